@@ -1,0 +1,23 @@
+#include "common/DirectoryMemory.h"
+
+#include "common/Unit3.h"
+
+namespace tess {
+
+WideString LoadDirectory(platform::SettingsStore& settings, const char* keyPath)
+{
+    return settings.ReadDefault(AnsiToWide(keyPath)).value_or(WideString{});
+}
+
+void StoreDirectory(platform::SettingsStore& settings, const char* keyPath, const WideString& dir)
+{
+    settings.WriteDefault(AnsiToWide(keyPath), dir);
+}
+
+WideString DirectoryOf(const WideString& path)
+{
+    const auto last = path.rfind(kPathSeparator);
+    return last == WideString::npos ? WideString{} : path.substr(0, last + 1);
+}
+
+} // namespace tess

@@ -1,0 +1,12 @@
+#include "common/Messages.h"
+
+#include "common/Unit3.h"
+
+namespace tess {
+
+int ShowMessage(platform::Platform& platform, std::string_view text, std::string_view caption, int flags)
+{
+    return platform.MessageBox(AnsiToWide(text), AnsiToWide(caption), flags);
+}
+
+} // namespace tess

@@ -1,0 +1,13 @@
+// Every question and report of the program goes through here: an 8-bit text
+// and caption, widened at the point of use, and one of the four styles.
+#pragma once
+
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace tess {
+
+int ShowMessage(platform::Platform& platform, std::string_view text, std::string_view caption, int flags);
+
+} // namespace tess

@@ -1,0 +1,7 @@
+#include "shell/Unit1.h"
+
+namespace tess {
+
+void TForm1::OnClick() {}
+
+} // namespace tess

@@ -1,0 +1,250 @@
+// The platform layer: everything the program needs from the window system, the
+// file system, the clock and the settings store, behind small interfaces.
+// The program's own logic includes this header and nothing of Qt; the Qt and
+// POSIX implementation lives in platform/qt and platform/posix, and the tests
+// use a scripted fake.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tess {
+
+// Text as the windows and file names carry it: UTF-16.
+using WideString = std::u16string;
+
+// Message box styles and the answers they return.
+enum : int { MB_OK = 0, MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_ICONERROR = 16 };
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+namespace platform {
+
+class Control {
+public:
+    virtual ~Control() = default;
+    virtual void SetHint(const WideString& hint) = 0;
+    virtual WideString Hint() const = 0;
+    virtual void SetShowHint(bool show) = 0;
+    virtual bool ShowHint() const = 0;
+    // Paints the control at once, without running the event loop.
+    virtual void Repaint() = 0;
+};
+
+class Button : public Control {};
+
+class Label : public Control {
+public:
+    virtual void SetCaption(const WideString& caption) = 0;
+    virtual WideString Caption() const = 0;
+};
+
+class ProgressBar : public Control {
+public:
+    virtual void SetMin(int value) = 0;
+    virtual void SetMax(int value) = 0;
+    // Positions beyond Max show a full bar.
+    virtual void SetPosition(int value) = 0;
+    virtual int Min() const = 0;
+    virtual int Max() const = 0;
+    virtual int Position() const = 0;
+};
+
+// A single-selection, unsorted list of entries.
+class ListBox : public Control {
+public:
+    virtual int Count() const = 0;
+    virtual WideString Item(int index) const = 0;
+    // Replaces every entry in one step and clears the selection.
+    virtual void ReplaceItems(const std::vector<WideString>& items) = 0;
+    // The selected index, or -1 when nothing is selected.
+    virtual int SelectedIndex() const = 0;
+    // Makes entry `index` the one selected entry and scrolls it into view.
+    virtual void Select(int index) = 0;
+};
+
+// What the main window reports to its logic.
+class MainWindowEvents {
+public:
+    virtual ~MainWindowEvents() = default;
+    virtual void OnClick() = 0; // "Add"
+    virtual void OnSaveAs() = 0;
+    virtual void OnUp() = 0;
+    virtual void OnDown() = 0;
+    virtual void OnDelete() = 0;
+    virtual void OnClearAll() = 0;
+    virtual void OnAbout() = 0;
+    virtual void FormCloseQuery(bool& canClose) = 0;
+    virtual void FormCanResize(int& newWidth, int& newHeight, bool& resize) = 0;
+    virtual void FormActivate() = 0;
+    virtual void FormPaint() = 0;
+};
+
+// The main window: its controls, and what the logic asks of the window itself.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+    virtual ListBox& ListBox1() = 0;
+    virtual Button& Button1() = 0; // "Add"
+    virtual Button& Button2() = 0; // "Save As"
+    virtual Button& Button3() = 0; // "Up"
+    virtual Button& Button4() = 0; // "Down"
+    virtual Button& Button5() = 0; // "Delete"
+    virtual Button& Button6() = 0; // "Clear All"
+    // Queues a minimise of the main window (and with it the application).
+    virtual void PostMinimize() = 0;
+};
+
+// What the progress window reports to its logic.
+class ProgressWindowEvents {
+public:
+    virtual ~ProgressWindowEvents() = default;
+    virtual void OnCancel() = 0;
+    virtual void FormCloseQuery(bool& canClose) = 0;
+    // The window was minimised or restored.
+    virtual void FormResize() = 0;
+};
+
+class ProgressWindowView {
+public:
+    virtual ~ProgressWindowView() = default;
+    virtual ProgressBar& ProgressBar1() = 0;
+    virtual Label& Label1() = 0;   // "Joining..."
+    virtual Label& Label2() = 0;   // percentage
+    virtual Label& Label3() = 0;   // "Total progress:"
+    virtual Label& Label4() = 0;   // time left
+    virtual Button& Button1() = 0; // "Cancel"
+    // Visible and in front; a window that is minimised stays so.
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool IsMinimized() const = 0;
+    // Raises and activates the window.
+    virtual void BringToTop() = 0;
+    // Queues a restore of the window from the minimised state.
+    virtual void PostRestore() = 0;
+};
+
+class SaveDialog {
+public:
+    virtual ~SaveDialog() = default;
+    virtual void SetInitialDir(const WideString& dir) = 0;
+    // Shows the dialog; true when the user confirmed a name. May be called again.
+    virtual bool Execute() = 0;
+    // The confirmed full path (empty when the dialog gave none).
+    virtual WideString FileName() const = 0;
+};
+
+class OpenDialog {
+public:
+    virtual ~OpenDialog() = default;
+    virtual void SetInitialDir(const WideString& dir) = 0;
+    virtual void SetAllowMultiSelect(bool allow) = 0;
+    virtual bool Execute() = 0;
+    // The full path of every chosen file, in the dialog's order.
+    virtual std::vector<WideString> Files() const = 0;
+};
+
+// The join timer: calls its tick function from the event loop, nested modal
+// loops included, every interval until stopped.
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual void Start(int intervalMs) = 0;
+    virtual void Stop() = 0;
+};
+
+// The per-user settings store, addressed by key path; only default values.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // nullopt when the key is missing.
+    virtual std::optional<WideString> ReadDefault(const WideString& keyPath) = 0;
+    // Creates the key when it is missing.
+    virtual void WriteDefault(const WideString& keyPath, const WideString& value) = 0;
+};
+
+// Identity of a file: two names with the same identity are the same file.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+enum class FileKind { Missing, Regular, Directory, Other };
+
+struct FileStatus {
+    FileKind kind = FileKind::Missing;
+    FileId id;
+};
+
+// Files by name and by low-level handle. Handles are small integers, -1 after
+// a failed open. Nothing here opens a FIFO, socket or device to look at it.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Follows symbolic links.
+    virtual FileStatus Status(const WideString& name) = 0;
+    // The file can be opened for reading (a non-regular file that exists counts
+    // as openable without being opened).
+    virtual bool CanOpenForReading(const WideString& name) = 0;
+    // The file exists and can be opened for reading and writing; nothing is written.
+    virtual bool CanOpenForUpdate(const WideString& name) = 0;
+    // The size of a regular file that can be opened for reading; nullopt otherwise.
+    virtual std::optional<std::uint64_t> MeasureSize(const WideString& name) = 0;
+    // Read and write, created when missing, emptied when present; a non-regular
+    // file is refused with -1.
+    virtual int OpenOutput(const WideString& name) = 0;
+    // Read only, existing regular files only; -1 otherwise.
+    virtual int OpenInput(const WideString& name) = 0;
+    // Bytes read (0 at the end), or -1 on failure.
+    virtual std::int64_t Read(int handle, void* buffer, std::uint32_t count) = 0;
+    // Bytes written (possibly fewer than count), or -1 on failure.
+    virtual std::int64_t Write(int handle, const void* buffer, std::uint32_t count) = 0;
+    // Copies up to count bytes from the input's position to the output's inside
+    // the kernel. Bytes copied (0 at the end of the input), -1 on failure, or
+    // kCopyUnsupported when these two files cannot be copied this way.
+    virtual std::int64_t CopyChunk(int input, int output, std::uint32_t count) = 0;
+    static constexpr std::int64_t kCopyUnsupported = -2;
+    // Closing -1 does nothing.
+    virtual void Close(int handle) = 0;
+    // The system's wording of the error of the last failed call.
+    virtual std::string LastErrorText() = 0;
+    // Creates or empties the file `name` in the current folder and writes `bytes`.
+    // False when it cannot be opened.
+    virtual bool WriteWholeFile(const std::string& name, const std::string& bytes) = 0;
+};
+
+// The application object and the services of the machine.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual void Initialize() = 0;
+    virtual void SetTitle(const WideString& title) = 0;
+    // Shows the main window and runs the event loop until it closes.
+    virtual void Run(MainWindowView& mainWindow) = 0;
+    // The report of an exception: a modal box with the application title.
+    virtual void ShowException(const std::string& message) = 0;
+    // A modal message box; the timer goes on ticking while it is open.
+    virtual int MessageBox(const WideString& text, const WideString& caption, int flags) = 0;
+
+    virtual std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowEvents& events) = 0;
+    virtual std::unique_ptr<ProgressWindowView> CreateProgressWindow(ProgressWindowEvents& events,
+                                                                     MainWindowView& mainWindow) = 0;
+    virtual std::unique_ptr<SaveDialog> CreateSaveDialog(MainWindowView& owner) = 0;
+    virtual std::unique_ptr<OpenDialog> CreateOpenDialog(MainWindowView& owner) = 0;
+    virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> tick) = 0;
+
+    virtual SettingsStore& Settings() = 0;
+    virtual FileSystem& Files() = 0;
+    // The local time of day as a fraction of a day, in whole milliseconds.
+    virtual double Time() = 0;
+    // The operating system's version; false when it cannot be told.
+    virtual bool GetVersion(int& major, int& minor) = 0;
+};
+
+} // namespace platform
+} // namespace tess

@@ -1,0 +1,74 @@
+#include "shell/Unit2.h"
+
+#include "common/Messages.h"
+#include "shell/Unit1.h"
+
+namespace tess {
+
+TForm2::TForm2(platform::Platform& platform, TForm1& mainForm)
+    : View(platform.CreateProgressWindow(*this, *mainForm.View)), ProgressBar1(View->ProgressBar1()),
+      Label1(View->Label1()), Button1(View->Button1()), Label2(View->Label2()), Label3(View->Label3()),
+      Label4(View->Label4())
+{
+}
+
+// Ticks of the join wait while the question is open.
+bool TForm2::AskBreak()
+{
+    MainForm->TickBusy = 1;
+    const bool yes = ShowMessage(MainForm->Platform, "Do you want to break joining?", "Tessaline", MB_YESNO) == IDYES;
+    if (yes)
+        CancelRequested = 1;
+    MainForm->TickBusy = 0;
+    return yes;
+}
+
+void TForm2::OnCancel()
+{
+    AskBreak();
+}
+
+void TForm2::FormCloseQuery(bool& canClose)
+{
+    canClose = AskBreak();
+}
+
+// Acts on real minimise and restore only: minimising this window hides it and
+// minimises the main window; the main window's paint brings it back.
+void TForm2::FormResize()
+{
+    if (!MainForm->Joining)
+        return;
+    if (Minimized) {
+        if (!View->IsMinimized())
+            Minimized = 0;
+        return;
+    }
+    if (!View->IsMinimized())
+        return;
+    Minimized = 1;
+    SkipRestore = 1;
+    View->Hide();
+    MainForm->View->PostMinimize();
+}
+
+void TForm1::FormActivate()
+{
+    if (Joining)
+        ProgressForm->View->BringToTop();
+}
+
+void TForm1::FormPaint()
+{
+    if (!Joining)
+        return;
+    TForm2& progress = *ProgressForm;
+    if (progress.Minimized && !progress.SkipRestore) {
+        progress.View->Show();
+        progress.View->PostRestore();
+    } else {
+        progress.SkipRestore = 0;
+    }
+}
+
+} // namespace tess
