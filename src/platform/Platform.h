@@ -34,15 +34,15 @@ public:
     virtual void Repaint() = 0;
 };
 
-class Button : public Control {};
+class Button : public virtual Control {};
 
-class Label : public Control {
+class Label : public virtual Control {
 public:
     virtual void SetCaption(const WideString& caption) = 0;
     virtual WideString Caption() const = 0;
 };
 
-class ProgressBar : public Control {
+class ProgressBar : public virtual Control {
 public:
     virtual void SetMin(int value) = 0;
     virtual void SetMax(int value) = 0;
@@ -54,7 +54,7 @@ public:
 };
 
 // A single-selection, unsorted list of entries.
-class ListBox : public Control {
+class ListBox : public virtual Control {
 public:
     virtual int Count() const = 0;
     virtual WideString Item(int index) const = 0;
