@@ -1,0 +1,377 @@
+#include "fake/FakePlatform.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/Unit3.h"
+
+namespace tess::fake {
+
+std::string Utf8(const std::u16string& text)
+{
+    return WideToAnsi(text);
+}
+
+std::u16string Wide(const std::string& utf8)
+{
+    return AnsiToWide(utf8);
+}
+
+std::string MessageCall::Text() const
+{
+    return Utf8(text);
+}
+
+std::string MessageCall::Caption() const
+{
+    return Utf8(caption);
+}
+
+// ---- dialogs
+
+bool FakeSaveDialog::Execute()
+{
+    platform_.saveDialogInitialDirs.push_back(initialDir_);
+    if (platform_.onDialog)
+        platform_.onDialog();
+    if (platform_.saveAnswers.empty())
+        return false;
+    auto answer = platform_.saveAnswers.front();
+    platform_.saveAnswers.pop_front();
+    if (!answer)
+        return false;
+    fileName_ = *answer;
+    return true;
+}
+
+bool FakeOpenDialog::Execute()
+{
+    platform_.openDialogInitialDirs.push_back(initialDir_);
+    platform_.openDialogMultiSelect.push_back(multiSelect_);
+    if (platform_.onDialog)
+        platform_.onDialog();
+    if (platform_.openAnswers.empty())
+        return false;
+    auto answer = platform_.openAnswers.front();
+    platform_.openAnswers.pop_front();
+    if (!answer)
+        return false;
+    files_ = *answer;
+    return true;
+}
+
+namespace {
+
+// Keeps the platform's count of live dialogs.
+template <class Dialog> class Counted : public Dialog {
+public:
+    Counted(FakePlatform& platform, int& alive) : Dialog(platform), alive_(alive) { ++alive_; }
+    ~Counted() override { --alive_; }
+
+private:
+    int& alive_;
+};
+
+} // namespace
+
+// ---- timer
+
+FakeTimer::FakeTimer(FakePlatform& owner, std::function<void()> onTick) : platform(owner), tick(std::move(onTick))
+{
+    platform.timer = this;
+}
+
+FakeTimer::~FakeTimer()
+{
+    if (platform.timer == this)
+        platform.timer = nullptr;
+}
+
+// ---- settings
+
+std::optional<WideString> FakeSettings::ReadDefault(const WideString& keyPath)
+{
+    auto it = values.find(keyPath);
+    if (it == values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+// ---- files
+
+FakeFile& FakeFileSystem::AddFile(const WideString& name, std::string bytes)
+{
+    const auto inode = nextInode_++;
+    names[name] = inode;
+    FakeFile& file = inodes[inode];
+    file.bytes = std::move(bytes);
+    file.inode = inode;
+    return file;
+}
+
+void FakeFileSystem::AddLink(const WideString& link, const WideString& target)
+{
+    names[link] = names.at(target);
+}
+
+FakeFile* FakeFileSystem::Find(const WideString& name)
+{
+    auto it = names.find(name);
+    return it == names.end() ? nullptr : &inodes.at(it->second);
+}
+
+std::string FakeFileSystem::Contents(const WideString& name)
+{
+    FakeFile* file = Find(name);
+    return file ? file->bytes : std::string{};
+}
+
+platform::FileStatus FakeFileSystem::Status(const WideString& name)
+{
+    FakeFile* file = Find(name);
+    if (!file)
+        return {};
+    return {file->kind, {1, file->inode}};
+}
+
+bool FakeFileSystem::CanOpenForReading(const WideString& name)
+{
+    FakeFile* file = Find(name);
+    if (!file)
+        return false;
+    return file->kind != platform::FileKind::Regular || file->readable;
+}
+
+bool FakeFileSystem::CanOpenForUpdate(const WideString& name)
+{
+    FakeFile* file = Find(name);
+    return file && file->kind == platform::FileKind::Regular && file->readable && file->updatable;
+}
+
+std::optional<std::uint64_t> FakeFileSystem::MeasureSize(const WideString& name)
+{
+    FakeFile* file = Find(name);
+    if (!file || file->kind != platform::FileKind::Regular || !file->readable)
+        return std::nullopt;
+    return file->reportedSize.value_or(file->bytes.size());
+}
+
+int FakeFileSystem::OpenOutput(const WideString& name)
+{
+    FakeFile* file = Find(name);
+    if (file && (file->kind != platform::FileKind::Regular || !file->updatable)) {
+        lastError = file->kind == platform::FileKind::Directory ? "Is a directory" : "Permission denied";
+        return -1;
+    }
+    if (!file) {
+        if (name.empty()) {
+            lastError = "No such file or directory";
+            return -1;
+        }
+        file = &AddFile(name);
+    }
+    file->bytes.clear();
+    file->reportedSize.reset();
+    const int handle = nextHandle_++;
+    handles[handle] = {file->inode, 0, true, 0};
+    return handle;
+}
+
+int FakeFileSystem::OpenInput(const WideString& name)
+{
+    ++inputOpens;
+    FakeFile* file = Find(name);
+    if (!file || file->kind != platform::FileKind::Regular || !file->readable) {
+        lastError = file ? "Permission denied" : "No such file or directory";
+        return -1;
+    }
+    const int handle = nextHandle_++;
+    handles[handle] = {file->inode, 0, false, 0};
+    return handle;
+}
+
+std::int64_t FakeFileSystem::Read(int handle, void* buffer, std::uint32_t count)
+{
+    readRequests.push_back(count);
+    auto it = handles.find(handle);
+    if (it == handles.end()) {
+        lastError = "Bad file descriptor";
+        return -1;
+    }
+    Handle& h = it->second;
+    ++h.reads;
+    for (const auto& [name, from] : failReadFrom) {
+        auto named = names.find(name);
+        if (named != names.end() && named->second == h.inode && h.reads >= from) {
+            lastError = failureText;
+            return -1;
+        }
+    }
+    const std::string& bytes = inodes.at(h.inode).bytes;
+    if (h.position >= bytes.size())
+        return 0;
+    const auto n = std::min<std::uint64_t>(count, bytes.size() - h.position);
+    std::memcpy(buffer, bytes.data() + h.position, n);
+    h.position += n;
+    return static_cast<std::int64_t>(n);
+}
+
+std::int64_t FakeFileSystem::Write(int handle, const void* buffer, std::uint32_t count)
+{
+    auto it = handles.find(handle);
+    if (it == handles.end() || !it->second.writable) {
+        lastError = "Bad file descriptor";
+        return -1;
+    }
+    std::uint64_t n = count;
+    if (shortWrite)
+        n = std::min<std::uint64_t>(n, *shortWrite);
+    if (writeLimit) {
+        if (written_ >= *writeLimit) {
+            lastError = "No space left on device";
+            return -1;
+        }
+        n = std::min<std::uint64_t>(n, *writeLimit - written_);
+    }
+    Handle& h = it->second;
+    std::string& bytes = inodes.at(h.inode).bytes;
+    if (bytes.size() < h.position + n)
+        bytes.resize(h.position + n);
+    std::memcpy(bytes.data() + h.position, buffer, n);
+    h.position += n;
+    written_ += n;
+    return static_cast<std::int64_t>(n);
+}
+
+std::int64_t FakeFileSystem::CopyChunk(int input, int output, std::uint32_t count)
+{
+    copyRequests.push_back(count);
+    if (copyUnsupported)
+        return kCopyUnsupported;
+    std::string chunk(count, '\0');
+    const auto n = Read(input, chunk.data(), count);
+    readRequests.pop_back(); // counted as a copy, not as a read
+    if (n <= 0)
+        return n;
+    const auto w = Write(output, chunk.data(), static_cast<std::uint32_t>(n));
+    if (w < 0)
+        return -1;
+    if (w < n)
+        handles.at(input).position -= (n - w); // only what reached the output counts
+    return w;
+}
+
+void FakeFileSystem::Close(int handle)
+{
+    handles.erase(handle);
+}
+
+bool FakeFileSystem::WriteWholeFile(const std::string& name, const std::string& bytes)
+{
+    if (logWriteFails)
+        return false;
+    wholeFiles[name] = bytes;
+    return true;
+}
+
+// ---- platform
+
+FakePlatform::FakePlatform() = default;
+FakePlatform::~FakePlatform() = default;
+
+void FakePlatform::Run(platform::MainWindowView& /*mainWindow*/)
+{
+    ++runs;
+    if (onRun)
+        onRun();
+}
+
+int FakePlatform::MessageBox(const WideString& text, const WideString& caption, int flags)
+{
+    MessageCall call{text, caption, flags};
+    messages.push_back(call);
+    if (onMessageBox)
+        onMessageBox(call);
+    if (!answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    if (flags == MB_OK || flags == MB_ICONERROR)
+        return IDOK;
+    unexpectedMessages.push_back(call);
+    return flags == MB_YESNOCANCEL ? IDCANCEL : IDNO;
+}
+
+std::unique_ptr<platform::MainWindowView> FakePlatform::CreateMainWindow(platform::MainWindowEvents& events)
+{
+    auto window = std::make_unique<FakeMainWindow>(events);
+    mainWindow = window.get();
+    return window;
+}
+
+std::unique_ptr<platform::ProgressWindowView> FakePlatform::CreateProgressWindow(platform::ProgressWindowEvents& events,
+                                                                                 platform::MainWindowView& /*main*/)
+{
+    progressRecords.push_back(std::make_unique<ProgressWindowRecord>());
+    progressRecords.back()->visible = false;
+    auto window = std::make_unique<FakeProgressWindow>(events, *progressRecords.back());
+    progressWindow = window.get();
+    return window;
+}
+
+std::unique_ptr<platform::SaveDialog> FakePlatform::CreateSaveDialog(platform::MainWindowView& /*owner*/)
+{
+    ++saveDialogsCreated;
+    return std::make_unique<Counted<FakeSaveDialog>>(*this, saveDialogsAlive);
+}
+
+std::unique_ptr<platform::OpenDialog> FakePlatform::CreateOpenDialog(platform::MainWindowView& /*owner*/)
+{
+    ++openDialogsCreated;
+    return std::make_unique<Counted<FakeOpenDialog>>(*this, openDialogsAlive);
+}
+
+std::unique_ptr<platform::Timer> FakePlatform::CreateTimer(std::function<void()> tick)
+{
+    ++timersCreated;
+    return std::make_unique<FakeTimer>(*this, std::move(tick));
+}
+
+double FakePlatform::Time()
+{
+    ++clockReads;
+    if (!clockReadings.empty()) {
+        const double reading = clockReadings.front();
+        clockReadings.pop_front();
+        return reading;
+    }
+    return now;
+}
+
+bool FakePlatform::GetVersion(int& major, int& minor)
+{
+    if (!version)
+        return false;
+    major = version->first;
+    minor = version->second;
+    return true;
+}
+
+bool FakePlatform::Tick()
+{
+    if (!timer || !timer->running)
+        return false;
+    timer->tick();
+    return true;
+}
+
+int FakePlatform::TickUntilStopped(int limit)
+{
+    int ticks = 0;
+    while (ticks < limit && Tick())
+        ++ticks;
+    return ticks;
+}
+
+} // namespace tess::fake

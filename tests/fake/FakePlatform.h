@@ -1,0 +1,357 @@
+// A scripted platform for unit tests: message boxes and dialogs answer from a
+// script and are recorded, the clock is set by the test, files live in memory
+// and can be made to fail, and the timer is ticked by hand.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace tess::fake {
+
+class FakeControl : public virtual platform::Control {
+public:
+    void SetHint(const WideString& hint) override { hint_ = hint; }
+    WideString Hint() const override { return hint_; }
+    void SetShowHint(bool show) override { showHint_ = show; }
+    bool ShowHint() const override { return showHint_; }
+    void Repaint() override { ++repaints; }
+    int repaints = 0;
+
+private:
+    WideString hint_;
+    bool showHint_ = false;
+};
+
+class FakeButton : public platform::Button, public FakeControl {};
+
+class FakeLabel : public platform::Label, public FakeControl {
+public:
+    void SetCaption(const WideString& caption) override { caption_ = caption; }
+    WideString Caption() const override { return caption_; }
+
+private:
+    WideString caption_;
+};
+
+class FakeProgressBar : public platform::ProgressBar, public FakeControl {
+public:
+    void SetMin(int value) override { min_ = value; }
+    void SetMax(int value) override { max_ = value; }
+    void SetPosition(int value) override { position_ = value; }
+    int Min() const override { return min_; }
+    int Max() const override { return max_; }
+    int Position() const override { return position_; }
+
+private:
+    int min_ = 0, max_ = 100, position_ = 0;
+};
+
+class FakeListBox : public platform::ListBox, public FakeControl {
+public:
+    int Count() const override { return static_cast<int>(items.size()); }
+    WideString Item(int index) const override { return items.at(index); }
+    void ReplaceItems(const std::vector<WideString>& newItems) override
+    {
+        items = newItems;
+        selected = -1;
+        ++replacements;
+    }
+    int SelectedIndex() const override { return selected; }
+    void Select(int index) override { selected = index; }
+
+    std::vector<WideString> items;
+    int selected = -1;
+    int replacements = 0;
+};
+
+class FakeMainWindow : public platform::MainWindowView {
+public:
+    explicit FakeMainWindow(platform::MainWindowEvents& sink) : events(sink) {}
+    platform::ListBox& ListBox1() override { return list; }
+    platform::Button& Button1() override { return buttons[0]; }
+    platform::Button& Button2() override { return buttons[1]; }
+    platform::Button& Button3() override { return buttons[2]; }
+    platform::Button& Button4() override { return buttons[3]; }
+    platform::Button& Button5() override { return buttons[4]; }
+    platform::Button& Button6() override { return buttons[5]; }
+    void PostMinimize() override { ++minimizeRequests; }
+
+    platform::MainWindowEvents& events;
+    FakeListBox list;
+    FakeButton buttons[6];
+    int minimizeRequests = 0;
+};
+
+// What a test can still read of a progress window after the join destroyed it.
+struct ProgressWindowRecord {
+    bool alive = true;
+    bool visible = false;
+    bool minimized = false;
+    int shows = 0;
+    int hides = 0;
+    int bringToTops = 0;
+    int restoreRequests = 0;
+};
+
+class FakeProgressWindow : public platform::ProgressWindowView {
+public:
+    FakeProgressWindow(platform::ProgressWindowEvents& sink, ProgressWindowRecord& shared)
+        : events(sink), record(shared)
+    {
+    }
+    ~FakeProgressWindow() override { record.alive = false; }
+    platform::ProgressBar& ProgressBar1() override { return bar; }
+    platform::Label& Label1() override { return labels[0]; }
+    platform::Label& Label2() override { return labels[1]; }
+    platform::Label& Label3() override { return labels[2]; }
+    platform::Label& Label4() override { return labels[3]; }
+    platform::Button& Button1() override { return cancel; }
+    void Show() override
+    {
+        record.visible = true;
+        ++record.shows;
+    }
+    void Hide() override
+    {
+        record.visible = false;
+        ++record.hides;
+    }
+    bool IsMinimized() const override { return record.minimized; }
+    void BringToTop() override { ++record.bringToTops; }
+    void PostRestore() override { ++record.restoreRequests; }
+
+    // Minimises or restores the window as the window system would, and
+    // reports it.
+    void SetMinimized(bool minimized)
+    {
+        record.minimized = minimized;
+        events.FormResize();
+    }
+
+    platform::ProgressWindowEvents& events;
+    ProgressWindowRecord& record;
+    FakeProgressBar bar;
+    FakeLabel labels[4];
+    FakeButton cancel;
+};
+
+// A message box as it was shown.
+struct MessageCall {
+    std::u16string text;
+    std::u16string caption;
+    int flags = 0;
+    std::string Text() const; // UTF-8, for readable assertions
+    std::string Caption() const;
+};
+
+class FakeSaveDialog : public platform::SaveDialog {
+public:
+    explicit FakeSaveDialog(class FakePlatform& platform) : platform_(platform) {}
+    void SetInitialDir(const WideString& dir) override { initialDir_ = dir; }
+    bool Execute() override;
+    WideString FileName() const override { return fileName_; }
+
+private:
+    FakePlatform& platform_;
+    WideString initialDir_;
+    WideString fileName_;
+};
+
+class FakeOpenDialog : public platform::OpenDialog {
+public:
+    explicit FakeOpenDialog(class FakePlatform& platform) : platform_(platform) {}
+    void SetInitialDir(const WideString& dir) override { initialDir_ = dir; }
+    void SetAllowMultiSelect(bool allow) override { multiSelect_ = allow; }
+    bool Execute() override;
+    std::vector<WideString> Files() const override { return files_; }
+
+private:
+    FakePlatform& platform_;
+    WideString initialDir_;
+    bool multiSelect_ = false;
+    std::vector<WideString> files_;
+};
+
+class FakeTimer : public platform::Timer {
+public:
+    FakeTimer(class FakePlatform& platform, std::function<void()> tick);
+    ~FakeTimer() override;
+    void Start(int intervalMs) override
+    {
+        running = true;
+        interval = intervalMs;
+    }
+    void Stop() override { running = false; }
+
+    FakePlatform& platform;
+    std::function<void()> tick;
+    bool running = false;
+    int interval = 0;
+};
+
+class FakeSettings : public platform::SettingsStore {
+public:
+    std::optional<WideString> ReadDefault(const WideString& keyPath) override;
+    void WriteDefault(const WideString& keyPath, const WideString& value) override { values[keyPath] = value; }
+    std::map<WideString, WideString> values;
+};
+
+// An in-memory file.
+struct FakeFile {
+    std::string bytes;
+    platform::FileKind kind = platform::FileKind::Regular;
+    bool readable = true;  // can be opened for reading
+    bool updatable = true; // can be opened for reading and writing
+    // A regular file whose size is reported as this, whatever `bytes` holds
+    // (a sparse file, without the memory).
+    std::optional<std::uint64_t> reportedSize;
+    std::uint64_t inode = 0; // given by AddFile
+};
+
+class FakeFileSystem : public platform::FileSystem {
+public:
+    // Files, by name; a link is a second name for the same inode.
+    FakeFile& AddFile(const WideString& name, std::string bytes = {});
+    void AddLink(const WideString& link, const WideString& target);
+    void Remove(const WideString& name) { names.erase(name); }
+    FakeFile* Find(const WideString& name);
+    std::string Contents(const WideString& name);
+
+    platform::FileStatus Status(const WideString& name) override;
+    bool CanOpenForReading(const WideString& name) override;
+    bool CanOpenForUpdate(const WideString& name) override;
+    std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
+    int OpenOutput(const WideString& name) override;
+    int OpenInput(const WideString& name) override;
+    std::int64_t Read(int handle, void* buffer, std::uint32_t count) override;
+    std::int64_t Write(int handle, const void* buffer, std::uint32_t count) override;
+    std::int64_t CopyChunk(int input, int output, std::uint32_t count) override;
+    void Close(int handle) override;
+    std::string LastErrorText() override { return lastError; }
+    bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+
+    // Handles open now, and every call made.
+    int OpenHandles() const { return static_cast<int>(handles.size()); }
+    std::vector<std::uint32_t> readRequests; // the count of every Read
+    std::vector<std::uint32_t> copyRequests; // the count of every CopyChunk
+    int inputOpens = 0;
+
+    // Failures to inject.
+    bool copyUnsupported = true; // CopyChunk answers kCopyUnsupported
+    // Reads of this file fail (with `failureText`) from its Nth read on (1-based).
+    std::map<WideString, int> failReadFrom;
+    // The output takes at most this many bytes in all; a write beyond fails.
+    std::optional<std::uint64_t> writeLimit;
+    // Each write takes at most this many bytes.
+    std::optional<std::uint32_t> shortWrite;
+    bool logWriteFails = false;
+    std::string failureText = "Input/output error";
+
+    // What WriteWholeFile wrote, by name.
+    std::map<std::string, std::string> wholeFiles;
+
+    std::map<WideString, std::uint64_t> names; // name -> inode
+    std::map<std::uint64_t, FakeFile> inodes;
+
+private:
+    struct Handle {
+        std::uint64_t inode;
+        std::uint64_t position;
+        bool writable;
+        int reads;
+    };
+    std::map<int, Handle> handles;
+    int nextHandle_ = 3;
+    std::uint64_t nextInode_ = 1;
+    std::uint64_t written_ = 0;
+    std::string lastError;
+};
+
+class FakePlatform : public platform::Platform {
+public:
+    FakePlatform();
+    ~FakePlatform() override;
+
+    void Initialize() override { ++initializeCalls; }
+    void SetTitle(const WideString& newTitle) override { title = newTitle; }
+    void Run(platform::MainWindowView& mainWindow) override;
+    void ShowException(const std::string& message) override { exceptions.push_back(message); }
+    int MessageBox(const WideString& text, const WideString& caption, int flags) override;
+
+    std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override;
+    std::unique_ptr<platform::ProgressWindowView> CreateProgressWindow(platform::ProgressWindowEvents& events,
+                                                                       platform::MainWindowView& mainWindow) override;
+    std::unique_ptr<platform::SaveDialog> CreateSaveDialog(platform::MainWindowView& owner) override;
+    std::unique_ptr<platform::OpenDialog> CreateOpenDialog(platform::MainWindowView& owner) override;
+    std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
+
+    platform::SettingsStore& Settings() override { return settings; }
+    platform::FileSystem& Files() override { return files; }
+    double Time() override;
+    bool GetVersion(int& major, int& minor) override;
+
+    // Runs the join timer's tick once, as the event loop would; false when no
+    // timer exists or it is stopped.
+    bool Tick();
+    // Ticks until the timer stops or `limit` ticks ran; returns the ticks run.
+    int TickUntilStopped(int limit = 1'000'000);
+
+    // The last main window and progress window created.
+    FakeMainWindow* mainWindow = nullptr;
+    FakeProgressWindow* progressWindow = nullptr;
+    std::vector<std::unique_ptr<ProgressWindowRecord>> progressRecords;
+
+    // Message boxes: answers in order; when none is scripted, OK (1) for a box
+    // with one button, otherwise the box is recorded as unexpected and Cancel
+    // or No is returned. `onMessageBox` runs while the box is "open", before
+    // the answer, as a modal loop would run ticks.
+    std::deque<int> answers;
+    std::vector<MessageCall> messages;
+    std::vector<MessageCall> unexpectedMessages;
+    std::function<void(const MessageCall&)> onMessageBox;
+
+    // Dialogs: each Execute takes the next scripted result; nullopt (or an
+    // empty script) is a cancel. `onDialog` runs while a dialog is "open".
+    std::deque<std::optional<WideString>> saveAnswers;
+    std::deque<std::optional<std::vector<WideString>>> openAnswers;
+    std::vector<WideString> saveDialogInitialDirs; // one per Execute
+    std::vector<WideString> openDialogInitialDirs;
+    std::vector<bool> openDialogMultiSelect;
+    int saveDialogsCreated = 0;
+    int saveDialogsAlive = 0;
+    int openDialogsCreated = 0;
+    int openDialogsAlive = 0;
+    std::function<void()> onDialog;
+
+    // The clock: each reading takes the next scripted value, else `now`.
+    double now = 0.5;
+    std::deque<double> clockReadings;
+    int clockReads = 0;
+
+    // The version the system reports; nullopt makes the query fail.
+    std::optional<std::pair<int, int>> version = std::pair{6, 2};
+
+    FakeTimer* timer = nullptr;
+    int timersCreated = 0;
+
+    FakeSettings settings;
+    FakeFileSystem files;
+
+    WideString title;
+    int initializeCalls = 0;
+    int runs = 0;
+    std::vector<std::string> exceptions;
+    // Runs inside Run(), as the event loop would; may throw.
+    std::function<void()> onRun;
+};
+
+std::string Utf8(const std::u16string& text);
+std::u16string Wide(const std::string& utf8);
+
+} // namespace tess::fake
