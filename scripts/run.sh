@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tessaline and starts it. Without a display it
+# starts the program on a virtual display, saves a screenshot of its main
+# window, and closes it again.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS=OFF -DTESS_BUILD_BENCH=OFF
+
+program="$build/src/tessaline"
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+  exec "$program"
+fi
+
+echo "No display found: starting Tessaline on a virtual display instead."
+source "$root/scripts/virtual-display.sh"
+start_virtual_display
+trap stop_virtual_display EXIT
+"$program" &
+pid=$!
+window=$(wait_for_window '^Tessaline$' 30) || { echo "The main window did not appear." >&2; exit 1; }
+sleep 1
+screenshot="$build/tessaline-main-window.png"
+import -window "$window" "$screenshot"
+echo "Screenshot of the main window: $screenshot"
+xdotool windowclose "$window" 2>/dev/null || kill "$pid"
+wait "$pid"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tessaline and runs every test; then runs the
+# unit and GUI tests once more in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+bash "$root/scripts/install-deps.sh"
+
+echo "== Build and run every test"
+bash "$root/scripts/build.sh" "$root/build"
+ctest --test-dir "$root/build" --output-on-failure -j 2
+
+echo "== Unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTESS_SANITIZE=ON -DTESS_BUILD_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j 2 -L 'unit|gui'
