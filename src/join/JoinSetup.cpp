@@ -1,10 +1,74 @@
-#include "join/Join.h"
+// "Save As": everything from the button to the first tick of the join.
+#include "common/ListText.h"
+#include "common/Messages.h"
+#include "join/Launch.h"
+#include "join/OutputChoice.h"
+#include "join/OutputIdentity.h"
+#include "join/Probe.h"
+#include "join/SetupReports.h"
+#include "join/SizePass.h"
 #include "shell/Unit1.h"
 
 namespace tess {
 
-void TForm1::OnSaveAs() {}
+namespace {
 
-void JoinTimerProc(TForm1& /*form*/) {}
+// Copying the output into itself would never end; refusing before the output
+// is opened also keeps that input from being emptied.
+bool RefuseOutputAmongInputs(TForm1& form, const WideString& listText)
+{
+    const auto entry = EntryThatIsOutput(form.Platform.Files(), form.OutputPath, listText);
+    if (entry)
+        ReportOutputAmongInputs(form.Platform, *entry);
+    return entry.has_value();
+}
+
+void CloseOutput(TForm1& form)
+{
+    form.Platform.Files().Close(form.Join.OutputHandle);
+    form.Join.OutputHandle = -1;
+}
+
+} // namespace
+
+void TForm1::OnSaveAs()
+{
+    if (Joining)
+        return;
+    WideString listText = GetText(ListBox1);
+    if (listText.empty()) {
+        ShowMessage(Platform, "Empty file list.", "Tessaline - Error", MB_OK);
+        return;
+    }
+    if (!ChooseOutput(*this))
+        return;
+    if (RefuseOutputAmongInputs(*this, listText))
+        return;
+
+    platform::FileSystem& files = Platform.Files();
+    const bool outputExisted = files.Status(OutputPath).kind != platform::FileKind::Missing;
+    Join.OutputHandle = files.OpenOutput(OutputPath);
+    if (Join.OutputHandle == -1) {
+        ShowMessage(Platform, "Cannot open output file.", "Error", MB_OK);
+        return;
+    }
+    // A new output had no identity to compare before; an entry that names it
+    // in other words shows only now, while it is still empty.
+    if (!outputExisted && RefuseOutputAmongInputs(*this, listText)) {
+        CloseOutput(*this);
+        return;
+    }
+    if (!MeasureInputs(*this, listText)) {
+        CloseOutput(*this);
+        return;
+    }
+    if (Join.TotalBytes == 0) {
+        ShowMessage(Platform, "The total size of merged files is zero.", "Tessaline - Error", MB_OK);
+        CloseOutput(*this);
+        return;
+    }
+    const ProbeFlags probed = ProbeInputs(Platform, Join, listText);
+    LaunchJoin(*this, std::move(listText), ChooseChunkSize(probed));
+}
 
 } // namespace tess

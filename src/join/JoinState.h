@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace tess {
 
 class TForm2;
@@ -13,6 +15,12 @@ class TForm2;
 // Bytes asked of each read of the join.
 inline constexpr std::int32_t kLargeChunk = 10'000'000;
 inline constexpr std::int32_t kSmallChunk = 65'535;
+
+// Destroys a progress window where its class is complete, so that holders of
+// the join state need not include it.
+struct ProgressFormDeleter {
+    void operator()(TForm2* form) const;
+};
 
 struct JoinState {
     int InputHandle = -1;
@@ -35,6 +43,15 @@ struct JoinState {
     int JoinCancelled = 0;
     int TimerArmed = 0;
     TForm2* ActiveProgressForm = nullptr;
+
+    // The list text as it stood at the launch. The list cannot change while
+    // a join runs, so one copy serves every tick.
+    WideString ListCopy;
+    // The progress window of the running join; the end of the join destroys it.
+    std::unique_ptr<TForm2, ProgressFormDeleter> ProgressOwner;
+    // The kernel cannot copy between this join's files: every chunk is read
+    // and written instead, without asking again.
+    bool KernelCopyUnsupported = false;
 };
 
 } // namespace tess

@@ -1,0 +1,47 @@
+#include "join/JoinFinish.h"
+
+#include "common/Unit3.h"
+#include "join/ProgressTexts.h"
+#include "shell/Unit1.h"
+#include "shell/Unit2.h"
+
+namespace tess {
+
+namespace {
+
+void ReleaseJoin(TForm1& form)
+{
+    JoinState& join = form.Join;
+    platform::FileSystem& files = form.Platform.Files();
+    files.Close(join.InputHandle);
+    join.InputHandle = -1;
+    files.Close(join.OutputHandle);
+    join.OutputHandle = -1;
+    join.ActiveProgressForm = nullptr;
+    form.ProgressForm = nullptr;
+    join.ProgressOwner.reset();
+    join.ChunkBuffer.reset();
+    join.ListCopy = WideString{};
+    form.TickBusy = 1;
+    form.Joining = 0;
+    // An idle program has no reason to wake every millisecond.
+    if (form.JoinTimer)
+        form.JoinTimer->Stop();
+}
+
+} // namespace
+
+void FinishJoin(TForm1& form)
+{
+    ReleaseJoin(form);
+    EndMessageText(form, form.Join.JoinCancelled);
+    form.Platform.MessageBox(AnsiToWide(form.Join.TextBuffer), AnsiToWide("Info"), MB_OK);
+}
+
+void StopJoin(TForm1& form, const WideString& text)
+{
+    ReleaseJoin(form);
+    form.Platform.MessageBox(text, AnsiToWide("Tessaline - Error"), MB_ICONERROR);
+}
+
+} // namespace tess

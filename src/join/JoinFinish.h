@@ -1,0 +1,17 @@
+// The end of a join, finished, broken by the user, or stopped by an error.
+#pragma once
+
+#include "join/JoinState.h"
+
+namespace tess {
+
+class TForm1;
+
+// Closes both files, destroys the progress window, frees the copy buffer and
+// leaves the timer idle; then shows the end message with the elapsed time.
+void FinishJoin(TForm1& form);
+
+// The same release, then the error report `text`.
+void StopJoin(TForm1& form, const WideString& text);
+
+} // namespace tess

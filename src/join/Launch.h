@@ -1,0 +1,16 @@
+// Starts a join whose output is open and whose inputs are measured: the copy
+// buffer, the progress window, the starting state and the join timer.
+#pragma once
+
+#include <cstdint>
+
+#include "join/JoinState.h"
+
+namespace tess {
+
+class TForm1;
+
+// `listText` becomes the join's own copy of the list.
+void LaunchJoin(TForm1& form, WideString listText, std::int32_t chunkSize);
+
+} // namespace tess

@@ -1,0 +1,75 @@
+#include "join/ProgressTexts.h"
+
+#include <cstdint>
+
+#include "common/Unit3.h"
+#include "join/TextFormat.h"
+#include "shell/Unit1.h"
+#include "shell/Unit2.h"
+
+namespace tess {
+
+namespace {
+
+// Closes the seconds in every time text: 1:5'09" reads hours, minutes, seconds.
+constexpr const char* kSecondsMark = "\"";
+
+} // namespace
+
+HoursMinutesSeconds SplitDayFraction(double span)
+{
+    HoursMinutesSeconds parts;
+    parts.hours = TruncateToInt(span * 24);
+    parts.minutes = TruncateToInt(span * 60 * 24 - static_cast<double>(std::int64_t{parts.hours} * 60));
+    parts.seconds = TruncateToInt(span * 3600 * 24 - static_cast<double>(std::int64_t{parts.hours} * 3600) -
+                                  static_cast<double>(std::int64_t{parts.minutes} * 60));
+    return parts;
+}
+
+double ElapsedSince(double start, double now)
+{
+    const double span = now - start;
+    return span < 0 ? span + 1 : span;
+}
+
+void ShowProgress(TForm1& form)
+{
+    JoinState& join = form.Join;
+    TForm2& progress = *join.ActiveProgressForm;
+
+    progress.ProgressBar1.SetPosition(TruncateToInt(1000 * join.DoneBytes / join.TotalBytes));
+    const double percent = join.DoneBytes * 100 / join.TotalBytes;
+    FormatText(join.TextBuffer, "%d%%", TruncateToInt(percent));
+    progress.Label2.SetCaption(AnsiToWide(join.TextBuffer));
+
+    if (percent > 0) {
+        const double elapsedFirst = ElapsedSince(join.StartTime, form.Platform.Time());
+        const double elapsedSecond = ElapsedSince(join.StartTime, form.Platform.Time());
+        double left = elapsedFirst / percent * 100 - elapsedSecond;
+        if (left < 0) // more read than measured, or the two readings a millisecond apart
+            left = 0;
+        const auto parts = SplitDayFraction(left);
+        FormatText(join.TextBuffer, "%d:%d'%.2d%s left", parts.hours, parts.minutes, parts.seconds, kSecondsMark);
+    } else {
+        FormatText(join.TextBuffer, "%s", "unknown");
+    }
+    progress.Label4.SetCaption(AnsiToWide(join.TextBuffer));
+
+    progress.Label2.Repaint();
+    progress.Label1.Repaint();
+    progress.Button1.Repaint();
+}
+
+void EndMessageText(TForm1& form, int cancelled)
+{
+    JoinState& join = form.Join;
+    const auto parts = SplitDayFraction(ElapsedSince(join.StartTime, form.Platform.Time()));
+    if (cancelled)
+        FormatText(join.TextBuffer, "Joining broken by user (elapsed time: %d:%d'%.2d%s).", parts.hours, parts.minutes,
+                   parts.seconds, kSecondsMark);
+    else
+        FormatText(join.TextBuffer, "Joining finished (elapsed time: %d:%d'%.2d%s).", parts.hours, parts.minutes,
+                   parts.seconds, kSecondsMark);
+}
+
+} // namespace tess

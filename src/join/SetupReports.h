@@ -1,0 +1,20 @@
+// The reports with which "Save As" refuses a join after the output was chosen.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace tess {
+
+// The message box for an input that cannot be opened, and "log.txt" in the
+// current folder with its first line.
+void ReportUnreadableInput(platform::Platform& platform, const WideString& name);
+
+// The bytes of the log: one byte per UTF-16 unit, "?" for units above 255.
+std::string LogBytes(const WideString& text);
+
+// The output is one of the listed inputs, named by its entry in the list.
+void ReportOutputAmongInputs(platform::Platform& platform, const WideString& entry);
+
+} // namespace tess
