@@ -1,0 +1,229 @@
+#include "platform/posix/PosixFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/Unit3.h"
+
+namespace tess::posix {
+
+namespace {
+
+std::string Encode(const WideString& name)
+{
+    return WideToAnsi(name);
+}
+
+bool IsRegular(int fd)
+{
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+int PosixFileSystem::Fail()
+{
+    m_lastError = errno;
+    return -1;
+}
+
+platform::FileStatus PosixFileSystem::Status(const WideString& name)
+{
+    platform::FileStatus status;
+    struct stat st {};
+    if (::stat(Encode(name).c_str(), &st) != 0) {
+        Fail();
+        return status;
+    }
+    status.kind = S_ISREG(st.st_mode)   ? platform::FileKind::Regular
+                  : S_ISDIR(st.st_mode) ? platform::FileKind::Directory
+                                        : platform::FileKind::Other;
+    status.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return status;
+}
+
+bool PosixFileSystem::CanOpenForReading(const WideString& name)
+{
+    const std::string path = Encode(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Fail(), false;
+    // A FIFO would block until a writer comes, a device might do anything.
+    if (!S_ISREG(st.st_mode))
+        return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(), false;
+    ::close(fd);
+    return true;
+}
+
+bool PosixFileSystem::CanOpenForUpdate(const WideString& name)
+{
+    const std::string path = Encode(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Fail(), false;
+    if (!S_ISREG(st.st_mode)) {
+        m_lastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(), false;
+    ::close(fd);
+    return true;
+}
+
+std::optional<std::uint64_t> PosixFileSystem::MeasureSize(const WideString& name)
+{
+    const std::string path = Encode(name);
+    struct stat st {};
+    // Looking first keeps a FIFO from being opened at all.
+    if (::stat(path.c_str(), &st) != 0)
+        return Fail(), std::nullopt;
+    if (!S_ISREG(st.st_mode)) {
+        m_lastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return std::nullopt;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(), std::nullopt;
+    // The name may have been replaced between stat and open: trust the handle.
+    if (fstat(fd, &st) != 0) {
+        Fail();
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        m_lastError = EINVAL;
+        ::close(fd);
+        return std::nullopt;
+    }
+    ::close(fd);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+int PosixFileSystem::OpenOutput(const WideString& name)
+{
+    const std::string path = Encode(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return Fail();
+    }
+    // O_NONBLOCK: should a FIFO appear under the name after the look, the open
+    // does not wait for a reader; the check below then refuses it.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return Fail();
+    if (!IsRegular(fd)) {
+        errno = EINVAL;
+        Fail();
+        ::close(fd);
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+int PosixFileSystem::OpenInput(const WideString& name)
+{
+    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
+    const int fd = ::open(Encode(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Fail();
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        Fail();
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        Fail();
+        ::close(fd);
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::int64_t PosixFileSystem::Read(int handle, void* buffer, std::uint32_t count)
+{
+    for (;;) {
+        const ssize_t n = ::read(handle, buffer, count);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return Fail();
+    }
+}
+
+std::int64_t PosixFileSystem::Write(int handle, const void* buffer, std::uint32_t count)
+{
+    for (;;) {
+        const ssize_t n = ::write(handle, buffer, count);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return Fail();
+    }
+}
+
+std::int64_t PosixFileSystem::CopyChunk(int input, int output, std::uint32_t count)
+{
+    for (;;) {
+        const ssize_t n = ::copy_file_range(input, nullptr, output, nullptr, count, 0);
+        if (n >= 0)
+            return n;
+        switch (errno) {
+        case EINTR:
+            continue;
+        // This pair of files (or this kernel) cannot copy in the kernel; a
+        // read and a write can, and report any real error themselves.
+        case EXDEV:
+        case EINVAL:
+        case ENOSYS:
+        case EOPNOTSUPP:
+        case EBADF:
+        case EPERM:
+        case ETXTBSY:
+            return kCopyUnsupported;
+        default:
+            return Fail();
+        }
+    }
+}
+
+void PosixFileSystem::Close(int handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
+std::string PosixFileSystem::LastErrorText()
+{
+    return std::strerror(m_lastError);
+}
+
+bool PosixFileSystem::WriteWholeFile(const std::string& name, const std::string& bytes)
+{
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    if (!file)
+        return Fail(), false;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return true;
+}
+
+} // namespace tess::posix

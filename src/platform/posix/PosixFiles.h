@@ -1,0 +1,30 @@
+// Files on a POSIX system: names in UTF-8, low-level handles, and nothing that
+// opens a FIFO, socket or device just to look at it.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace tess::posix {
+
+class PosixFileSystem : public platform::FileSystem {
+public:
+    platform::FileStatus Status(const WideString& name) override;
+    bool CanOpenForReading(const WideString& name) override;
+    bool CanOpenForUpdate(const WideString& name) override;
+    std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
+    int OpenOutput(const WideString& name) override;
+    int OpenInput(const WideString& name) override;
+    std::int64_t Read(int handle, void* buffer, std::uint32_t count) override;
+    std::int64_t Write(int handle, const void* buffer, std::uint32_t count) override;
+    std::int64_t CopyChunk(int input, int output, std::uint32_t count) override;
+    void Close(int handle) override;
+    std::string LastErrorText() override;
+    bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+
+private:
+    // Remembers errno of a failed call for LastErrorText.
+    int Fail();
+    int m_lastError = 0;
+};
+
+} // namespace tess::posix

@@ -1,0 +1,81 @@
+#include "platform/qt/QtControls.h"
+
+#include <algorithm>
+
+#include "platform/qt/QtText.h"
+
+namespace tess::qt {
+
+void QtLabel::SetCaption(const WideString& caption)
+{
+    m_label->setText(ToQString(caption));
+}
+
+WideString QtLabel::Caption() const
+{
+    return ToWide(m_label->text());
+}
+
+void QtProgressBar::SetMin(int value)
+{
+    m_bar->setMinimum(value);
+    Show();
+}
+
+void QtProgressBar::SetMax(int value)
+{
+    m_bar->setMaximum(value);
+    Show();
+}
+
+void QtProgressBar::SetPosition(int value)
+{
+    m_position = value;
+    Show();
+}
+
+void QtProgressBar::Show()
+{
+    m_bar->setValue(std::clamp(m_position, m_bar->minimum(), std::max(m_bar->minimum(), m_bar->maximum())));
+}
+
+int QtListBox::Count() const
+{
+    return m_list->count();
+}
+
+WideString QtListBox::Item(int index) const
+{
+    const QListWidgetItem* item = m_list->item(index);
+    return item ? ToWide(item->text()) : WideString{};
+}
+
+void QtListBox::ReplaceItems(const std::vector<WideString>& items)
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(items.size()));
+    for (const auto& item : items)
+        texts.append(ToQString(item));
+    m_list->clear();
+    m_list->addItems(texts);
+    m_list->clearSelection();
+    m_list->setCurrentRow(-1);
+}
+
+int QtListBox::SelectedIndex() const
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
+void QtListBox::Select(int index)
+{
+    if (index < 0 || index >= m_list->count()) {
+        m_list->clearSelection();
+        return;
+    }
+    m_list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollToItem(m_list->item(index));
+}
+
+} // namespace tess::qt

@@ -1,0 +1,91 @@
+// The controls the logic talks to, each a thin handle on a Qt widget that the
+// window owns.
+#pragma once
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "platform/Platform.h"
+
+namespace tess::qt {
+
+// Hint and ShowHint are kept apart as the logic sets them; the widget's tooltip
+// shows the hint only while ShowHint is on.
+template <class Interface> class WidgetControl : public Interface {
+public:
+    explicit WidgetControl(QWidget* widget) : m_widget(widget) {}
+
+    void SetHint(const WideString& hint) override
+    {
+        m_hint = hint;
+        ApplyHint();
+    }
+    WideString Hint() const override { return m_hint; }
+    void SetShowHint(bool show) override
+    {
+        m_showHint = show;
+        ApplyHint();
+    }
+    bool ShowHint() const override { return m_showHint; }
+    void Repaint() override { m_widget->repaint(); }
+
+protected:
+    QWidget* m_widget;
+
+private:
+    void ApplyHint() { m_widget->setToolTip(m_showHint ? QString::fromStdU16String(m_hint) : QString()); }
+
+    WideString m_hint;
+    bool m_showHint = false;
+};
+
+class QtButton : public WidgetControl<platform::Button> {
+public:
+    explicit QtButton(QPushButton* button) : WidgetControl(button) {}
+};
+
+class QtLabel : public WidgetControl<platform::Label> {
+public:
+    explicit QtLabel(QLabel* label) : WidgetControl(label), m_label(label) {}
+    void SetCaption(const WideString& caption) override;
+    WideString Caption() const override;
+
+private:
+    QLabel* m_label;
+};
+
+class QtProgressBar : public WidgetControl<platform::ProgressBar> {
+public:
+    explicit QtProgressBar(QProgressBar* bar) : WidgetControl(bar), m_bar(bar) {}
+    void SetMin(int value) override;
+    void SetMax(int value) override;
+    void SetPosition(int value) override;
+    int Min() const override { return m_bar->minimum(); }
+    int Max() const override { return m_bar->maximum(); }
+    int Position() const override { return m_position; }
+
+private:
+    void Show();
+
+    QProgressBar* m_bar;
+    // QProgressBar ignores values outside its range; the logic may set more
+    // than Max and expects a full bar.
+    int m_position = 0;
+};
+
+class QtListBox : public WidgetControl<platform::ListBox> {
+public:
+    explicit QtListBox(QListWidget* list) : WidgetControl(list), m_list(list) {}
+    int Count() const override;
+    WideString Item(int index) const override;
+    void ReplaceItems(const std::vector<WideString>& items) override;
+    int SelectedIndex() const override;
+    void Select(int index) override;
+
+private:
+    QListWidget* m_list;
+};
+
+} // namespace tess::qt

@@ -1,0 +1,80 @@
+#include "platform/qt/QtDialogs.h"
+
+#include <QFileDialog>
+
+#include "platform/qt/QtText.h"
+
+namespace tess::qt {
+
+namespace {
+
+bool UseQtDialogs()
+{
+    return qEnvironmentVariable("TESSALINE_QT_DIALOGS") == QLatin1String("1");
+}
+
+// Runs `dialog` modally; the chosen files, or nothing when it was cancelled.
+QStringList Run(QWidget* parent, const QString& initialDir, QFileDialog::AcceptMode mode,
+                QFileDialog::FileMode fileMode)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(parent);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(fileMode);
+    QFileDialog::Options options;
+    // The program asks before overwriting a file itself.
+    if (mode == QFileDialog::AcceptSave)
+        options |= QFileDialog::DontConfirmOverwrite;
+    if (UseQtDialogs())
+        options |= QFileDialog::DontUseNativeDialog;
+    dialog->setOptions(options);
+    if (!initialDir.isEmpty())
+        dialog->setDirectory(initialDir);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return {};
+    const QStringList files = accepted ? dialog->selectedFiles() : QStringList{};
+    delete dialog;
+    return files;
+}
+
+} // namespace
+
+void QtSaveDialog::SetInitialDir(const WideString& dir)
+{
+    m_initialDir = ToQString(dir);
+}
+
+bool QtSaveDialog::Execute()
+{
+    const QStringList files = Run(m_parent, m_initialDir, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    m_fileName = files.value(0);
+    return !files.isEmpty();
+}
+
+WideString QtSaveDialog::FileName() const
+{
+    return ToWide(m_fileName);
+}
+
+void QtOpenDialog::SetInitialDir(const WideString& dir)
+{
+    m_initialDir = ToQString(dir);
+}
+
+bool QtOpenDialog::Execute()
+{
+    m_files = Run(m_parent, m_initialDir, QFileDialog::AcceptOpen,
+                  m_multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    return !m_files.isEmpty();
+}
+
+std::vector<WideString> QtOpenDialog::Files() const
+{
+    std::vector<WideString> files;
+    files.reserve(static_cast<std::size_t>(m_files.size()));
+    for (const QString& file : m_files)
+        files.push_back(ToWide(file));
+    return files;
+}
+
+} // namespace tess::qt

@@ -1,0 +1,57 @@
+// The main window: the file list, six buttons and the Info menu, laid out as
+// designed at 561 by 429, with the list growing and the buttons keeping to the
+// right edge when the window is resized.
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+
+#include "platform/Platform.h"
+#include "platform/qt/QtControls.h"
+
+namespace tess::qt {
+
+class AnchoredArea;
+
+class QtMainWindow : public QMainWindow, public platform::MainWindowView {
+    Q_OBJECT
+public:
+    static constexpr QSize kClientSize{561, 429};
+
+    explicit QtMainWindow(platform::MainWindowEvents& events);
+    ~QtMainWindow() override;
+
+    platform::ListBox& ListBox1() override { return m_listBox1; }
+    platform::Button& Button1() override { return m_buttons[0]; }
+    platform::Button& Button2() override { return m_buttons[1]; }
+    platform::Button& Button3() override { return m_buttons[2]; }
+    platform::Button& Button4() override { return m_buttons[3]; }
+    platform::Button& Button5() override { return m_buttons[4]; }
+    platform::Button& Button6() override { return m_buttons[5]; }
+    void PostMinimize() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPushButton* AddButton(const char* name, const char* caption, QRect designRect,
+                           void (platform::MainWindowEvents::*handler)());
+    // Asks the logic whether the window may take `size`.
+    bool MayResizeTo(QSize& size);
+    void RestoreNormalLater();
+
+    platform::MainWindowEvents& m_events;
+    AnchoredArea* m_client;
+    QListWidget* m_list;
+    QtListBox m_listBox1;
+    std::vector<QtButton> m_buttons;
+    // The last size the logic allowed; the window returns to it when a new
+    // size is refused, without asking again.
+    QSize m_acceptedSize;
+};
+
+} // namespace tess::qt

@@ -1,0 +1,136 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QIcon>
+#include <QTime>
+#include <sys/utsname.h>
+
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtMainWindow.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtProgressWindow.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtTimer.h"
+
+// The icon lives in this static library; its resources must be registered by
+// name, outside any namespace.
+static void RegisterResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace tess::qt {
+
+namespace {
+
+QWidget* AsWidget(platform::MainWindowView& view)
+{
+    return dynamic_cast<QWidget*>(&view);
+}
+
+} // namespace
+
+QtPlatform::QtPlatform(int& argc, char** argv) : m_ownApplication(std::make_unique<QtApplication>(argc, argv))
+{
+    Prepare();
+}
+
+QtPlatform::QtPlatform()
+{
+    Prepare();
+}
+
+QtPlatform::~QtPlatform()
+{
+    if (auto* app = qobject_cast<QtApplication*>(QCoreApplication::instance()))
+        app->SetExceptionReporter({});
+}
+
+void QtPlatform::Prepare()
+{
+    RegisterResources();
+    if (auto* app = qobject_cast<QtApplication*>(QCoreApplication::instance()))
+        app->SetExceptionReporter([this](const std::string& message) { ShowException(message); });
+}
+
+void QtPlatform::Initialize()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessaline/tessaline.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessaline"));
+}
+
+void QtPlatform::SetTitle(const WideString& title)
+{
+    m_title = ToQString(title);
+    QCoreApplication::setApplicationName(m_title);
+}
+
+void QtPlatform::Run(platform::MainWindowView& mainWindow)
+{
+    QWidget* window = AsWidget(mainWindow);
+    window->show();
+    QApplication::exec();
+}
+
+void QtPlatform::ShowException(const std::string& message)
+{
+    RunExceptionReport(BoxParent(), QString::fromStdString(message), m_title);
+}
+
+int QtPlatform::MessageBox(const WideString& text, const WideString& caption, int flags)
+{
+    return RunMessageBox(BoxParent(), ToQString(text), ToQString(caption), flags);
+}
+
+QWidget* QtPlatform::BoxParent() const
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return m_mainWindow;
+}
+
+std::unique_ptr<platform::MainWindowView> QtPlatform::CreateMainWindow(platform::MainWindowEvents& events)
+{
+    auto window = std::make_unique<QtMainWindow>(events);
+    m_mainWindow = window.get();
+    return window;
+}
+
+std::unique_ptr<platform::ProgressWindowView> QtPlatform::CreateProgressWindow(platform::ProgressWindowEvents& events,
+                                                                               platform::MainWindowView& mainWindow)
+{
+    return std::make_unique<QtProgressWindow>(events, AsWidget(mainWindow));
+}
+
+std::unique_ptr<platform::SaveDialog> QtPlatform::CreateSaveDialog(platform::MainWindowView& owner)
+{
+    return std::make_unique<QtSaveDialog>(AsWidget(owner));
+}
+
+std::unique_ptr<platform::OpenDialog> QtPlatform::CreateOpenDialog(platform::MainWindowView& owner)
+{
+    return std::make_unique<QtOpenDialog>(AsWidget(owner));
+}
+
+std::unique_ptr<platform::Timer> QtPlatform::CreateTimer(std::function<void()> tick)
+{
+    return std::make_unique<QtTimer>(std::move(tick));
+}
+
+double QtPlatform::Time()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+}
+
+bool QtPlatform::GetVersion(int& major, int& minor)
+{
+    struct utsname name {};
+    if (uname(&name) != 0)
+        return false;
+    return std::sscanf(name.release, "%d.%d", &major, &minor) == 2;
+}
+
+} // namespace tess::qt
