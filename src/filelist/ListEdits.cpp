@@ -1,10 +1,78 @@
+// Up, Down, Delete and Clear All. The entries are exchanged and removed by
+// index; equal entries may occur, so nothing here goes by text.
+#include <utility>
+
+#include "common/ListText.h"
+#include "common/Messages.h"
+#include "filelist/EditChecks.h"
+#include "filelist/ListEntries.h"
 #include "shell/Unit1.h"
 
 namespace tess {
 
-void TForm1::OnUp() {}
-void TForm1::OnDown() {}
-void TForm1::OnDelete() {}
-void TForm1::OnClearAll() {}
+namespace {
+
+// Shows the refusal of `edit`, if any; true when the edit may go ahead.
+bool MayEdit(TForm1& form, ListEdit edit)
+{
+    const char* refusal = EditRefusal(edit, form.ListBox1.Count(), form.ListBox1.SelectedIndex());
+    if (!refusal)
+        return true;
+    ShowMessage(form.Platform, refusal, "Error", MB_OK);
+    return false;
+}
+
+// Exchanges the entries `upper` and `upper + 1`, keeping the pair in
+// UpperEntry and LowerEntry, and selects `newSelection`.
+void ExchangeWithNext(TForm1& form, int upper, int newSelection)
+{
+    std::vector<WideString> entries = ReadEntries(form.ListBox1);
+    form.UpperEntry = entries[upper];
+    form.LowerEntry = entries[upper + 1];
+    std::swap(entries[upper], entries[upper + 1]);
+    form.ListBox1.ReplaceItems(entries);
+    form.ListBox1.Select(newSelection);
+}
+
+} // namespace
+
+void TForm1::OnUp()
+{
+    if (Joining || !MayEdit(*this, ListEdit::Up))
+        return;
+    const int selected = ListBox1.SelectedIndex();
+    ExchangeWithNext(*this, selected - 1, selected - 1);
+}
+
+void TForm1::OnDown()
+{
+    if (Joining || !MayEdit(*this, ListEdit::Down))
+        return;
+    const int selected = ListBox1.SelectedIndex();
+    ExchangeWithNext(*this, selected, selected + 1);
+}
+
+void TForm1::OnDelete()
+{
+    if (Joining || !MayEdit(*this, ListEdit::Delete))
+        return;
+    const int selected = ListBox1.SelectedIndex();
+    std::vector<WideString> entries = ReadEntries(ListBox1);
+    entries.erase(entries.begin() + selected);
+    ListBox1.ReplaceItems(entries);
+    // The entry that moved into the gap, else the new last one, else none.
+    const int count = ListBox1.Count();
+    if (selected < count)
+        ListBox1.Select(selected);
+    else if (selected > 0)
+        ListBox1.Select(selected - 1);
+}
+
+void TForm1::OnClearAll()
+{
+    if (Joining)
+        return;
+    SetText(ListBox1, nullptr);
+}
 
 } // namespace tess

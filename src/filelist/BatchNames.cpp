@@ -1,0 +1,44 @@
+#include "filelist/BatchNames.h"
+
+#include "common/ListText.h"
+#include "common/Unit3.h"
+
+namespace tess {
+
+namespace {
+
+constexpr char16_t kBreakMark = u'\u21B5';
+
+} // namespace
+
+bool HasLineBreak(std::u16string_view text)
+{
+    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+}
+
+SortedBatch SortBatch(const std::vector<WideString>& batch)
+{
+    SortedBatch sorted;
+    for (const WideString& name : batch) {
+        if (name.empty())
+            continue;
+        (HasLineBreak(name) ? sorted.refused : sorted.addable).push_back(name);
+    }
+    return sorted;
+}
+
+WideString LineBreakReport(const std::vector<WideString>& refused)
+{
+    WideString text = AnsiToWide("These files were not added because their names contain a line break:\n");
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        if (i > 0)
+            text.push_back(kLF);
+        text.push_back(u'"');
+        for (char16_t c : refused[i])
+            text.push_back(c == kCR || c == kLF ? kBreakMark : c);
+        text.push_back(u'"');
+    }
+    return text;
+}
+
+} // namespace tess

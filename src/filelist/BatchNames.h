@@ -1,0 +1,29 @@
+// Sorting the names an open dialog returned into those that can become list
+// entries and those that cannot. The list text ends every entry with a line
+// break, so a name holding CR or LF (allowed on Linux) would split into
+// entries naming other files; such names are refused and reported instead.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace tess {
+
+bool HasLineBreak(std::u16string_view text);
+
+struct SortedBatch {
+    std::vector<WideString> addable; // in batch order
+    std::vector<WideString> refused; // in batch order
+};
+
+// An empty name names no file and lands in neither part.
+SortedBatch SortBatch(const std::vector<WideString>& batch);
+
+// The report for the refused names, one per line, each in double quotation
+// marks, with every CR and every LF inside a name shown as the mark U+21B5 so
+// that one name stays on one line and its breaks stay visible.
+WideString LineBreakReport(const std::vector<WideString>& refused);
+
+} // namespace tess
