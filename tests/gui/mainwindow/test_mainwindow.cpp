@@ -1,0 +1,581 @@
+// The real main window on the real Qt platform: layout, hints, menu, the
+// About box, anchoring, the refusals during a join, the directory memory,
+// message boxes and the report of an exception escaping a handler.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/DirectoryMemory.h"
+#include "gui/mainwindow/BoxAnswerer.h"
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
+#include "shell/Unit1.h"
+#include "shell/Unit2.h"
+
+using tess::TForm1;
+using tess::qt::QtPlatform;
+
+namespace {
+
+QMainWindow* WindowOf(TForm1& form)
+{
+    return dynamic_cast<QMainWindow*>(form.View.get());
+}
+
+template <class T> T* Child(TForm1& form, const char* name)
+{
+    T* child = WindowOf(form)->findChild<T*>(QString::fromUtf8(name));
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
+
+void ShowAndWait(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("window not exposed");
+}
+
+// Records which handler each input of the window reaches.
+class RecordingEvents : public tess::platform::MainWindowEvents {
+public:
+    QStringList calls;
+    bool allowClose = true;
+    bool throwOnAdd = false;
+
+    void OnClick() override
+    {
+        calls << "OnClick";
+        if (throwOnAdd)
+            throw std::runtime_error("Disk on fire");
+    }
+    void OnSaveAs() override { calls << "OnSaveAs"; }
+    void OnUp() override { calls << "OnUp"; }
+    void OnDown() override { calls << "OnDown"; }
+    void OnDelete() override { calls << "OnDelete"; }
+    void OnClearAll() override { calls << "OnClearAll"; }
+    void OnAbout() override { calls << "OnAbout"; }
+    void FormCloseQuery(bool& canClose) override
+    {
+        calls << "FormCloseQuery";
+        canClose = allowClose;
+    }
+    void FormCanResize(int&, int&, bool&) override { calls << "FormCanResize"; }
+    void FormActivate() override { calls << "FormActivate"; }
+    void FormPaint() override { calls << "FormPaint"; }
+};
+
+// What a running join leaves behind for the main window: Joining set and a
+// live progress window behind ProgressForm, which the paint and activation
+// handlers look at.
+class JoinInProgress {
+public:
+    JoinInProgress(QtPlatform& platform, TForm1& form) : m_form(form), m_progress(platform, form)
+    {
+        m_progress.MainForm = &form;
+        form.ProgressForm = &m_progress;
+        form.Joining = 1;
+    }
+    ~JoinInProgress() { m_form.Joining = 0; }
+    JoinInProgress(const JoinInProgress&) = delete;
+    JoinInProgress& operator=(const JoinInProgress&) = delete;
+
+private:
+    TForm1& m_form;
+    tess::TForm2 m_progress;
+};
+
+const char* const kButtons[] = {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QFile::remove(SettingsFile()); }
+
+    void layout_data();
+    void layout();
+    void windowAndClientArea();
+    void tabOrder();
+    void hints();
+    void hintSwitchHidesTooltip();
+    void infoMenuOpensAboutBox();
+    void buttonsReachTheirHandlers_data();
+    void buttonsReachTheirHandlers();
+    void anchorsOnResize_data();
+    void anchorsOnResize();
+    void closeRefusedWhileJoining();
+    void resizeRefusedWhileJoining();
+    void maximiseRefusedWhileJoining();
+    void directoryMemoryRoundTrip_data();
+    void directoryMemoryRoundTrip();
+    void directoryMemoryStartsEmpty();
+    void messageBoxStyles_data();
+    void messageBoxStyles();
+    void timerTicksWhileBoxIsOpen();
+    void exceptionInHandlerIsReported();
+    void postMinimizeMinimises();
+
+private:
+    static QString SettingsFile()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+            .filePath(QStringLiteral("Tessaline/Tessaline.ini"));
+    }
+};
+
+void MainWindowTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("ListBox1") << "ListBox1" << QRect(8, 8, 334, 410) << "";
+    QTest::newRow("Button1") << "Button1" << QRect(373, 8, 169, 49) << "Add";
+    QTest::newRow("Button2") << "Button2" << QRect(373, 72, 169, 57) << "Save As";
+    QTest::newRow("Button3") << "Button3" << QRect(373, 144, 169, 57) << "Up";
+    QTest::newRow("Button4") << "Button4" << QRect(373, 216, 169, 57) << "Down";
+    QTest::newRow("Button5") << "Button5" << QRect(373, 288, 169, 57) << "Delete";
+    QTest::newRow("Button6") << "Button6" << QRect(373, 360, 169, 57) << "Clear All";
+}
+
+void MainWindowTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QtPlatform platform;
+    TForm1 form(platform);
+    ShowAndWait(WindowOf(form));
+    QWidget* control = Child<QWidget>(form, name.toUtf8().constData());
+    QCOMPARE(control->parentWidget(), WindowOf(form)->centralWidget());
+    QCOMPARE(control->geometry(), geometry);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(button->text(), caption);
+    } else {
+        auto* list = qobject_cast<QListWidget*>(control);
+        QVERIFY(list);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(!list->isSortingEnabled());
+        QCOMPARE(list->count(), 0);
+    }
+}
+
+void MainWindowTest::windowAndClientArea()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    QMainWindow* window = WindowOf(form);
+    ShowAndWait(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tessaline"));
+    QCOMPARE(window->centralWidget()->size(), QSize(561, 429));
+    // The client area starts below the menu bar.
+    QCOMPARE(window->centralWidget()->y(), window->menuBar()->height());
+    QCOMPARE(window->font(), QApplication::font());
+}
+
+void MainWindowTest::tabOrder()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    ShowAndWait(WindowOf(form));
+    QWidget* current = Child<QListWidget>(form, "ListBox1");
+    current->setFocus();
+    QTRY_VERIFY(current->hasFocus());
+    for (const char* name : kButtons) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromUtf8(name));
+    }
+}
+
+void MainWindowTest::hints()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    QMainWindow* window = WindowOf(form);
+    const struct {
+        const char* name;
+        const char* hint;
+    } expected[] = {
+        {"Button1", "Adds files to the list."},
+        {"Button2", "Saves the files in the list into one file."},
+        {"Button3", "Move the selected file up in the list."},
+        {"Button4", "Move the selected file down in the list."},
+        {"Button5", "Delete selected file in the list."},
+        {"Button6", "Delete all files in the list."},
+    };
+    for (const auto& e : expected)
+        QCOMPARE(Child<QPushButton>(form, e.name)->toolTip(), QString::fromUtf8(e.hint));
+
+    // Nothing else carries a hint: not the window, the list, the menu bar or
+    // the menu, whose items show none.
+    QCOMPARE(window->toolTip(), QString());
+    QCOMPARE(Child<QListWidget>(form, "ListBox1")->toolTip(), QString());
+    QCOMPARE(window->menuBar()->toolTip(), QString());
+    auto* info = Child<QMenu>(form, "File1");
+    QCOMPARE(info->toolTip(), QString());
+    QVERIFY(!info->toolTipsVisible());
+}
+
+void MainWindowTest::hintSwitchHidesTooltip()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    auto* button = Child<QPushButton>(form, "Button3");
+    form.Button3.SetShowHint(false);
+    QCOMPARE(button->toolTip(), QString());
+    QCOMPARE(form.Button3.Hint(), u"Move the selected file up in the list.");
+    form.Button3.SetHint(u"Another hint");
+    QCOMPARE(button->toolTip(), QString());
+    form.Button3.SetShowHint(true);
+    QCOMPARE(button->toolTip(), QStringLiteral("Another hint"));
+}
+
+void MainWindowTest::infoMenuOpensAboutBox()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    QMainWindow* window = WindowOf(form);
+    ShowAndWait(window);
+
+    const QList<QAction*> top = window->menuBar()->actions();
+    QCOMPARE(top.size(), 1);
+    QCOMPARE(top[0]->text(), QStringLiteral("Info"));
+    QMenu* info = top[0]->menu();
+    QVERIFY(info);
+    QCOMPARE(info->actions().size(), 1);
+    QAction* about = info->actions()[0];
+    QCOMPARE(about->text(), QStringLiteral("About Tessaline..."));
+
+    SeenBox seen;
+    WhenBoxOpens([&seen](QMessageBox* box) {
+        seen = Look(box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    about->trigger();
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.title, QStringLiteral("About Tessaline"));
+    const QStringList lines = seen.text.split(u'\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("Tessaline 1.7.1"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(window->isVisible());
+}
+
+void MainWindowTest::buttonsReachTheirHandlers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("handler");
+    QTest::newRow("Add") << "Button1"
+                         << "OnClick";
+    QTest::newRow("Save As") << "Button2"
+                             << "OnSaveAs";
+    QTest::newRow("Up") << "Button3"
+                        << "OnUp";
+    QTest::newRow("Down") << "Button4"
+                          << "OnDown";
+    QTest::newRow("Delete") << "Button5"
+                            << "OnDelete";
+    QTest::newRow("Clear All") << "Button6"
+                               << "OnClearAll";
+}
+
+void MainWindowTest::buttonsReachTheirHandlers()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, handler);
+    QtPlatform platform;
+    RecordingEvents events;
+    auto view = platform.CreateMainWindow(events);
+    auto* window = dynamic_cast<QMainWindow*>(view.get());
+    ShowAndWait(window);
+    events.calls.clear();
+    auto* target = window->findChild<QPushButton*>(button);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+    events.calls.removeAll("FormPaint");
+    events.calls.removeAll("FormActivate");
+    QCOMPARE(events.calls, QStringList{handler});
+}
+
+void MainWindowTest::anchorsOnResize_data()
+{
+    QTest::addColumn<int>("dw");
+    QTest::addColumn<int>("dh");
+    QTest::newRow("larger") << 200 << 150;
+    QTest::newRow("smaller") << -150 << -100;
+    QTest::newRow("wider only") << 80 << 0;
+}
+
+void MainWindowTest::anchorsOnResize()
+{
+    QFETCH(int, dw);
+    QFETCH(int, dh);
+    QtPlatform platform;
+    TForm1 form(platform);
+    QMainWindow* window = WindowOf(form);
+    ShowAndWait(window);
+    const QSize target = window->size() + QSize(dw, dh);
+    window->resize(target);
+    QTRY_COMPARE(window->size(), target);
+    const QSize client = window->centralWidget()->size();
+    QCOMPARE(client, QSize(561 + dw, 429 + dh));
+
+    // The list keeps its margins 8, 8, 219 and 11.
+    QCOMPARE(Child<QListWidget>(form, "ListBox1")->geometry(),
+             QRect(8, 8, client.width() - 8 - 219, client.height() - 8 - 11));
+    // The buttons keep their tops and 19 pixels to the right edge.
+    const int tops[] = {8, 72, 144, 216, 288, 360};
+    for (int i = 0; i < 6; ++i) {
+        const QRect r = Child<QPushButton>(form, kButtons[i])->geometry();
+        QCOMPARE(client.width() - (r.x() + r.width()), 19);
+        QCOMPARE(r.y(), tops[i]);
+        QCOMPARE(r.width(), 169);
+        QCOMPARE(r.height(), i == 0 ? 49 : 57);
+    }
+}
+
+void MainWindowTest::closeRefusedWhileJoining()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    QMainWindow* window = WindowOf(form);
+    ShowAndWait(window);
+    auto join = std::make_unique<JoinInProgress>(platform, form);
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    join.reset();
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+}
+
+void MainWindowTest::resizeRefusedWhileJoining()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    QMainWindow* window = WindowOf(form);
+    ShowAndWait(window);
+    const QSize before = window->size();
+    const QRect listBefore = Child<QListWidget>(form, "ListBox1")->geometry();
+
+    auto join = std::make_unique<JoinInProgress>(platform, form);
+    window->resize(before + QSize(120, 90));
+    QTest::qWait(50);
+    QTRY_COMPARE(window->size(), before);
+    QCOMPARE(Child<QListWidget>(form, "ListBox1")->geometry(), listBefore);
+    // Moving is still allowed.
+    const QPoint moved = window->pos() + QPoint(30, 20);
+    window->move(moved);
+    QTRY_COMPARE(window->pos(), moved);
+    QCOMPARE(window->size(), before);
+
+    join.reset();
+    window->resize(before + QSize(120, 90));
+    QTRY_COMPARE(window->size(), before + QSize(120, 90));
+}
+
+void MainWindowTest::maximiseRefusedWhileJoining()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    QMainWindow* window = WindowOf(form);
+    ShowAndWait(window);
+    const QSize before = window->size();
+
+    auto join = std::make_unique<JoinInProgress>(platform, form);
+    window->showMaximized();
+    QTRY_VERIFY(!window->isMaximized());
+    QTest::qWait(50);
+    QTRY_COMPARE(window->size(), before);
+
+    join.reset();
+    window->showMaximized();
+    QTest::qWait(50);
+    QTRY_VERIFY(window->isMaximized());
+    QVERIFY(window->size() != before);
+}
+
+void MainWindowTest::directoryMemoryRoundTrip_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    const QString longDir = QStringLiteral("/") + QString(298, u'd') + QStringLiteral("/");
+    QTest::newRow("plain") << "/home/user/in/"
+                           << "/home/user/out/";
+    QTest::newRow("300 characters") << longDir << QString(longDir).replace(u'd', u'o');
+    QTest::newRow("INI syntax and non-ASCII")
+        << QStringLiteral("/tmp/a,b;c=d \"q\" #x [s]/\u00e9\u65e5/") << QStringLiteral("@Variant(x)/%41\\/");
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void MainWindowTest::directoryMemoryRoundTrip()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QCOMPARE(input.size() == 300, QTest::currentDataTag() == QByteArray("300 characters"));
+    {
+        QtPlatform platform;
+        TForm1 writer(platform);
+        tess::StoreDirectory(platform.Settings(), tess::kInputDirKey, tess::qt::ToWide(input));
+        tess::StoreDirectory(platform.Settings(), tess::kOutputDirKey, tess::qt::ToWide(output));
+    }
+    QVERIFY(QFile::exists(SettingsFile()));
+    QtPlatform platform;
+    TForm1 reader(platform);
+    QCOMPARE(tess::qt::ToQString(reader.InputDir), input);
+    QCOMPARE(tess::qt::ToQString(reader.OutputDir), output);
+}
+
+void MainWindowTest::directoryMemoryStartsEmpty()
+{
+    QVERIFY(!QFile::exists(SettingsFile()));
+    QtPlatform platform;
+    TForm1 form(platform);
+    QVERIFY(form.InputDir.empty());
+    QVERIFY(form.OutputDir.empty());
+    QVERIFY(!platform.Settings().ReadDefault(u"Software\\Nothing\\Here").has_value());
+}
+
+void MainWindowTest::messageBoxStyles_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("press"); // a QMessageBox::StandardButton, or 0 for Escape
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    const int ok = QMessageBox::Ok;
+    const int ync = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    const int yn = QMessageBox::Yes | QMessageBox::No;
+    QTest::newRow("OK") << 0 << ok << 1 << ok << int(QMessageBox::NoIcon);
+    QTest::newRow("OK, Escape") << 0 << 0 << 1 << ok << int(QMessageBox::NoIcon);
+    QTest::newRow("Yes/No/Cancel, Yes") << 3 << int(QMessageBox::Yes) << 6 << ync << int(QMessageBox::NoIcon);
+    QTest::newRow("Yes/No/Cancel, No") << 3 << int(QMessageBox::No) << 7 << ync << int(QMessageBox::NoIcon);
+    QTest::newRow("Yes/No/Cancel, Cancel") << 3 << int(QMessageBox::Cancel) << 2 << ync << int(QMessageBox::NoIcon);
+    QTest::newRow("Yes/No/Cancel, Escape") << 3 << 0 << 2 << ync << int(QMessageBox::NoIcon);
+    QTest::newRow("Yes/No, Yes") << 4 << int(QMessageBox::Yes) << 6 << yn << int(QMessageBox::NoIcon);
+    QTest::newRow("Yes/No, No") << 4 << int(QMessageBox::No) << 7 << yn << int(QMessageBox::NoIcon);
+    QTest::newRow("Yes/No, Escape") << 4 << 0 << 7 << yn << int(QMessageBox::NoIcon);
+    QTest::newRow("error") << 16 << ok << 1 << ok << int(QMessageBox::Critical);
+}
+
+void MainWindowTest::messageBoxStyles()
+{
+    QFETCH(int, flags);
+    QFETCH(int, press);
+    QFETCH(int, answer);
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QtPlatform platform;
+    TForm1 form(platform);
+    ShowAndWait(WindowOf(form));
+    SeenBox seen;
+    WhenBoxOpens([&seen, press](QMessageBox* box) {
+        seen = Look(box);
+        if (press)
+            box->button(QMessageBox::StandardButton(press))->click();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    const int result = platform.MessageBox(u"First line\n<b>\"/tmp/x\"</b>", u"Caption", flags);
+    QVERIFY(seen.seen);
+    QCOMPARE(result, answer);
+    QCOMPARE(int(seen.buttons), buttons);
+    QCOMPARE(int(seen.icon), icon);
+    QCOMPARE(seen.title, QStringLiteral("Caption"));
+    // Shown as written: a line feed breaks the line, markup stays text.
+    QCOMPARE(seen.text, QStringLiteral("First line\n<b>\"/tmp/x\"</b>"));
+    QCOMPARE(seen.format, Qt::PlainText);
+}
+
+void MainWindowTest::timerTicksWhileBoxIsOpen()
+{
+    QtPlatform platform;
+    int ticks = 0;
+    auto timer = platform.CreateTimer([&ticks] { ++ticks; });
+    timer->Start(1);
+    int ticksWhenOpen = -1;
+    int ticksBeforeClose = -1;
+    WhenBoxOpens([&](QMessageBox* box) {
+        ticksWhenOpen = ticks;
+        QTimer::singleShot(100, box, [&, box] {
+            ticksBeforeClose = ticks;
+            box->button(QMessageBox::Ok)->click();
+        });
+    });
+    platform.MessageBox(u"Waiting", u"Tessaline", 0);
+    timer->Stop();
+    QVERIFY(ticksWhenOpen >= 0);
+    QVERIFY2(ticksBeforeClose > ticksWhenOpen + 10,
+             qPrintable(QStringLiteral("%1 -> %2").arg(ticksWhenOpen).arg(ticksBeforeClose)));
+    const int stopped = ticks;
+    QTest::qWait(30);
+    QCOMPARE(ticks, stopped);
+}
+
+void MainWindowTest::exceptionInHandlerIsReported()
+{
+    QtPlatform platform;
+    platform.SetTitle(u"Tessaline");
+    RecordingEvents events;
+    events.throwOnAdd = true;
+    auto view = platform.CreateMainWindow(events);
+    auto* window = dynamic_cast<QMainWindow*>(view.get());
+    ShowAndWait(window);
+    SeenBox seen;
+    WhenBoxOpens([&seen](QMessageBox* box) {
+        seen = Look(box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    // Through the application's event delivery, as a real click arrives.
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.title, QStringLiteral("Tessaline"));
+    QCOMPARE(seen.text, QStringLiteral("Disk on fire."));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    // The window goes on working.
+    events.throwOnAdd = false;
+    events.calls.clear();
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    QVERIFY(events.calls.contains("OnSaveAs"));
+}
+
+void MainWindowTest::postMinimizeMinimises()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    QMainWindow* window = WindowOf(form);
+    ShowAndWait(window);
+    form.View->PostMinimize();
+    // Queued: nothing happens before the event loop runs.
+    QVERIFY(!window->isMinimized());
+    QTRY_VERIFY(window->isMinimized());
+}
+
+int main(int argc, char** argv)
+{
+    // A test run never touches the user's own settings.
+    QTemporaryDir config;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    tess::qt::QtApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    MainWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_mainwindow.moc"
