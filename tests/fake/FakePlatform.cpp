@@ -207,11 +207,15 @@ std::int64_t FakeFileSystem::Read(int handle, void* buffer, std::uint32_t count)
             return -1;
         }
     }
-    const std::string& bytes = inodes.at(h.inode).bytes;
-    if (h.position >= bytes.size())
+    const FakeFile& file = inodes.at(h.inode);
+    const std::uint64_t size = file.readsAsZeros ? file.reportedSize.value_or(0) : file.bytes.size();
+    if (h.position >= size)
         return 0;
-    const auto n = std::min<std::uint64_t>(count, bytes.size() - h.position);
-    std::memcpy(buffer, bytes.data() + h.position, n);
+    const auto n = std::min<std::uint64_t>(count, size - h.position);
+    if (file.readsAsZeros)
+        std::memset(buffer, 0, n);
+    else
+        std::memcpy(buffer, file.bytes.data() + h.position, n);
     h.position += n;
     return static_cast<std::int64_t>(n);
 }
@@ -254,8 +258,10 @@ std::int64_t FakeFileSystem::CopyChunk(int input, int output, std::uint32_t coun
     if (n <= 0)
         return n;
     const auto w = Write(output, chunk.data(), static_cast<std::uint32_t>(n));
-    if (w < 0)
+    if (w < 0) {
+        handles.at(input).position -= n; // a failed copy moves nothing
         return -1;
+    }
     if (w < n)
         handles.at(input).position -= (n - w); // only what reached the output counts
     return w;

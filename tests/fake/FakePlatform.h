@@ -211,6 +211,9 @@ struct FakeFile {
     // A regular file whose size is reported as this, whatever `bytes` holds
     // (a sparse file, without the memory).
     std::optional<std::uint64_t> reportedSize;
+    // Reads serve `reportedSize` zero bytes in place of `bytes` (a large
+    // input that the test need not hold in memory).
+    bool readsAsZeros = false;
     std::uint64_t inode = 0; // given by AddFile
 };
 

@@ -1,0 +1,214 @@
+#include "JoinFixture.h"
+#include "join/Join.h"
+
+namespace tess::testing_join {
+namespace {
+
+constexpr const char* kFinished = "Joining finished (elapsed time: 0:0'00\").";
+constexpr const char* kBroken = "Joining broken by user (elapsed time: 0:0'00\").";
+
+class TickTest : public JoinTest {
+protected:
+    // An input that cannot be opened for update, so that the join reads
+    // 65,535 bytes a tick.
+    void SmallChunkInput(const std::string& name, std::string bytes)
+    {
+        Input(name, std::move(bytes)).updatable = false;
+    }
+    // Ticks once; what LastRead then holds, or -1 when the join has ended.
+    long long Step()
+    {
+        platform.Tick();
+        return form.Joining ? static_cast<long long>(form.Join.LastRead) : -1;
+    }
+};
+
+TEST_F(TickTest, ThreeBytesThenAnEmptyInputTakeSixTicks)
+{
+    SmallChunkInput("/in/a", "xyz");
+    Input("/in/b");
+    List({"/in/a", "/in/b"});
+    SaveAs();
+    ASSERT_EQ(form.Join.ChunkSize, kSmallChunk);
+    // Open A; read 3 and write them; read 0 and close A; open B; read 0 and
+    // close B; the empty name fails to open and the join finishes.
+    std::vector<long long> lastReads;
+    for (int tick = 0; tick < 6; ++tick)
+        lastReads.push_back(Step());
+    EXPECT_EQ(lastReads, (std::vector<long long>{1, 3, 0, 1, 0, -1}));
+    EXPECT_EQ(Output(), "xyz");
+    EXPECT_EQ(LastText(), kFinished);
+    EXPECT_EQ(LastCaption(), "Info");
+    EXPECT_EQ(LastFlags(), MB_OK);
+    ExpectReleased();
+}
+
+TEST_F(TickTest, AnInputOfExactlyOneChunkTakesThreeTicks)
+{
+    SmallChunkInput("/in/a", Bytes(kSmallChunk));
+    List({"/in/a"});
+    SaveAs();
+    EXPECT_EQ(RunToEnd(), 3 + 1); // and the tick that finds no further name
+    EXPECT_EQ(Output(), Bytes(kSmallChunk));
+}
+
+TEST_F(TickTest, EveryReadRefreshesTheDisplay)
+{
+    SmallChunkInput("/in/a", Bytes(100'000));
+    List({"/in/a"});
+    SaveAs();
+    Step(); // open
+    Step(); // 65,535 of 100,000
+    EXPECT_EQ(Progress().ProgressBar1.Position(), 655);
+    EXPECT_EQ(Progress().Label2.Caption(), u"65%");
+    EXPECT_EQ(Progress().Label4.Caption(), u"0:0'00\" left");
+    Step(); // the rest
+    Step(); // 0 bytes: refreshed too
+    EXPECT_EQ(Progress().Label2.Caption(), u"100%");
+    EXPECT_EQ(platform.progressWindow->cancel.repaints, 3);
+}
+
+// The kernel copy and the plain read and write give the same output and the
+// same counts; a kernel that cannot copy these files is asked only once.
+TEST_F(TickTest, KernelCopyAndPlainCopyAgree)
+{
+    struct Result {
+        std::string output;
+        int ticks;
+        double doneBytes;
+        std::size_t copyRequests, joinReads;
+    };
+    auto run = [](bool kernelCopies) {
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        fresh.files.copyUnsupported = !kernelCopies;
+        const std::size_t sizes[] = {150'000, 0, kSmallChunk, 7};
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            const auto name = Wide("/in/" + std::to_string(i));
+            fresh.files.AddFile(name, Bytes(sizes[i], static_cast<char>('a' + i))).updatable = false;
+            fresh.mainWindow->list.items.push_back(name);
+        }
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        const auto probeReads = fresh.files.readRequests.size();
+        Result result;
+        result.ticks = fresh.TickUntilStopped(1000);
+        result.output = fresh.files.Contents(Wide(kOut));
+        result.doneBytes = window.Join.DoneBytes;
+        result.copyRequests = fresh.files.copyRequests.size();
+        result.joinReads = fresh.files.readRequests.size() - probeReads;
+        EXPECT_EQ(fresh.messages.back().Text(), kFinished);
+        return result;
+    };
+    const Result kernel = run(true);
+    const Result plain = run(false);
+    const std::string expected = Bytes(150'000, 'a') + Bytes(0, 'b') + Bytes(kSmallChunk, 'c') + Bytes(7, 'd');
+    EXPECT_EQ(kernel.output, expected);
+    EXPECT_EQ(plain.output, expected);
+    // 4 opens, 4 + 1 + 2 + 2 copy steps, and the final open.
+    EXPECT_EQ(kernel.ticks, 14);
+    EXPECT_EQ(plain.ticks, 14);
+    EXPECT_EQ(kernel.doneBytes, static_cast<double>(expected.size()));
+    EXPECT_EQ(plain.doneBytes, static_cast<double>(expected.size()));
+    EXPECT_EQ(kernel.copyRequests, 9u);
+    EXPECT_EQ(kernel.joinReads, 0u);
+    EXPECT_EQ(plain.copyRequests, 1u);
+    EXPECT_EQ(plain.joinReads, 9u);
+}
+
+TEST_F(TickTest, AShortKernelCopyCountsLikeAShortRead)
+{
+    platform.files.copyUnsupported = false;
+    platform.files.shortWrite = 1000;
+    SmallChunkInput("/in/a", Bytes(2500));
+    List({"/in/a"});
+    SaveAs();
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), 1000);
+    EXPECT_EQ(form.Join.DoneBytes, 1000);
+    RunToEnd();
+    EXPECT_EQ(Output(), Bytes(2500));
+    EXPECT_EQ(LastText(), kFinished);
+}
+
+// A confirmed cancel is honoured by the next copy step, whose chunk is read
+// and shown but not written.
+TEST_F(TickTest, CancelIsHonouredByTheNextCopyStep)
+{
+    struct Case {
+        const char* what;
+        int ticksBeforeCancel;
+        std::string output;
+        double doneBytes;
+        const char* message;
+        int ticksAfter;
+    };
+    // A holds 3 bytes, B 2; ticks: open A, copy 3, end of A, open B, copy 2,
+    // end of B, final open.
+    const Case cases[] = {
+        {"before the first tick: A is opened, its chunk is read, not written", 0, "", 3, kBroken, 2},
+        {"A read, its end not yet seen: the 0-byte read takes the cancel path", 2, "AAA", 3, kBroken, 1},
+        {"between inputs: B is opened, its chunk read and shown, not written", 3, "AAA", 5, kBroken, 2},
+        {"after B was read to its end: complete, yet broken", 5, "AAABB", 5, kBroken, 1},
+        {"after the last input was closed: the open step finishes", 6, "AAABB", 5, kFinished, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        fresh.files.copyUnsupported = false; // a cancel must not copy either
+        fresh.files.AddFile(u"/in/a", "AAA");
+        fresh.files.AddFile(u"/in/b", "BB");
+        fresh.mainWindow->list.items = {u"/in/a", u"/in/b"};
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        for (int tick = 0; tick < c.ticksBeforeCancel; ++tick)
+            fresh.Tick();
+        fresh.answers = {IDYES};
+        window.ProgressForm->OnCancel();
+        ASSERT_EQ(window.ProgressForm->CancelRequested, 1);
+        const auto record = fresh.progressRecords.back().get();
+        EXPECT_EQ(fresh.TickUntilStopped(100), c.ticksAfter);
+        EXPECT_EQ(fresh.files.Contents(Wide(kOut)), c.output);
+        EXPECT_EQ(window.Join.DoneBytes, c.doneBytes);
+        EXPECT_EQ(fresh.messages.back().Text(), c.message);
+        EXPECT_EQ(fresh.messages.back().Caption(), "Info");
+        EXPECT_FALSE(record->alive);
+        EXPECT_EQ(window.Joining, 0);
+        EXPECT_EQ(window.TickBusy, 1);
+        EXPECT_EQ(fresh.files.OpenHandles(), 0);
+    }
+}
+
+TEST_F(TickTest, ALastEntryWithoutALineBreakEndsWithItsInput)
+{
+    Input("/in/a", "AAA");
+    List({"/in/a"});
+    SaveAs();
+    form.Join.ListCopy = u"/in/a"; // as if the list text ended with the name itself
+    const int opensBefore = platform.files.inputOpens;
+    EXPECT_EQ(RunToEnd(), 3); // open, copy, end of input: no extra open step
+    EXPECT_EQ(platform.files.inputOpens, opensBefore + 1);
+    EXPECT_EQ(Output(), "AAA");
+    EXPECT_EQ(LastText(), kFinished);
+    ExpectReleased();
+}
+
+TEST_F(TickTest, AfterTheEndTicksDoNothingAndTheListMayChange)
+{
+    Input("/in/a", "AAA");
+    List({"/in/a"});
+    SaveAs();
+    RunToEnd();
+    const auto reads = platform.files.readRequests.size();
+    const auto messages = platform.messages.size();
+    EXPECT_FALSE(platform.Tick()) << "the timer is stopped between joins";
+    List({});
+    JoinTimerProc(form); // a tick that was already queued
+    EXPECT_EQ(platform.files.readRequests.size(), reads);
+    EXPECT_EQ(platform.messages.size(), messages);
+    EXPECT_EQ(form.Joining, 0);
+}
+
+} // namespace
+} // namespace tess::testing_join
