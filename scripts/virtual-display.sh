@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # Helpers for running the program under a virtual X display. Source it.
 
-# Starts Xvfb on a free display number and exports DISPLAY; XVFB_PID holds its pid.
+# Starts Xvfb on a display number it picks itself and exports DISPLAY;
+# XVFB_PID holds its pid.
 start_virtual_display() {
-  local n
-  for n in $(seq 90 140); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-      Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      local i
-      for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.1
-      done
+  local numberfile i
+  numberfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for i in $(seq 1 100); do
+    if [[ -s "$numberfile" ]]; then
+      export DISPLAY=":$(tr -d '[:space:]' <"$numberfile")"
+      rm -f "$numberfile"
+      return 0
     fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$numberfile"
   echo "Could not start a virtual display (Xvfb)." >&2
   return 1
 }
