@@ -1,0 +1,260 @@
+// The POSIX file layer on real files: kinds and identities, the checks that
+// must never open a FIFO or block, opening and refusing, 64-bit sizes, reads,
+// writes and in-kernel copies, failures with the system's wording, and names
+// with characters beyond ASCII.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/Unit3.h"
+#include "platform/posix/PosixFiles.h"
+
+namespace tess {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileKind;
+using platform::FileSystem;
+
+class PosixFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tess-posix-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        Write("regular", "hello");
+        Write("empty", "");
+        fs::create_directory(m_dir / "directory");
+        ASSERT_EQ(mkfifo((m_dir / "fifo").c_str(), 0600), 0);
+        fs::create_symlink(m_dir / "regular", m_dir / "link");
+        fs::create_symlink(m_dir / "gone", m_dir / "dangling");
+        fs::create_hard_link(m_dir / "regular", m_dir / "hardlink");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    WideString Name(const std::string& leaf) const { return AnsiToWide((m_dir / leaf).string()); }
+    void Write(const std::string& leaf, const std::string& bytes) const
+    {
+        std::ofstream(m_dir / leaf, std::ios::binary) << bytes;
+    }
+    std::string Contents(const std::string& leaf) const
+    {
+        std::ifstream in(m_dir / leaf, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path m_dir;
+    posix::PosixFileSystem m_files;
+};
+
+// Every look at a name, by kind of file. "through-file" is a path that runs
+// through a regular file, which even root cannot open.
+TEST_F(PosixFilesTest, LooksAtEveryKindOfNameWithoutBlocking)
+{
+    const struct {
+        const char* leaf;
+        FileKind kind;
+        bool readable;
+        bool updatable;
+        std::optional<std::uint64_t> size;
+    } cases[] = {
+        {"regular", FileKind::Regular, true, true, 5},
+        {"empty", FileKind::Regular, true, true, 0},
+        {"link", FileKind::Regular, true, true, 5},
+        {"directory", FileKind::Directory, true, false, std::nullopt},
+        {"fifo", FileKind::Other, true, false, std::nullopt},
+        {"missing", FileKind::Missing, false, false, std::nullopt},
+        {"dangling", FileKind::Missing, false, false, std::nullopt},
+        {"regular/through-file", FileKind::Missing, false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaf);
+        EXPECT_EQ(m_files.Status(Name(c.leaf)).kind, c.kind);
+        EXPECT_EQ(m_files.CanOpenForReading(Name(c.leaf)), c.readable);
+        EXPECT_EQ(m_files.CanOpenForUpdate(Name(c.leaf)), c.updatable);
+        EXPECT_EQ(m_files.MeasureSize(Name(c.leaf)), c.size);
+    }
+}
+
+TEST_F(PosixFilesTest, LinksShareTheIdentityOfTheirTarget)
+{
+    const auto regular = m_files.Status(Name("regular")).id;
+    EXPECT_EQ(m_files.Status(Name("link")).id, regular);
+    EXPECT_EQ(m_files.Status(Name("hardlink")).id, regular);
+    EXPECT_NE(m_files.Status(Name("empty")).id, regular);
+}
+
+TEST_F(PosixFilesTest, MeasuresSizesBeyondFourGibibytes)
+{
+    const std::uint64_t size = (5ULL << 30) + 7;
+    const int fd = ::open((m_dir / "sparse").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    ::close(fd);
+    EXPECT_EQ(m_files.MeasureSize(Name("sparse")), size);
+}
+
+TEST_F(PosixFilesTest, OpenOutputCreatesOrEmptiesRegularFilesOnly)
+{
+    const int created = m_files.OpenOutput(Name("new"));
+    ASSERT_GE(created, 0);
+    EXPECT_EQ(m_files.Write(created, "abc", 3), 3);
+    m_files.Close(created);
+    EXPECT_EQ(Contents("new"), "abc");
+
+    const int emptied = m_files.OpenOutput(Name("regular"));
+    ASSERT_GE(emptied, 0);
+    EXPECT_EQ(fcntl(emptied, F_GETFL) & O_NONBLOCK, 0);
+    m_files.Close(emptied);
+    EXPECT_EQ(Contents("regular"), "");
+
+    const struct {
+        const char* leaf;
+        const char* reason;
+    } refused[] = {
+        {"directory", "Is a directory"},
+        {"fifo", "Invalid argument"},
+        {"no-such-dir/out", "No such file or directory"},
+        {"empty/out", "Not a directory"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.leaf);
+        EXPECT_EQ(m_files.OpenOutput(Name(r.leaf)), -1);
+        EXPECT_EQ(m_files.LastErrorText(), r.reason);
+    }
+}
+
+TEST_F(PosixFilesTest, OpenInputTakesExistingRegularFilesOnly)
+{
+    const int fd = m_files.OpenInput(Name("link"));
+    ASSERT_GE(fd, 0);
+    // Opened without waiting, read with waiting.
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    char buffer[16];
+    EXPECT_EQ(m_files.Read(fd, buffer, sizeof buffer), 5);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+    EXPECT_EQ(m_files.Read(fd, buffer, sizeof buffer), 0);
+    m_files.Close(fd);
+
+    const struct {
+        const char* leaf;
+        const char* reason;
+    } refused[] = {
+        {"directory", "Is a directory"},
+        {"fifo", "Invalid argument"}, // a FIFO with no writer: would block a plain open
+        {"missing", "No such file or directory"},
+        {"dangling", "No such file or directory"},
+        {"regular/through-file", "Not a directory"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.leaf);
+        EXPECT_EQ(m_files.OpenInput(Name(r.leaf)), -1);
+        EXPECT_EQ(m_files.LastErrorText(), r.reason);
+    }
+}
+
+TEST_F(PosixFilesTest, CopyChunkCopiesInTheKernelUntilTheEnd)
+{
+    std::string data(300'000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 251);
+    Write("source", data);
+    const int in = m_files.OpenInput(Name("source"));
+    const int out = m_files.OpenOutput(Name("copy"));
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(m_files.Write(out, "head", 4), 4);
+    std::int64_t total = 0;
+    for (;;) {
+        const std::int64_t n = m_files.CopyChunk(in, out, 65'535);
+        ASSERT_GE(n, 0);
+        if (n == 0)
+            break;
+        total += n;
+    }
+    m_files.Close(in);
+    m_files.Close(out);
+    EXPECT_EQ(total, static_cast<std::int64_t>(data.size()));
+    EXPECT_EQ(Contents("copy"), "head" + data);
+}
+
+TEST_F(PosixFilesTest, CopyChunkToAPipeIsUnsupportedNotFailed)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const int in = m_files.OpenInput(Name("regular"));
+    EXPECT_EQ(m_files.CopyChunk(in, pipeEnds[1], 5), FileSystem::kCopyUnsupported);
+    m_files.Close(in);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
+
+TEST_F(PosixFilesTest, FailedCallsKeepTheSystemsWording)
+{
+    char buffer[4];
+    EXPECT_EQ(m_files.Read(-1, buffer, sizeof buffer), -1);
+    EXPECT_EQ(m_files.LastErrorText(), "Bad file descriptor");
+    const int in = m_files.OpenInput(Name("regular"));
+    EXPECT_EQ(m_files.Write(in, "x", 1), -1);
+    EXPECT_EQ(m_files.LastErrorText(), "Bad file descriptor");
+    m_files.Close(in);
+    m_files.Close(-1); // nothing happens
+}
+
+// A full disk, as root meets it in CI: a file-size limit with SIGXFSZ ignored.
+TEST_F(PosixFilesTest, WritesBeyondTheFileSizeLimitStayShortThenFail)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    const int out = m_files.OpenOutput(Name("limited"));
+    const std::int64_t first = m_files.Write(out, "0123456789abcdef", 16);
+    const std::int64_t second = m_files.Write(out, "abcdef", 6);
+    const std::string reason = m_files.LastErrorText();
+    m_files.Close(out);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(first, 10);
+    EXPECT_EQ(second, -1);
+    EXPECT_EQ(reason, "File too large");
+}
+
+TEST_F(PosixFilesTest, NamesAreWrittenInUtf8)
+{
+    const WideString name = Name("Gr\u00fc\u00dfe \u65e5\u672c \U0001F600.bin");
+    const int out = m_files.OpenOutput(name);
+    ASSERT_GE(out, 0);
+    m_files.Close(out);
+    EXPECT_TRUE(fs::exists(m_dir / "Gr\u00fc\u00dfe \u65e5\u672c \U0001F600.bin"));
+    EXPECT_EQ(m_files.Status(name).kind, FileKind::Regular);
+}
+
+TEST_F(PosixFilesTest, WriteWholeFileWritesInTheCurrentFolder)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    Write("log.txt", "an older and longer text");
+    const bool written = m_files.WriteWholeFile("log.txt", "Cannot open \"/x\"");
+    const bool refused = m_files.WriteWholeFile("no-such-dir/log.txt", "x");
+    fs::current_path(before);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Contents("log.txt"), "Cannot open \"/x\"");
+    EXPECT_FALSE(refused);
+}
+
+} // namespace
+} // namespace tess
