@@ -8,6 +8,8 @@
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/virtual-display.sh
+source "$here/../../scripts/virtual-display.sh"
 fail() {
     echo "test_startup: FAIL: $*" >&2
     if [ -n "${work:-}" ] && [ -s "$work/app.log" ]; then
@@ -26,26 +28,15 @@ for tool in Xvfb xdotool import xdpyinfo python3; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    stop_virtual_display
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number within 10 s"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_virtual_display || fail "Xvfb did not start"
 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
 echo "test_startup: virtual display $DISPLAY"
 
@@ -54,14 +45,11 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/config" TESSALINE_QT_DIALOGS=1 QT_QPA_P
     "$binary" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-window=
-for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^Tessaline$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
+window=$(wait_for_window '^Tessaline$' 20)
+[ -n "$window" ] || {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing its window"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window named 'Tessaline' within 20 s"
+    fail "no window named 'Tessaline' within 20 s"
+}
 echo "test_startup: main window $window"
 
 # The designed client area is 561 wide; its height adds the menu bar's.
