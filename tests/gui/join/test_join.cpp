@@ -1,0 +1,662 @@
+// Whole joins on the real windows: real files in a temporary folder, the real
+// Qt file dialogs, the real join timer, every box answered by clicking it.
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gui/join/ModalScript.h"
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
+#include "shell/Unit1.h"
+
+using tess::TForm1;
+using tess::qt::QtPlatform;
+
+namespace {
+
+const QString kUnreadableTail = QStringLiteral("\nFile is missing or wrong character with diacritics is in the name of "
+                                               "the file.\nTry removing/substituting characters with diacritics.");
+const QRegularExpression kFinished(QStringLiteral(R"(^Joining finished \(elapsed time: \d+:\d+'\d\d"\)\.$)"));
+const QRegularExpression kBroken(QStringLiteral(R"(^Joining broken by user \(elapsed time: \d+:\d+'\d\d"\)\.$)"));
+
+QByteArray RandomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<unreadable>");
+    return file.readAll();
+}
+
+bool Exists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Runs the event loop one pass at a time until `done`, for at most `ms`, so
+// that a join moves on by a tick or two past the moment `done` turns true.
+template <class Predicate> bool RunUntil(Predicate done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents);
+    return done();
+}
+
+QWidget* ProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("Form2"))
+            return widget;
+    return nullptr;
+}
+
+// The whole program's main window, shown.
+struct Session {
+    QtPlatform platform;
+    TForm1 form{platform};
+    QMainWindow* window = dynamic_cast<QMainWindow*>(form.View.get());
+
+    Session()
+    {
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowExposed(window))
+            qFatal("main window not exposed");
+    }
+
+    QPushButton* Button(const char* name) const
+    {
+        auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
+        if (!button)
+            qFatal("no button %s", name);
+        return button;
+    }
+    QListWidget* List() const { return window->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
+    void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    void SetList(const QStringList& paths)
+    {
+        std::vector<tess::WideString> items;
+        for (const QString& path : paths)
+            items.push_back(tess::qt::ToWide(path));
+        form.ListBox1.ReplaceItems(items);
+    }
+    QStringList Entries() const
+    {
+        QStringList entries;
+        for (int i = 0; i < List()->count(); ++i)
+            entries << List()->item(i)->text();
+        return entries;
+    }
+};
+
+// A file-size limit for this process, as a full disk would stop writes;
+// SIGXFSZ is ignored so that the write fails with EFBIG instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = SIG_DFL;
+};
+
+} // namespace
+
+class JoinTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void joinsRealFilesThroughTheDialogs();
+    void refusesEditsSaveCloseAndResizeWhileJoining();
+    void breakQuestionAnsweredNoGoesOn();
+    void breakQuestionAnsweredYesStops_data();
+    void breakQuestionAnsweredYesStops();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void unreadableInputIsReportedAndLogged_data();
+    void unreadableInputIsReportedAndLogged();
+    void outputAmongInputsIsRefused_data();
+    void outputAmongInputsIsRefused();
+    void fifoAsOutputCannotBeOpened();
+    void fullDiskStopsTheJoin();
+    void inputDeletedAfterMeasuringStopsTheJoin();
+
+private:
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    // Files named by number, five bytes each: enough ticks that a join runs
+    // for a second or more while writing little.
+    QStringList ManySmallFiles(int count, QByteArray& joined) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+};
+
+void JoinTest::init()
+{
+    // A join that blocks (on a FIFO, say) ends the program instead of the
+    // test run's time limit.
+    alarm(60);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_previousDir = QDir::currentPath();
+    // "log.txt" goes to the current folder.
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void JoinTest::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+    alarm(0);
+}
+
+QStringList JoinTest::ManySmallFiles(int count, QByteArray& joined) const
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray bytes = QByteArray::number(i).rightJustified(4, '0') + '\n';
+        paths << Path(QStringLiteral("part%1").arg(i, 4, 10, QLatin1Char('0')));
+        WriteFile(paths.back(), bytes);
+        joined += bytes;
+    }
+    return paths;
+}
+
+void JoinTest::joinsRealFilesThroughTheDialogs()
+{
+    const QString first = Path(QStringLiteral("first.bin"));
+    const QString empty = Path(QStringLiteral("empty.bin"));
+    const QString odd = Path(QStringLiteral("name with spaces \u00e9\u00df \u65e5\u672c.dat"));
+    const QString last = Path(QStringLiteral("last.bin"));
+    const QByteArray firstBytes = RandomBytes(150'000);
+    const QByteArray oddBytes = RandomBytes(70'001);
+    WriteFile(first, firstBytes);
+    WriteFile(empty, {});
+    WriteFile(odd, oddBytes);
+    WriteFile(last, "end");
+    const QString output = Path(QStringLiteral("joined output.bin"));
+
+    Session s;
+    ModalScript script;
+    script.Then(ModalScript::Choose({first, empty, odd, last}));
+    s.Click("Button1");
+    QCOMPARE(s.Entries(), (QStringList{first, empty, odd, last}));
+
+    bool progressGoneAtEnd = false;
+    script.Then(ModalScript::Choose(output))
+        .Then(ModalScript::While([&] { progressGoneAtEnd = !ProgressWindow() && !s.form.Joining; },
+                                 ModalScript::Press(QMessageBox::Ok)));
+    s.Click("Button2");
+    // Save As returns with the join launched and its window up.
+    QWidget* progress = ProgressWindow();
+    QVERIFY(progress);
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->windowTitle(), QStringLiteral("Joinng progress"));
+    QVERIFY(s.form.Joining);
+
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    const SeenModal& end = script.Seen()[2];
+    QCOMPARE(end.title, QStringLiteral("Info"));
+    QVERIFY2(kFinished.match(end.text).hasMatch(), qPrintable(end.text));
+    QCOMPARE(end.icon, QMessageBox::NoIcon);
+    QVERIFY(progressGoneAtEnd);
+    QVERIFY(ReadFile(output) == firstBytes + oddBytes + "end");
+    // The inputs are read, never changed.
+    QVERIFY(ReadFile(first) == firstBytes);
+    QVERIFY(ReadFile(odd) == oddBytes);
+}
+
+void JoinTest::refusesEditsSaveCloseAndResizeWhileJoining()
+{
+    QByteArray joined;
+    const QStringList parts = ManySmallFiles(400, joined);
+    const QString output = Path(QStringLiteral("out.bin"));
+    Session s;
+    s.SetList(parts);
+    s.form.ListBox1.Select(1);
+    const QSize size = s.window->size();
+
+    ModalScript script;
+    script.Then(ModalScript::Choose(output));
+    s.Click("Button2");
+    QVERIFY(s.form.Joining);
+
+    // No box and no dialog may open for any of these.
+    for (const char* button : {"Button2", "Button1", "Button3", "Button4", "Button5", "Button6"})
+        s.Click(button);
+    QCOMPARE(s.Entries(), parts);
+    QCOMPARE(s.List()->currentRow(), 1);
+    QVERIFY(s.List()->item(1)->isSelected());
+    QVERIFY(!s.window->close());
+    s.window->resize(size + QSize(100, 60));
+    QTest::qWait(50);
+    QTRY_COMPARE(s.window->size(), size);
+    QVERIFY(s.window->isVisible());
+    QVERIFY2(s.form.Joining, "the join ended before the refusals were checked");
+
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join('\n')));
+    QCOMPARE(script.Seen().size(), 2);
+    QVERIFY2(kFinished.match(script.Seen()[1].text).hasMatch(), qPrintable(script.Seen()[1].text));
+    QVERIFY(ReadFile(output) == joined);
+    // Idle again: the window closes.
+    QVERIFY(s.window->close());
+}
+
+void JoinTest::breakQuestionAnsweredNoGoesOn()
+{
+    QByteArray joined;
+    const QStringList parts = ManySmallFiles(300, joined);
+    const QString output = Path(QStringLiteral("out.bin"));
+    Session s;
+    s.SetList(parts);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output));
+    s.Click("Button2");
+    QVERIFY(RunUntil([&] { return s.form.Join.DoneBytes > 50; }));
+    QVERIFY2(s.form.Joining, "the join ended before it could be interrupted");
+
+    // While the question is open the join stands still.
+    double doneWhenAsked = -1;
+    double doneBeforeAnswer = -2;
+    script.Then(ModalScript::While(
+        [&] {
+            doneWhenAsked = s.form.Join.DoneBytes;
+            QTest::qWait(100);
+            doneBeforeAnswer = s.form.Join.DoneBytes;
+        },
+        ModalScript::Press(QMessageBox::No)));
+    QWidget* progress = ProgressWindow();
+    QVERIFY(progress);
+    QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QCOMPARE(doneBeforeAnswer, doneWhenAsked);
+    QVERIFY(progress->isVisible());
+
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    const SeenModal& question = script.Seen()[1];
+    QCOMPARE(question.text, QStringLiteral("Do you want to break joining?"));
+    QCOMPARE(question.title, QStringLiteral("Tessaline"));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.icon, QMessageBox::NoIcon);
+    QVERIFY2(kFinished.match(script.Seen()[2].text).hasMatch(), qPrintable(script.Seen()[2].text));
+    QVERIFY(ReadFile(output) == joined);
+}
+
+void JoinTest::breakQuestionAnsweredYesStops_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("close box") << true;
+}
+
+void JoinTest::breakQuestionAnsweredYesStops()
+{
+    QFETCH(bool, closeBox);
+    QByteArray joined;
+    const QStringList parts = ManySmallFiles(300, joined);
+    const QString output = Path(QStringLiteral("out.bin"));
+    Session s;
+    s.SetList(parts);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output));
+    s.Click("Button2");
+    QVERIFY(RunUntil([&] { return s.form.Join.DoneBytes > 100; }));
+    QVERIFY2(s.form.Joining, "the join ended before it could be interrupted");
+
+    QWidget* progress = ProgressWindow();
+    QVERIFY(progress);
+    QVERIFY(progress->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->value() > 0);
+    script.Then(ModalScript::Press(QMessageBox::Yes));
+    if (closeBox) {
+        QVERIFY(progress->close());
+        // Hidden at once; the join ends at its next read.
+        QVERIFY(progress->isHidden());
+    } else {
+        QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        QVERIFY(progress->isVisible());
+    }
+    QVERIFY(s.form.Joining);
+
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QCOMPARE(script.Seen()[1].text, QStringLiteral("Do you want to break joining?"));
+    const SeenModal& end = script.Seen()[2];
+    QCOMPARE(end.title, QStringLiteral("Info"));
+    QVERIFY2(kBroken.match(end.text).hasMatch(), qPrintable(end.text));
+    QVERIFY(!ProgressWindow());
+    QVERIFY(!s.form.Joining);
+
+    const QByteArray written = ReadFile(output);
+    QVERIFY2(written.size() > 0 && written.size() < joined.size(), qPrintable(QString::number(written.size())));
+    QVERIFY(joined.startsWith(written));
+}
+
+void JoinTest::overwriteQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No: the dialog comes back") << int(QMessageBox::No);
+    QTest::newRow("Cancel: nothing changes") << int(QMessageBox::Cancel);
+    QTest::newRow("Yes: overwritten") << int(QMessageBox::Yes);
+}
+
+void JoinTest::overwriteQuestion()
+{
+    QFETCH(int, answer);
+    const QString input = Path(QStringLiteral("in.bin"));
+    const QByteArray inputBytes = RandomBytes(5000);
+    WriteFile(input, inputBytes);
+    const QString existing = Path(QStringLiteral("existing.bin"));
+    WriteFile(existing, "keep me");
+    const QString other = Path(QStringLiteral("other.bin"));
+
+    Session s;
+    s.SetList({input});
+    const tess::WideString outputDirBefore = s.form.OutputDir;
+    ModalScript script;
+    script.Then(ModalScript::Choose(existing)).Then(ModalScript::Press(QMessageBox::StandardButton(answer)));
+    if (answer == QMessageBox::No)
+        script.Then(ModalScript::Choose(other));
+    if (answer != QMessageBox::Cancel)
+        script.Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join('\n')));
+
+    const SeenModal& question = script.Seen()[1];
+    QCOMPARE(question.text, QStringLiteral("File already exists. Overwrite?"));
+    QCOMPARE(question.title, QStringLiteral("Tessaline"));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(question.icon, QMessageBox::NoIcon);
+
+    switch (answer) {
+    case QMessageBox::No:
+        QCOMPARE(script.Seen().size(), 4);
+        QVERIFY(!script.Seen()[2].isBox);
+        QCOMPARE(ReadFile(existing), QByteArray("keep me"));
+        QVERIFY(ReadFile(other) == inputBytes);
+        break;
+    case QMessageBox::Cancel:
+        QCOMPARE(script.Seen().size(), 2);
+        QCOMPARE(ReadFile(existing), QByteArray("keep me"));
+        QVERIFY(!Exists(other));
+        QVERIFY(s.form.OutputDir == outputDirBefore);
+        break;
+    default:
+        QCOMPARE(script.Seen().size(), 3);
+        QVERIFY(ReadFile(existing) == inputBytes);
+        break;
+    }
+    if (answer != QMessageBox::Cancel)
+        QVERIFY2(kFinished.match(script.Seen().back().text).hasMatch(), qPrintable(script.Seen().back().text));
+    QVERIFY(!s.form.Joining);
+}
+
+void JoinTest::unreadableInputIsReportedAndLogged_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("path through a file") << "through";
+    QTest::newRow("FIFO") << "fifo";
+}
+
+void JoinTest::unreadableInputIsReportedAndLogged()
+{
+    QFETCH(QString, kind);
+    const QString good = Path(QStringLiteral("good.bin"));
+    WriteFile(good, "data");
+    // Latin-1 letters go to the log as their own byte, others as '?'.
+    const QString name = QStringLiteral("bad \u00e9\u65e5");
+    const QByteArray nameInLog = QByteArrayLiteral("bad \xe9?");
+    QString bad = Path(name);
+    const QByteArray badPath = QFile::encodeName(bad);
+    if (kind == QLatin1String("dangling")) {
+        QCOMPARE(::symlink("nowhere", badPath.constData()), 0);
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(bad));
+    } else if (kind == QLatin1String("through")) {
+        bad = good + u'/' + name;
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(badPath.constData(), 0600), 0);
+    }
+    // Only the first unreadable input is named.
+    const QString alsoMissing = Path(QStringLiteral("also missing"));
+    const QString output = Path(QStringLiteral("out.bin"));
+
+    Session s;
+    s.SetList({good, bad, alsoMissing});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output)).Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 2);
+    const SeenModal& report = script.Seen()[1];
+    QCOMPARE(report.text, QStringLiteral("Cannot open \"") + bad + u'"' + kUnreadableTail);
+    QCOMPARE(report.title, QStringLiteral("Tessaline - Error"));
+    QCOMPARE(report.icon, QMessageBox::Critical);
+    QCOMPARE(report.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    const QByteArray badInLog = kind == QLatin1String("through") ? QFile::encodeName(good) + '/' + nameInLog
+                                                                 : QFile::encodeName(m_dir->path()) + '/' + nameInLog;
+    QCOMPARE(ReadFile(QStringLiteral("log.txt")), QByteArray("Cannot open \"") + badInLog + '"');
+    // The output was opened before the inputs were measured, and stays empty.
+    QVERIFY(QFile::exists(output));
+    QCOMPARE(QFileInfo(output).size(), 0);
+    QVERIFY(!ProgressWindow());
+    QVERIFY(!s.form.Joining);
+}
+
+void JoinTest::outputAmongInputsIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("same name") << "same";
+    QTest::newRow("symbolic link") << "symlink";
+    QTest::newRow("hard link") << "hardlink";
+}
+
+void JoinTest::outputAmongInputsIsRefused()
+{
+    QFETCH(QString, kind);
+    const QString first = Path(QStringLiteral("first.bin"));
+    const QString second = Path(QStringLiteral("second \u00e9.bin"));
+    const QByteArray secondBytes = RandomBytes(3000);
+    WriteFile(first, "first");
+    WriteFile(second, secondBytes);
+    QString output = second;
+    if (kind == QLatin1String("symlink")) {
+        output = Path(QStringLiteral("link"));
+        QVERIFY(QFile::link(second, output));
+    } else if (kind == QLatin1String("hardlink")) {
+        output = Path(QStringLiteral("hard"));
+        QCOMPARE(::link(QFile::encodeName(second).constData(), QFile::encodeName(output).constData()), 0);
+    }
+
+    Session s;
+    s.SetList({first, second});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output))
+        .Then(ModalScript::Press(QMessageBox::Yes))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QCOMPARE(script.Seen()[1].text, QStringLiteral("File already exists. Overwrite?"));
+    const SeenModal& report = script.Seen()[2];
+    QCOMPARE(report.text, QStringLiteral("The output file is also in the file list:\n\"") + second +
+                              QStringLiteral("\"\nChoose another output file."));
+    QCOMPARE(report.title, QStringLiteral("Tessaline - Error"));
+    QCOMPARE(report.icon, QMessageBox::Critical);
+    QVERIFY(ReadFile(second) == secondBytes);
+    QVERIFY(!ProgressWindow());
+    QVERIFY(!s.form.Joining);
+}
+
+void JoinTest::fifoAsOutputCannotBeOpened()
+{
+    const QString input = Path(QStringLiteral("in.bin"));
+    WriteFile(input, "data");
+    const QString fifo = Path(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    Session s;
+    s.SetList({input});
+    ModalScript script;
+    script.Then(ModalScript::Choose(fifo))
+        .Then(ModalScript::Press(QMessageBox::Yes))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QCOMPARE(script.Seen()[1].text, QStringLiteral("File already exists. Overwrite?"));
+    const SeenModal& report = script.Seen()[2];
+    QCOMPARE(report.text, QStringLiteral("Cannot open output file."));
+    QCOMPARE(report.title, QStringLiteral("Error"));
+    QCOMPARE(report.icon, QMessageBox::NoIcon);
+    QVERIFY(!s.form.Joining);
+}
+
+void JoinTest::fullDiskStopsTheJoin()
+{
+    const QString first = Path(QStringLiteral("first.bin"));
+    const QString second = Path(QStringLiteral("second.bin"));
+    const QByteArray joined = RandomBytes(40'000) + RandomBytes(40'000);
+    WriteFile(first, joined.left(40'000));
+    WriteFile(second, joined.mid(40'000));
+    const QString output = Path(QStringLiteral("out.bin"));
+    constexpr int kLimit = 50'000;
+
+    Session s;
+    s.SetList({first, second});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output)).Then(ModalScript::Press(QMessageBox::Ok));
+    {
+        const FileSizeLimit limit(kLimit);
+        s.Click("Button2");
+        QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    }
+    QCOMPARE(script.Seen().size(), 2);
+    const SeenModal& report = script.Seen()[1];
+    QCOMPARE(report.text, QStringLiteral("Joining stopped: cannot write the output file (File too large).\n"
+                                         "The output file is incomplete."));
+    QCOMPARE(report.title, QStringLiteral("Tessaline - Error"));
+    QCOMPARE(report.icon, QMessageBox::Critical);
+    const QByteArray written = ReadFile(output);
+    QCOMPARE(written.size(), kLimit);
+    QVERIFY(written == joined.left(kLimit));
+    QVERIFY(!ProgressWindow());
+    QVERIFY(!s.form.Joining);
+}
+
+void JoinTest::inputDeletedAfterMeasuringStopsTheJoin()
+{
+    const QString first = Path(QStringLiteral("first.bin"));
+    const QString second = Path(QStringLiteral("second \u00e9\u65e5.bin"));
+    const QString third = Path(QStringLiteral("third.bin"));
+    const QByteArray firstBytes = RandomBytes(100'000);
+    WriteFile(first, firstBytes);
+    WriteFile(second, "second");
+    WriteFile(third, "third");
+    const QString output = Path(QStringLiteral("out.bin"));
+
+    Session s;
+    s.SetList({first, second, third});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output));
+    s.Click("Button2");
+    QVERIFY(s.form.Joining);
+    // Save As has measured every input; the join has not reached the second
+    // one yet, and stands still while the question is open.
+    qint64 writtenWhenDeleted = -1;
+    script
+        .Then(ModalScript::While(
+            [&] {
+                writtenWhenDeleted = QFileInfo(output).size();
+                QFile::remove(second);
+            },
+            ModalScript::Press(QMessageBox::No)))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    QTest::mouseClick(ProgressWindow()->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY(writtenWhenDeleted >= 0 && writtenWhenDeleted < firstBytes.size());
+
+    QCOMPARE(script.Seen().size(), 3);
+    const SeenModal& report = script.Seen()[2];
+    QCOMPARE(report.text, QStringLiteral("Joining stopped: cannot open \"") + second +
+                              QStringLiteral("\".\nThe output file is incomplete."));
+    QCOMPARE(report.title, QStringLiteral("Tessaline - Error"));
+    QCOMPARE(report.icon, QMessageBox::Critical);
+    QVERIFY(ReadFile(output) == firstBytes);
+    QVERIFY(!ProgressWindow());
+    QVERIFY(!s.form.Joining);
+}
+
+int main(int argc, char** argv)
+{
+    // A test run never touches the user's own settings.
+    QTemporaryDir config;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Qt's own file dialogs, which the test can fill in.
+    qputenv("TESSALINE_QT_DIALOGS", "1");
+    tess::qt::QtApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    JoinTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_join.moc"
