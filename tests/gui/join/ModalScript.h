@@ -2,7 +2,8 @@
 // would: a button of a message box is clicked, a file dialog gets its file
 // names typed in and its accept button clicked. Every modal window that opens
 // is recorded. One that the script did not expect is recorded and dismissed,
-// so that a wrong turn fails the test instead of hanging it.
+// so that a wrong turn fails the test instead of hanging it. Keep one script
+// alive at a time: each answers every modal window it sees.
 #pragma once
 
 #include <deque>
