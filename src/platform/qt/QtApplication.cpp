@@ -1,36 +1,16 @@
 #include "platform/qt/QtApplication.h"
 
-#include <exception>
-
-#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtGuard.h"
 
 namespace tess::qt {
 
 QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void QtApplication::SetExceptionReporter(std::function<void(const std::string&)> reporter)
-{
-    m_reporter = std::move(reporter);
-}
-
 bool QtApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        Report(e.what());
-    } catch (...) {
-        Report({});
-    }
-    return false;
-}
-
-void QtApplication::Report(const std::string& message)
-{
-    if (m_reporter)
-        m_reporter(message);
-    else
-        RunExceptionReport(activeWindow(), QString::fromStdString(message), applicationName());
+    bool handled = false;
+    Guarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 } // namespace tess::qt

@@ -1,9 +1,8 @@
 // The application object: a QApplication whose event delivery reports an
-// exception that escapes a handler instead of ending the program.
+// exception that escapes a handler instead of ending the program. The calls
+// into the program's logic are guarded themselves (QtGuard.h); this is the
+// last line for anything else.
 #pragma once
-
-#include <functional>
-#include <string>
 
 #include <QApplication>
 
@@ -14,15 +13,7 @@ class QtApplication : public QApplication {
 public:
     QtApplication(int& argc, char** argv);
 
-    // Called with the exception's message; the event loop then goes on.
-    void SetExceptionReporter(std::function<void(const std::string&)> reporter);
-
     bool notify(QObject* receiver, QEvent* event) override;
-
-private:
-    void Report(const std::string& message);
-
-    std::function<void(const std::string&)> m_reporter;
 };
 
 } // namespace tess::qt

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 
 #include "platform/qt/AnchoredArea.h"
+#include "platform/qt/QtGuard.h"
 
 namespace tess::qt {
 
@@ -58,7 +59,7 @@ QtMainWindow::QtMainWindow(platform::MainWindowEvents& events)
     info->setObjectName(QStringLiteral("File1"));
     QAction* about = info->addAction(QStringLiteral("About Tessaline..."));
     about->setObjectName(QStringLiteral("About1"));
-    connect(about, &QAction::triggered, this, [this] { m_events.OnAbout(); });
+    connect(about, &QAction::triggered, this, [this] { Guarded([this] { m_events.OnAbout(); }); });
 
     resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
 }
@@ -72,7 +73,8 @@ QPushButton* QtMainWindow::AddButton(const char* name, const char* caption, QRec
     button->setObjectName(QString::fromUtf8(name));
     button->setGeometry(designRect);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, handler] { (m_events.*handler)(); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { Guarded([this, handler] { (m_events.*handler)(); }); });
     m_buttons.emplace_back(button);
     return button;
 }
@@ -85,8 +87,8 @@ void QtMainWindow::PostMinimize()
 void QtMainWindow::closeEvent(QCloseEvent* event)
 {
     bool canClose = true;
-    m_events.FormCloseQuery(canClose);
-    if (canClose)
+    // A handler that fails keeps the window open.
+    if (Guarded([&] { m_events.FormCloseQuery(canClose); }) && canClose)
         event->accept();
     else
         event->ignore();
@@ -97,7 +99,9 @@ bool QtMainWindow::MayResizeTo(QSize& size)
     int width = size.width();
     int height = size.height();
     bool allowed = true;
-    m_events.FormCanResize(width, height, allowed);
+    // A handler that fails refuses the size.
+    if (!Guarded([&] { m_events.FormCanResize(width, height, allowed); }))
+        return false;
     size = QSize(width, height);
     return allowed;
 }
@@ -129,7 +133,7 @@ void QtMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        m_events.FormActivate();
+        Guarded([this] { m_events.FormActivate(); });
     } else if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const auto large = Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -144,7 +148,7 @@ void QtMainWindow::changeEvent(QEvent* event)
 void QtMainWindow::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
-    m_events.FormPaint();
+    Guarded([this] { m_events.FormPaint(); });
 }
 
 } // namespace tess::qt

@@ -9,6 +9,7 @@
 
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtGuard.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtProgressWindow.h"
@@ -45,15 +46,13 @@ QtPlatform::QtPlatform()
 
 QtPlatform::~QtPlatform()
 {
-    if (auto* app = qobject_cast<QtApplication*>(QCoreApplication::instance()))
-        app->SetExceptionReporter({});
+    SetExceptionReporter({});
 }
 
 void QtPlatform::Prepare()
 {
     RegisterResources();
-    if (auto* app = qobject_cast<QtApplication*>(QCoreApplication::instance()))
-        app->SetExceptionReporter([this](const std::string& message) { ShowException(message); });
+    SetExceptionReporter([this](const std::string& message) { ShowException(message); });
 }
 
 void QtPlatform::Initialize()

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 
+#include "platform/qt/QtGuard.h"
+
 namespace tess::qt {
 
 namespace {
@@ -89,7 +91,7 @@ QtProgressWindow::QtProgressWindow(platform::ProgressWindowEvents& events, QWidg
     PlaceLabel(label2, left2, 72, width2);
 
     auto* button = findChild<QPushButton*>(QStringLiteral("Button1"));
-    connect(button, &QPushButton::clicked, this, [this] { m_events.OnCancel(); });
+    connect(button, &QPushButton::clicked, this, [this] { Guarded([this] { m_events.OnCancel(); }); });
     setTabOrder(findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), button);
 }
 
@@ -135,9 +137,9 @@ void QtProgressWindow::PostRestore()
 void QtProgressWindow::closeEvent(QCloseEvent* event)
 {
     bool canClose = true;
-    m_events.FormCloseQuery(canClose);
-    // Accepted, a window that is not the main window is only hidden.
-    if (canClose)
+    // Accepted, a window that is not the main window is only hidden; a
+    // handler that fails keeps it.
+    if (Guarded([&] { m_events.FormCloseQuery(canClose); }) && canClose)
         event->accept();
     else
         event->ignore();
@@ -147,7 +149,7 @@ void QtProgressWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
-        m_events.FormResize();
+        Guarded([this] { m_events.FormResize(); });
 }
 
 } // namespace tess::qt

@@ -127,6 +127,7 @@ private slots:
     void messageBoxStyles();
     void timerTicksWhileBoxIsOpen();
     void exceptionInHandlerIsReported();
+    void exceptionInTimerTickIsReported();
     void postMinimizeMinimises();
 
 private:
@@ -551,6 +552,29 @@ void MainWindowTest::exceptionInHandlerIsReported()
     events.calls.clear();
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
     QVERIFY(events.calls.contains("OnSaveAs"));
+}
+
+void MainWindowTest::exceptionInTimerTickIsReported()
+{
+    QtPlatform platform;
+    int ticks = 0;
+    auto timer = platform.CreateTimer([&ticks] {
+        if (++ticks == 1)
+            throw std::runtime_error("");
+    });
+    SeenBox seen;
+    WhenBoxOpens([&seen](QMessageBox* box) {
+        seen = Look(box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    timer->Start(1);
+    QTRY_VERIFY(seen.seen);
+    // The timer goes on ticking after the report.
+    QTRY_VERIFY(ticks > 3);
+    timer->Stop();
+    // An exception without a message gives an empty report.
+    QCOMPARE(seen.text, QString());
+    QCOMPARE(seen.icon, QMessageBox::Critical);
 }
 
 void MainWindowTest::postMinimizeMinimises()
