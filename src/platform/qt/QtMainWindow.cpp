@@ -124,7 +124,7 @@ void QtMainWindow::resizeEvent(QResizeEvent* event)
             resize(size);
     } else if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         RestoreNormalLater();
-    } else {
+    } else if (m_acceptedSize.isValid()) {
         resize(m_acceptedSize);
     }
 }
