@@ -44,6 +44,7 @@ void Print(const char* name, double value, const char* unit, const char* note = 
 
 struct JoinRun {
     double seconds = 0;
+    double saveAsSeconds = 0;  // Save As: set-up, probe and launch
     std::vector<double> ticks; // seconds each
     bool finished = false;     // ended with "Joining finished"
 };
@@ -66,6 +67,7 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
 
     const auto start = Clock::now();
     form.OnSaveAs();
+    const auto launched = Clock::now();
     if (afterLaunch)
         afterLaunch();
     while (form.Joining) {
@@ -75,6 +77,7 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     }
     JoinRun run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.saveAsSeconds = std::chrono::duration<double>(launched - start).count();
     run.ticks = platform.tickSeconds;
     run.finished = !platform.messages.empty() && WideToAnsi(platform.messages.back()).rfind("Joining finished", 0) == 0;
     return run;
@@ -115,7 +118,7 @@ void LargeJoins(TForm1& form, BenchPlatform& platform, const Options& options, c
     const std::string catOutput = dir + "/cat.out";
     const std::string joinOutput = dir + "/join.out";
 
-    std::vector<double> catRates, joinRates, ratios;
+    std::vector<double> catRates, joinRates, ratios, saveAs, tickShares;
     double longestTick = 0;
     bool identical = true, finished = true;
     const double megabytes = 3.0 * static_cast<double>(size) / 1e6;
@@ -136,8 +139,13 @@ void LargeJoins(TForm1& form, BenchPlatform& platform, const Options& options, c
         catRates.push_back(megabytes / catSeconds);
         joinRates.push_back(megabytes / join.seconds);
         ratios.push_back(catSeconds / join.seconds);
-        for (double tick : join.ticks)
+        double tickSum = 0;
+        for (double tick : join.ticks) {
             longestTick = std::max(longestTick, tick);
+            tickSum += tick;
+        }
+        saveAs.push_back(join.saveAsSeconds * 1000);
+        tickShares.push_back(tickSum / join.seconds * 100);
     }
     std::printf("# %d runs of 3 cached inputs of %llu MB each\n", options.runs,
                 static_cast<unsigned long long>(options.sizeMb));
@@ -146,6 +154,8 @@ void LargeJoins(TForm1& form, BenchPlatform& platform, const Options& options, c
     Print("join_vs_cat", Median(ratios), "x", "(target >= 1.5)");
     std::printf("join_output_identical_to_cat: %s\n", identical && finished ? "yes" : "NO");
     Print("join_chunk_size", form.Join.ChunkSize, "bytes");
+    Print("join_save_as_ms", Median(saveAs), "ms", "(set-up, probe and launch, within the join's time)");
+    Print("join_time_in_ticks", Median(tickShares), "%", "(the rest is the event loop between ticks and Save As)");
     Print("longest_tick_ms", longestTick * 1000, "ms", "(target <= 25)");
     Print("peak_rss_mb", static_cast<double>(PeakResidentBytes()) / 1e6, "MB", "(target < 100)");
     for (const auto& input : inputs)

@@ -182,27 +182,19 @@ std::int64_t PosixFileSystem::Write(int handle, const void* buffer, std::uint32_
 
 std::int64_t PosixFileSystem::CopyChunk(int input, int output, std::uint32_t count)
 {
-    for (;;) {
-        const ssize_t n = ::copy_file_range(input, nullptr, output, nullptr, count, 0);
-        if (n >= 0)
-            return n;
-        switch (errno) {
-        case EINTR:
-            continue;
-        // This pair of files (or this kernel) cannot copy in the kernel; a
-        // read and a write can, and report any real error themselves.
-        case EXDEV:
-        case EINVAL:
-        case ENOSYS:
-        case EOPNOTSUPP:
-        case EBADF:
-        case EPERM:
-        case ETXTBSY:
-            return kCopyUnsupported;
-        default:
-            return Fail();
-        }
+    const SplicePipe::Result result = m_pipe.Copy(input, output, count);
+    switch (result.outcome) {
+    case SplicePipe::Outcome::Copied:
+        return result.bytes;
+    // A read and a write can do what this pair cannot, and report any real
+    // error themselves.
+    case SplicePipe::Outcome::Unsupported:
+        return kCopyUnsupported;
+    case SplicePipe::Outcome::Failed:
+        break;
     }
+    m_lastError = result.error;
+    return -1;
 }
 
 void PosixFileSystem::Close(int handle)

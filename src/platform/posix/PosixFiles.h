@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/posix/SplicePipe.h"
 
 namespace tess::posix {
 
@@ -25,6 +26,7 @@ private:
     // Remembers errno of a failed call for LastErrorText.
     int Fail();
     int m_lastError = 0;
+    SplicePipe m_pipe;
 };
 
 } // namespace tess::posix

@@ -162,40 +162,49 @@ TEST_F(PosixFilesTest, OpenInputTakesExistingRegularFilesOnly)
     }
 }
 
+// Chunks smaller and larger than the pipe the copy goes through.
 TEST_F(PosixFilesTest, CopyChunkCopiesInTheKernelUntilTheEnd)
 {
-    std::string data(300'000, '\0');
+    std::string data(3'000'000, '\0');
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>(i * 7 + i / 251);
     Write("source", data);
-    const int in = m_files.OpenInput(Name("source"));
-    const int out = m_files.OpenOutput(Name("copy"));
-    ASSERT_GE(in, 0);
-    ASSERT_GE(out, 0);
-    EXPECT_EQ(m_files.Write(out, "head", 4), 4);
-    std::int64_t total = 0;
-    for (;;) {
-        const std::int64_t n = m_files.CopyChunk(in, out, 65'535);
-        ASSERT_GE(n, 0);
-        if (n == 0)
-            break;
-        total += n;
+    for (const std::uint32_t chunk : {65'535u, 10'000'000u}) {
+        SCOPED_TRACE(chunk);
+        const int in = m_files.OpenInput(Name("source"));
+        const int out = m_files.OpenOutput(Name("copy"));
+        ASSERT_GE(in, 0);
+        ASSERT_GE(out, 0);
+        EXPECT_EQ(m_files.Write(out, "head", 4), 4);
+        std::int64_t total = 0;
+        for (;;) {
+            const std::int64_t n = m_files.CopyChunk(in, out, chunk);
+            ASSERT_GE(n, 0);
+            ASSERT_LE(n, chunk);
+            if (n == 0)
+                break;
+            total += n;
+        }
+        m_files.Close(in);
+        m_files.Close(out);
+        EXPECT_EQ(total, static_cast<std::int64_t>(data.size()));
+        EXPECT_EQ(Contents("copy"), "head" + data);
     }
-    m_files.Close(in);
-    m_files.Close(out);
-    EXPECT_EQ(total, static_cast<std::int64_t>(data.size()));
-    EXPECT_EQ(Contents("copy"), "head" + data);
 }
 
-TEST_F(PosixFilesTest, CopyChunkToAPipeIsUnsupportedNotFailed)
+// An output the kernel cannot splice into (opened for appending): nothing is
+// taken from the input, so a read and a write can carry on from there.
+TEST_F(PosixFilesTest, CopyChunkThatCannotBeDoneLeavesTheInputWhereItWas)
 {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
     const int in = m_files.OpenInput(Name("regular"));
-    EXPECT_EQ(m_files.CopyChunk(in, pipeEnds[1], 5), FileSystem::kCopyUnsupported);
+    const int appending = ::open((m_dir / "appended").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ASSERT_GE(appending, 0);
+    EXPECT_EQ(m_files.CopyChunk(in, appending, 5), FileSystem::kCopyUnsupported);
+    char buffer[8] = {};
+    EXPECT_EQ(m_files.Read(in, buffer, sizeof buffer), 5);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
     m_files.Close(in);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
+    ::close(appending);
 }
 
 TEST_F(PosixFilesTest, FailedCallsKeepTheSystemsWording)
@@ -231,6 +240,38 @@ TEST_F(PosixFilesTest, WritesBeyondTheFileSizeLimitStayShortThenFail)
     EXPECT_EQ(first, 10);
     EXPECT_EQ(second, -1);
     EXPECT_EQ(reason, "File too large");
+}
+
+// The kernel copy meets the limit part-way: it reports what reached the output,
+// fails on the next call, and leaves the input at the first byte not written.
+TEST_F(PosixFilesTest, KernelCopyBeyondTheFileSizeLimitGivesBackWhatDidNotFit)
+{
+    const std::string data(200'000, 'x');
+    Write("source", data + "tail");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 100'000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    const int in = m_files.OpenInput(Name("source"));
+    const int out = m_files.OpenOutput(Name("limited"));
+    const std::int64_t first = m_files.CopyChunk(in, out, 10'000'000);
+    const std::int64_t second = m_files.CopyChunk(in, out, 10'000'000);
+    const std::string reason = m_files.LastErrorText();
+    std::string rest(300'000, '\0');
+    rest.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, m_files.Read(in, rest.data(), 300'000))));
+    m_files.Close(in);
+    m_files.Close(out);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(first, 100'000);
+    EXPECT_EQ(second, -1);
+    EXPECT_EQ(reason, "File too large");
+    EXPECT_EQ(rest, data.substr(100'000) + "tail");
+    EXPECT_EQ(Contents("limited"), data.substr(0, 100'000));
 }
 
 TEST_F(PosixFilesTest, NamesAreWrittenInUtf8)

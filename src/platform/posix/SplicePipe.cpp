@@ -1,0 +1,89 @@
+#include "platform/posix/SplicePipe.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tess::posix {
+
+namespace {
+
+constexpr int kWantedPipeSize = 1 << 20;
+
+// The errors that say "not with these two files", rather than "this failed".
+bool MeansUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF || error == EPERM;
+}
+
+} // namespace
+
+SplicePipe::~SplicePipe()
+{
+    Reset();
+}
+
+bool SplicePipe::Open()
+{
+    if (m_read >= 0)
+        return true;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    m_read = fds[0];
+    m_write = fds[1];
+    // Fall back to the default size when the system limit is lower.
+    const int size = ::fcntl(m_write, F_SETPIPE_SZ, kWantedPipeSize);
+    m_size = static_cast<std::uint32_t>(size > 0 ? size : ::fcntl(m_write, F_GETPIPE_SZ));
+    return true;
+}
+
+// A pipe left holding bytes would hand them to the next copy: start afresh.
+void SplicePipe::Reset()
+{
+    if (m_read >= 0) {
+        ::close(m_read);
+        ::close(m_write);
+    }
+    m_read = m_write = -1;
+}
+
+SplicePipe::Result SplicePipe::Copy(int input, int output, std::uint32_t count)
+{
+    if (!Open())
+        return {Outcome::Unsupported, 0, errno};
+    std::int64_t copied = 0;
+    while (copied < count) {
+        const auto want = std::min<std::uint64_t>(m_size, count - static_cast<std::uint64_t>(copied));
+        const ssize_t in = ::splice(input, nullptr, m_write, nullptr, want, SPLICE_F_MOVE);
+        if (in < 0 && errno == EINTR)
+            continue;
+        if (in <= 0) {
+            if (in == 0 || copied > 0)
+                return {Outcome::Copied, copied, 0};
+            const int error = errno;
+            return {MeansUnsupported(error) ? Outcome::Unsupported : Outcome::Failed, 0, error};
+        }
+        for (ssize_t left = in; left > 0;) {
+            const ssize_t out =
+                ::splice(m_read, nullptr, output, nullptr, static_cast<std::size_t>(left), SPLICE_F_MOVE);
+            if (out < 0 && errno == EINTR)
+                continue;
+            if (out <= 0) {
+                const int error = out == 0 ? EIO : errno;
+                // Give back to the input what the output did not take.
+                ::lseek(input, -static_cast<off_t>(left), SEEK_CUR);
+                Reset();
+                if (copied > 0)
+                    return {Outcome::Copied, copied, 0};
+                return {MeansUnsupported(error) ? Outcome::Unsupported : Outcome::Failed, 0, error};
+            }
+            left -= out;
+            copied += out;
+        }
+    }
+    return {Outcome::Copied, copied, 0};
+}
+
+} // namespace tess::posix
