@@ -25,5 +25,6 @@ sleep 1
 screenshot="$build/tessaline-main-window.png"
 import -window "$window" "$screenshot"
 echo "Screenshot of the main window: $screenshot"
-xdotool windowclose "$window" 2>/dev/null || kill "$pid"
+# Ask the window to close, as a window manager's close box would.
+python3 "$root/tests/e2e/close_window.py" "$window" || kill "$pid"
 wait "$pid"
