@@ -54,8 +54,8 @@ void TForm1::OnAbout()
 {
     ShowMessage(Platform,
                 "Tessaline 1.7.1\n"
-                "Copyright (c) 2026 The Tessaline developers. Released under the MIT License.\n"
-                "https://tessaline.org/",
+                "Copyright (c) 2026 The Tessaline developers, MIT License\n"
+                "https://tessaline.example/",
                 "About Tessaline", MB_OK);
 }
 
