@@ -1,0 +1,635 @@
+// The progress window of real joins on the real windows: its form and
+// controls as the launch leaves them, the bar and texts following the bytes
+// written, the break question from Cancel and from a close, and the minimise
+// and restore course it runs with the main window.
+#include <memory>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include "gui/join/ModalScript.h"
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
+#include "shell/Unit1.h"
+#include "shell/Unit2.h"
+
+using tess::TForm1;
+using tess::qt::QtPlatform;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Joinng progress");
+const QRegularExpression kFinished(QStringLiteral(R"(^Joining finished \(elapsed time: \d+:\d+'\d\d"\)\.$)"));
+const QRegularExpression kBroken(QStringLiteral(R"(^Joining broken by user \(elapsed time: \d+:\d+'\d\d"\)\.$)"));
+const QRegularExpression kTimeLeft(QStringLiteral(R"(^\d+:\d+'\d\d" left$)"));
+const QRegularExpression kPercent(QStringLiteral(R"(^(\d+)%$)"));
+
+// Away from the screen's centre, so that a window centred on the screen
+// instead of over the main window is caught.
+constexpr QPoint kMainWindowAt{200, 120};
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<unreadable>");
+    return file.readAll();
+}
+
+qint64 SizeOf(const QString& path)
+{
+    return QFileInfo(path).size();
+}
+
+// Runs the event loop one pass at a time, so at most one tick, until `done`,
+// for at most `ms`.
+template <class Predicate> bool RunUntil(Predicate done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents);
+    return done();
+}
+
+QWidget* ProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowTitle() == kTitle)
+            return widget;
+    return nullptr;
+}
+
+template <class T> T* Child(QWidget* window, const char* name)
+{
+    return window ? window->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+}
+
+// The whole program's main window, shown at a known place.
+struct Session {
+    QtPlatform platform;
+    TForm1 form{platform};
+    QMainWindow* window = dynamic_cast<QMainWindow*>(form.View.get());
+
+    Session()
+    {
+        window->move(kMainWindowAt);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowExposed(window))
+            qFatal("main window not exposed");
+    }
+
+    void SetList(const QStringList& paths)
+    {
+        std::vector<tess::WideString> items;
+        for (const QString& path : paths)
+            items.push_back(tess::qt::ToWide(path));
+        form.ListBox1.ReplaceItems(items);
+    }
+
+    // Save As into `output`. click() returns before the event loop runs
+    // again, so the window is as the launch left it: no tick has run yet.
+    void StartJoin(ModalScript& script, const QString& output)
+    {
+        script.Then(ModalScript::Choose(output));
+        window->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    }
+
+    // The pair (Minimized, SkipRestore) of the running join's window.
+    QPair<int, int> Flags() const { return {form.ProgressForm->Minimized, form.ProgressForm->SkipRestore}; }
+};
+
+// Minimises or restores a window as a window manager does: the platform
+// reports the new state. QWidget::showMinimized() is no substitute: it shows
+// the widget again right after the state change, which a minimise box never
+// does.
+void SetStateAsWindowManager(QWidget* window, Qt::WindowStates state)
+{
+    window->windowHandle()->setWindowStates(state);
+}
+
+} // namespace
+
+class ProgressWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void formAsLaunched();
+    void controlPlaces_data();
+    void controlPlaces();
+    void barAndTextsFollowTheBytesWritten();
+    void breakQuestion_data();
+    void breakQuestion();
+    void minimiseHidesAndTwoPaintsRestore();
+    void sizeChangesOtherThanMinimise_data();
+    void sizeChangesOtherThanMinimise();
+    void joinEndingWhileMinimisedDestroysTheWindow();
+
+private:
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    // Five bytes each: many ticks while writing little.
+    QStringList SmallFiles(int count, QByteArray& joined) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+};
+
+void ProgressWindowTest::init()
+{
+    // A join that hangs ends the program instead of the test run's time limit.
+    alarm(60);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_previousDir = QDir::currentPath();
+    // A failed set-up writes "log.txt" into the current folder.
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void ProgressWindowTest::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+    alarm(0);
+}
+
+QStringList ProgressWindowTest::SmallFiles(int count, QByteArray& joined) const
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray bytes = QByteArray::number(i).rightJustified(4, '0') + '\n';
+        paths << Path(QStringLiteral("part%1").arg(i, 4, 10, QLatin1Char('0')));
+        WriteFile(paths.back(), bytes);
+        joined += bytes;
+    }
+    return paths;
+}
+
+void ProgressWindowTest::formAsLaunched()
+{
+    QByteArray joined;
+    Session s;
+    s.SetList(SmallFiles(40, joined));
+    const QString output = Path(QStringLiteral("out.bin"));
+    ModalScript script;
+    s.StartJoin(script, output);
+    QVERIFY(s.form.Joining);
+    QWidget* progress = ProgressWindow();
+    QVERIFY(progress);
+    QVERIFY(progress->isVisible());
+
+    // A top-level window of its own, not modal: the main window stays usable.
+    QVERIFY(progress->isWindow());
+    QCOMPARE(progress->parentWidget(), nullptr);
+    QVERIFY(!progress->isModal());
+    QCOMPARE(progress->size(), QSize(434, 153));
+    const Qt::WindowFlags flags = progress->windowFlags();
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    // The border stays sizeable.
+    QVERIFY(progress->minimumSize() != progress->maximumSize());
+
+    // Centred over the main window; frames may differ by a pixel or two.
+    const QPoint offset = progress->frameGeometry().center() - s.window->frameGeometry().center();
+    QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3,
+             qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+
+    // As the launch leaves them, before any tick.
+    auto* bar = Child<QProgressBar>(progress, "ProgressBar1");
+    QVERIFY(bar);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 1000);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(Child<QLabel>(progress, "Label2")->text(), QStringLiteral("0%"));
+    QCOMPARE(Child<QLabel>(progress, "Label4")->text(), QString());
+    QCOMPARE(Child<QLabel>(progress, "Label1")->text(), QStringLiteral("Joining..."));
+    QCOMPARE(Child<QLabel>(progress, "Label3")->text(), QStringLiteral("Total progress:"));
+    QCOMPARE(Child<QPushButton>(progress, "Button1")->text(), QStringLiteral("Cancel"));
+
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY2(kFinished.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
+    QVERIFY(ReadFile(output) == joined);
+}
+
+enum class Anchor { Exact, Left, Centre, Right, BeyondBar };
+
+void ProgressWindowTest::controlPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("designed");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("widest"); // the longest text the control must show whole
+    const int left = Qt::AlignLeft;
+    QTest::newRow("Label1") << "Label1" << QRect(180, 16, 42, 13) << int(Anchor::Centre) << int(Qt::AlignHCenter)
+                            << "Joining...";
+    QTest::newRow("Label3") << "Label3" << QRect(16, 40, 70, 13) << int(Anchor::Left) << left << "Total progress:";
+    QTest::newRow("Label4") << "Label4" << QRect(151, 40, 234, 13) << int(Anchor::Right) << int(Qt::AlignRight)
+                            << "999:59'59\" left";
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(16, 64, 369, 33) << int(Anchor::Exact) << 0 << "";
+    QTest::newRow("Label2") << "Label2" << QRect(400, 72, 26, 13) << int(Anchor::BeyondBar) << left << "100%";
+    QTest::newRow("Button1") << "Button1" << QRect(128, 112, 145, 33) << int(Anchor::Exact) << 0 << "Cancel";
+}
+
+// The labels carry the desktop's font, which may be wider or taller than the
+// designed one: each keeps the edge or centre its text is aligned to and its
+// vertical centre, and shows its widest text whole.
+void ProgressWindowTest::controlPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, designed);
+    QFETCH(int, anchor);
+    QFETCH(int, alignment);
+    QFETCH(QString, widest);
+    Session s;
+    tess::TForm2 form2(s.platform, s.form);
+    auto* progress = dynamic_cast<QWidget*>(form2.View.get());
+    QVERIFY(progress);
+    auto* control = Child<QWidget>(progress, name.toUtf8().constData());
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), progress);
+    const QRect r = control->geometry();
+
+    if (Anchor(anchor) == Anchor::Exact) {
+        QCOMPARE(r, designed);
+        return;
+    }
+    auto* label = qobject_cast<QLabel*>(control);
+    QVERIFY(label);
+    QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+    const QFontMetrics metrics(label->font());
+    QVERIFY2(metrics.horizontalAdvance(widest) <= r.width(), qPrintable(widest));
+    QVERIFY(r.height() >= qMax(13, metrics.height()));
+    QVERIFY2(qAbs((2 * r.y() + r.height()) - (2 * designed.y() + designed.height())) <= 1,
+             qPrintable(QStringLiteral("vertical centre moved: top %1, height %2").arg(r.y()).arg(r.height())));
+    switch (Anchor(anchor)) {
+    case Anchor::Left:
+        QCOMPARE(r.x(), designed.x());
+        break;
+    case Anchor::Centre:
+        QVERIFY2(qAbs((2 * r.x() + r.width()) - (2 * designed.x() + designed.width())) <= 1,
+                 qPrintable(QStringLiteral("centre at %1").arg(r.x() + r.width() / 2.0)));
+        break;
+    case Anchor::Right:
+        // Ends at the bar's right end, and starts right of "Total progress:".
+        QCOMPARE(r.x() + r.width(), 385);
+        QVERIFY(r.x() >= Child<QWidget>(progress, "Label3")->geometry().right());
+        break;
+    default:
+        // Right of the bar, at the designed left unless "100%" would then
+        // leave the window.
+        QVERIFY(r.x() > 385);
+        QVERIFY(r.x() + r.width() <= 434);
+        QVERIFY2(r.x() == designed.x() || r.x() + r.width() == 434, qPrintable(QString::number(r.x())));
+        break;
+    }
+}
+
+void ProgressWindowTest::barAndTextsFollowTheBytesWritten()
+{
+    // Empty inputs first: ticks that copy nothing show the time as unknown.
+    const QString empty1 = Path(QStringLiteral("empty1"));
+    const QString empty2 = Path(QStringLiteral("empty2"));
+    WriteFile(empty1, {});
+    WriteFile(empty2, {});
+    QByteArray joined;
+    const QStringList parts = QStringList{empty1, empty2} + SmallFiles(150, joined);
+    const qint64 total = joined.size();
+    const QString output = Path(QStringLiteral("out.bin"));
+
+    Session s;
+    s.SetList(parts);
+    ModalScript script;
+    bool goneAtEnd = false;
+    s.StartJoin(script, output);
+    script.Then(ModalScript::While([&] { goneAtEnd = !ProgressWindow(); }, ModalScript::Press(QMessageBox::Ok)));
+    QPointer<QWidget> progress = ProgressWindow();
+    QVERIFY(progress);
+    QPointer<QProgressBar> bar = Child<QProgressBar>(progress, "ProgressBar1");
+    QPointer<QLabel> percent = Child<QLabel>(progress, "Label2");
+    QPointer<QLabel> time = Child<QLabel>(progress, "Label4");
+
+    // Between two ticks the window shows exactly what is on disk.
+    QStringList faults;
+    int lastBar = -1;
+    int moves = 0;
+    bool sawUnknown = false;
+    bool sawTimeLeft = false;
+    QString lastPercent;
+    QElapsedTimer clock;
+    clock.start();
+    while (progress && clock.elapsed() < 20000) {
+        const qint64 written = SizeOf(output);
+        const int value = bar->value();
+        const QString at = QStringLiteral("at %1 bytes: ").arg(written);
+        if (value != 1000 * written / total)
+            faults << at + QStringLiteral("bar %1").arg(value);
+        const QRegularExpressionMatch p = kPercent.match(percent->text());
+        if (!p.hasMatch() || p.captured(1).toInt() != value / 10)
+            faults << at + QStringLiteral("\"%1\" with bar %2").arg(percent->text()).arg(value);
+        if (written == 0 ? !time->text().isEmpty() && time->text() != QLatin1String("unknown")
+                         : !kTimeLeft.match(time->text()).hasMatch())
+            faults << at + QStringLiteral("time \"%1\"").arg(time->text());
+        sawUnknown |= time->text() == QLatin1String("unknown");
+        sawTimeLeft |= written > 0;
+        moves += value != lastBar;
+        lastBar = value;
+        lastPercent = percent->text();
+        QApplication::processEvents(QEventLoop::AllEvents);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
+    QVERIFY2(!progress, "the join did not end");
+    QVERIFY(sawUnknown);
+    QVERIFY(sawTimeLeft);
+    // Seen moving step by step, not only at the start and the end.
+    QVERIFY2(moves > 20, qPrintable(QString::number(moves)));
+    QCOMPARE(lastBar, 1000);
+    QCOMPARE(lastPercent, QStringLiteral("100%"));
+
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY(goneAtEnd);
+    QVERIFY2(kFinished.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
+    QVERIFY(ReadFile(output) == joined);
+}
+
+void ProgressWindowTest::breakQuestion_data()
+{
+    QTest::addColumn<bool>("byClose");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Cancel, No") << false << false;
+    QTest::newRow("close, No") << true << false;
+    QTest::newRow("Cancel, Yes") << false << true;
+    QTest::newRow("close, Yes") << true << true;
+}
+
+void ProgressWindowTest::breakQuestion()
+{
+    QFETCH(bool, byClose);
+    QFETCH(bool, yes);
+    QByteArray joined;
+    Session s;
+    s.SetList(SmallFiles(200, joined));
+    const QString output = Path(QStringLiteral("out.bin"));
+    ModalScript script;
+    s.StartJoin(script, output);
+    QVERIFY(RunUntil([&] { return SizeOf(output) > 100; }));
+    QVERIFY2(s.form.Joining, "the join ended before it could be interrupted");
+    QPointer<QWidget> progress = ProgressWindow();
+    QVERIFY(progress);
+
+    // While the question is open the window stays and the join stands still.
+    bool shownWhileAsked = false;
+    int busyWhileAsked = -1;
+    qint64 writtenWhenAsked = -1;
+    qint64 writtenBeforeAnswer = -2;
+    script.Then(ModalScript::While(
+        [&] {
+            shownWhileAsked = progress && progress->isVisible();
+            busyWhileAsked = s.form.TickBusy;
+            writtenWhenAsked = SizeOf(output);
+            QTest::qWait(60);
+            writtenBeforeAnswer = SizeOf(output);
+        },
+        ModalScript::Press(yes ? QMessageBox::Yes : QMessageBox::No)));
+    if (byClose)
+        QCOMPARE(progress->close(), yes);
+    else
+        QTest::mouseClick(Child<QPushButton>(progress, "Button1"), Qt::LeftButton);
+
+    QCOMPARE(script.Seen().size(), 2);
+    const SeenModal& question = script.Seen()[1];
+    QCOMPARE(question.text, QStringLiteral("Do you want to break joining?"));
+    QCOMPARE(question.title, QStringLiteral("Tessaline"));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.icon, QMessageBox::NoIcon);
+    QVERIFY(shownWhileAsked);
+    QCOMPARE(busyWhileAsked, 1);
+    QCOMPARE(writtenBeforeAnswer, writtenWhenAsked);
+
+    // Answered: ticks run again; only "Yes" to the close hides the window,
+    // and the window lives on until the join ends.
+    const bool shownAfter = !(byClose && yes);
+    QCOMPARE(s.form.TickBusy, 0);
+    QVERIFY(s.form.Joining);
+    QVERIFY(progress);
+    QCOMPARE(progress->isVisible(), shownAfter);
+    QCOMPARE(s.form.ProgressForm->CancelRequested, yes ? 1 : 0);
+    if (!yes) {
+        const qint64 writtenAtAnswer = SizeOf(output);
+        QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAtAnswer || !s.form.Joining; }));
+        QVERIFY(SizeOf(output) > writtenAtAnswer);
+    }
+
+    bool goneAtEnd = false;
+    script.Then(
+        ModalScript::While([&] { goneAtEnd = !progress && !ProgressWindow(); }, ModalScript::Press(QMessageBox::Ok)));
+    QStringList faults;
+    QVERIFY(RunUntil([&] {
+        if (s.form.Joining && (!progress || progress->isVisible() != shownAfter))
+            faults << QStringLiteral("at %1 bytes the window is %2")
+                          .arg(SizeOf(output))
+                          .arg(progress ? QStringLiteral("visible %1").arg(progress->isVisible())
+                                        : QStringLiteral("gone"));
+        return script.Done();
+    }));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(u'\n')));
+    QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QVERIFY(goneAtEnd);
+    const QString end = script.Seen()[2].text;
+    QVERIFY2((yes ? kBroken : kFinished).match(end).hasMatch(), qPrintable(end));
+    const QByteArray written = ReadFile(output);
+    if (yes)
+        QVERIFY2(written.size() < joined.size() && joined.startsWith(written),
+                 qPrintable(QString::number(written.size())));
+    else
+        QVERIFY(written == joined);
+}
+
+void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
+{
+    QByteArray joined;
+    Session s;
+    s.SetList(SmallFiles(400, joined));
+    const QString output = Path(QStringLiteral("out.bin"));
+    ModalScript script;
+    s.StartJoin(script, output);
+    QWidget* progress = ProgressWindow();
+    QVERIFY(progress);
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    // Put elsewhere by the user; coming back must not centre it again.
+    const QPoint placed(40, 30);
+    progress->move(placed);
+    QTRY_COMPARE(progress->pos(), placed);
+
+    // Activating the main window makes the progress window the active one.
+    QTRY_COMPARE(QApplication::activeWindow(), progress);
+    QList<QWindow*> focused;
+    const auto spy =
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [&focused](QWindow* window) { focused << window; });
+    s.window->activateWindow();
+    QTRY_VERIFY(focused.contains(s.window->windowHandle()));
+    QTRY_COMPARE(QApplication::activeWindow(), progress);
+    disconnect(spy);
+
+    SetStateAsWindowManager(progress, Qt::WindowMinimized);
+    QTRY_VERIFY(progress->isHidden());
+    QCOMPARE(s.Flags(), qMakePair(1, 1));
+    QTRY_VERIFY(s.window->isMinimized());
+    // Both out of sight, the join goes on.
+    const qint64 writtenAtMinimise = SizeOf(output);
+    QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAtMinimise + 20 || !s.form.Joining; }));
+    QVERIFY2(s.form.Joining, "the join ended before the window was restored");
+    QVERIFY(progress->isHidden());
+    QCOMPARE(s.Flags(), qMakePair(1, 1));
+
+    // The user restores the main window. Its paints run here, not from the
+    // event loop, so that each one is counted.
+    s.window->showNormal();
+    s.window->repaint();
+    QCOMPARE(s.Flags(), qMakePair(1, 0));
+    QVERIFY(progress->isHidden());
+    s.window->repaint();
+    QVERIFY(progress->isVisible());
+    // The restore is queued, not done.
+    QVERIFY(progress->isMinimized());
+    QCOMPARE(s.Flags(), qMakePair(1, 0));
+    QTRY_COMPARE(s.Flags(), qMakePair(0, 0));
+    QVERIFY(!progress->isMinimized());
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->pos(), placed);
+    // Further paints change nothing.
+    s.window->repaint();
+    QCOMPARE(s.Flags(), qMakePair(0, 0));
+    QVERIFY(progress->isVisible());
+    QVERIFY2(s.form.Joining, "the join ended before the restore was complete");
+
+    script.Then(ModalScript::Press(QMessageBox::Yes)).Then(ModalScript::Press(QMessageBox::Ok));
+    QTest::mouseClick(Child<QPushButton>(progress, "Button1"), Qt::LeftButton);
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Describe()));
+    QVERIFY2(kBroken.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
+}
+
+void ProgressWindowTest::sizeChangesOtherThanMinimise_data()
+{
+    QTest::addColumn<QSize>("newSize"); // empty: maximised and restored instead
+    QTest::newRow("border dragged out") << QSize(520, 200);
+    QTest::newRow("border dragged in") << QSize(300, 120);
+    QTest::newRow("maximised and restored") << QSize();
+}
+
+// Only a real minimise hides the window and minimises the main window.
+void ProgressWindowTest::sizeChangesOtherThanMinimise()
+{
+    QFETCH(QSize, newSize);
+    QByteArray joined;
+    Session s;
+    s.SetList(SmallFiles(200, joined));
+    const QString output = Path(QStringLiteral("out.bin"));
+    ModalScript script;
+    s.StartJoin(script, output);
+    QWidget* progress = ProgressWindow();
+    QVERIFY(progress);
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+
+    if (newSize.isValid()) {
+        progress->resize(newSize);
+        QTRY_COMPARE(progress->size(), newSize);
+    } else {
+        SetStateAsWindowManager(progress, Qt::WindowMaximized);
+        QTRY_VERIFY(progress->isMaximized());
+        SetStateAsWindowManager(progress, Qt::WindowNoState);
+        QTRY_VERIFY(!progress->isMaximized());
+    }
+    // Long enough for a queued minimise of the main window to arrive.
+    const qint64 writtenAfterChange = SizeOf(output);
+    QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAfterChange + 20 || !s.form.Joining; }));
+    QVERIFY2(s.form.Joining, "the join ended before it was looked at");
+    QVERIFY(progress->isVisible());
+    QVERIFY(!s.window->isMinimized());
+    QCOMPARE(s.Flags(), qMakePair(0, 0));
+
+    script.Then(ModalScript::Press(QMessageBox::Yes)).Then(ModalScript::Press(QMessageBox::Ok));
+    QTest::mouseClick(Child<QPushButton>(progress, "Button1"), Qt::LeftButton);
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY2(kBroken.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
+}
+
+void ProgressWindowTest::joinEndingWhileMinimisedDestroysTheWindow()
+{
+    QByteArray joined;
+    Session s;
+    s.SetList(SmallFiles(150, joined));
+    const QString output = Path(QStringLiteral("out.bin"));
+    ModalScript script;
+    s.StartJoin(script, output);
+    QPointer<QWidget> progress = ProgressWindow();
+    QVERIFY(progress);
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    bool goneAtEnd = false;
+    script.Then(
+        ModalScript::While([&] { goneAtEnd = !progress && !ProgressWindow(); }, ModalScript::Press(QMessageBox::Ok)));
+
+    SetStateAsWindowManager(progress, Qt::WindowMinimized);
+    QTRY_VERIFY(!progress || progress->isHidden());
+    QVERIFY2(s.form.Joining, "the join ended before the window was minimised");
+    QVERIFY(script.WaitDone());
+    QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 2);
+    QVERIFY(goneAtEnd);
+    QVERIFY2(kFinished.match(script.Seen()[1].text).hasMatch(), qPrintable(script.Describe()));
+    QVERIFY(ReadFile(output) == joined);
+    // The main window keeps the state the minimise gave it.
+    QVERIFY(s.window->isMinimized());
+
+    // With no join, restoring, painting and activating the main window
+    // bring back no window of the ended join.
+    s.window->showNormal();
+    s.window->repaint();
+    s.window->repaint();
+    s.window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), s.window);
+    QVERIFY(!ProgressWindow());
+}
+
+int main(int argc, char** argv)
+{
+    // A test run never touches the user's own settings.
+    QTemporaryDir config;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Qt's own file dialogs, which the test can fill in.
+    qputenv("TESSALINE_QT_DIALOGS", "1");
+    tess::qt::QtApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    ProgressWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_progresswindow.moc"
