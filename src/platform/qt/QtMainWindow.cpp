@@ -148,7 +148,11 @@ void QtMainWindow::changeEvent(QEvent* event)
 void QtMainWindow::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
-    Guarded([this] { m_events.FormPaint(); });
+    // A minimised window shows nothing. Qt records the minimise at once, but
+    // the window manager takes the window off the screen only later, and
+    // repaints in between must not count as paints of the shown window.
+    if (!isMinimized())
+        Guarded([this] { m_events.FormPaint(); });
 }
 
 } // namespace tess::qt

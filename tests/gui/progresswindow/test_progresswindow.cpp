@@ -500,6 +500,11 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
     QTRY_VERIFY(progress->isHidden());
     QCOMPARE(s.Flags(), qMakePair(1, 1));
     QTRY_VERIFY(s.window->isMinimized());
+    // A window manager takes the main window off the screen a little after
+    // the minimise, and it may repaint in between (it gets the focus the
+    // progress window gave up): such paints are no paints of a restored window.
+    s.window->repaint();
+    QCOMPARE(s.Flags(), qMakePair(1, 1));
     // Both out of sight, the join goes on.
     const qint64 writtenAtMinimise = SizeOf(output);
     QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAtMinimise + 20 || !s.form.Joining; }));
