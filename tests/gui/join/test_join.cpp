@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gui/join/JoinFiles.h"
 #include "gui/join/ModalScript.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
@@ -41,36 +42,10 @@ QByteArray RandomBytes(int size)
     return bytes;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
-}
-
 bool Exists(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// Runs the event loop one pass at a time until `done`, for at most `ms`, so
-// that a join moves on by a tick or two past the moment `done` turns true.
-template <class Predicate> bool RunUntil(Predicate done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents);
-    return done();
 }
 
 QWidget* ProgressWindow()
@@ -104,13 +79,7 @@ struct Session {
     }
     QListWidget* List() const { return window->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
     void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
-    void SetList(const QStringList& paths)
-    {
-        std::vector<tess::WideString> items;
-        for (const QString& path : paths)
-            items.push_back(tess::qt::ToWide(path));
-        form.ListBox1.ReplaceItems(items);
-    }
+    void SetList(const QStringList& paths) { SetListEntries(form, paths); }
     QStringList Entries() const
     {
         QStringList entries;
@@ -170,44 +139,27 @@ private slots:
     void inputDeletedAfterMeasuringStopsTheJoin();
 
 private:
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString Path(const QString& name) const { return m_scratch->Path(name); }
     // Files named by number, five bytes each: enough ticks that a join runs
     // for a second or more while writing little.
     QStringList ManySmallFiles(int count, QByteArray& joined) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::unique_ptr<ScratchFolder> m_scratch;
 };
 
 void JoinTest::init()
 {
-    // A join that blocks (on a FIFO, say) ends the program instead of the
-    // test run's time limit.
-    alarm(60);
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_previousDir = QDir::currentPath();
-    // "log.txt" goes to the current folder.
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_scratch = std::make_unique<ScratchFolder>();
 }
 
 void JoinTest::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    m_dir.reset();
-    alarm(0);
+    m_scratch.reset();
 }
 
 QStringList JoinTest::ManySmallFiles(int count, QByteArray& joined) const
 {
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray bytes = QByteArray::number(i).rightJustified(4, '0') + '\n';
-        paths << Path(QStringLiteral("part%1").arg(i, 4, 10, QLatin1Char('0')));
-        WriteFile(paths.back(), bytes);
-        joined += bytes;
-    }
-    return paths;
+    return m_scratch->SmallFiles(count, joined);
 }
 
 void JoinTest::joinsRealFilesThroughTheDialogs()
@@ -490,8 +442,9 @@ void JoinTest::unreadableInputIsReportedAndLogged()
     QCOMPARE(report.icon, QMessageBox::Critical);
     QCOMPARE(report.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-    const QByteArray badInLog = kind == QLatin1String("through") ? QFile::encodeName(good) + '/' + nameInLog
-                                                                 : QFile::encodeName(m_dir->path()) + '/' + nameInLog;
+    const QByteArray badInLog = kind == QLatin1String("through")
+                                    ? QFile::encodeName(good) + '/' + nameInLog
+                                    : QFile::encodeName(m_scratch->Folder()) + '/' + nameInLog;
     QCOMPARE(ReadFile(QStringLiteral("log.txt")), QByteArray("Cannot open \"") + badInLog + '"');
     // The output was opened before the inputs were measured, and stays empty.
     QVERIFY(QFile::exists(output));

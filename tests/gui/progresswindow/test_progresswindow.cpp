@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "gui/join/JoinFiles.h"
 #include "gui/join/ModalScript.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
@@ -39,35 +40,9 @@ const QRegularExpression kPercent(QStringLiteral(R"(^(\d+)%$)"));
 // instead of over the main window is caught.
 constexpr QPoint kMainWindowAt{200, 120};
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
-}
-
 qint64 SizeOf(const QString& path)
 {
     return QFileInfo(path).size();
-}
-
-// Runs the event loop one pass at a time, so at most one tick, until `done`,
-// for at most `ms`.
-template <class Predicate> bool RunUntil(Predicate done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents);
-    return done();
 }
 
 QWidget* ProgressWindow()
@@ -98,13 +73,7 @@ struct Session {
             qFatal("main window not exposed");
     }
 
-    void SetList(const QStringList& paths)
-    {
-        std::vector<tess::WideString> items;
-        for (const QString& path : paths)
-            items.push_back(tess::qt::ToWide(path));
-        form.ListBox1.ReplaceItems(items);
-    }
+    void SetList(const QStringList& paths) { SetListEntries(form, paths); }
 
     // Save As into `output`. click() returns before the event loop runs
     // again, so the window is as the launch left it: no tick has run yet.
@@ -148,42 +117,26 @@ private slots:
     void joinEndingWhileMinimisedDestroysTheWindow();
 
 private:
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString Path(const QString& name) const { return m_scratch->Path(name); }
     // Five bytes each: many ticks while writing little.
     QStringList SmallFiles(int count, QByteArray& joined) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::unique_ptr<ScratchFolder> m_scratch;
 };
 
 void ProgressWindowTest::init()
 {
-    // A join that hangs ends the program instead of the test run's time limit.
-    alarm(60);
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_previousDir = QDir::currentPath();
-    // A failed set-up writes "log.txt" into the current folder.
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_scratch = std::make_unique<ScratchFolder>();
 }
 
 void ProgressWindowTest::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    m_dir.reset();
-    alarm(0);
+    m_scratch.reset();
 }
 
 QStringList ProgressWindowTest::SmallFiles(int count, QByteArray& joined) const
 {
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray bytes = QByteArray::number(i).rightJustified(4, '0') + '\n';
-        paths << Path(QStringLiteral("part%1").arg(i, 4, 10, QLatin1Char('0')));
-        WriteFile(paths.back(), bytes);
-        joined += bytes;
-    }
-    return paths;
+    return m_scratch->SmallFiles(count, joined);
 }
 
 void ProgressWindowTest::formAsLaunched()
