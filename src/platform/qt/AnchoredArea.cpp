@@ -4,11 +4,13 @@
 
 namespace tess::qt {
 
-AnchoredArea::AnchoredArea(QSize designSize, QWidget* parent) : QWidget(parent), m_designSize(designSize) {}
-
-void AnchoredArea::Place(QWidget* child, QRect designRect, int anchors)
+AnchoredArea::AnchoredArea(platform::form::Size designSize, QWidget* parent) : QWidget(parent), m_designSize(designSize)
 {
-    m_children.push_back({child, designRect, anchors});
+}
+
+void AnchoredArea::Place(QWidget* child, const platform::form::ControlDesign& design)
+{
+    m_children.push_back({child, &design});
     Arrange(size());
 }
 
@@ -20,26 +22,10 @@ void AnchoredArea::resizeEvent(QResizeEvent* event)
 
 void AnchoredArea::Arrange(QSize size)
 {
-    const int dx = size.width() - m_designSize.width();
-    const int dy = size.height() - m_designSize.height();
     for (const Anchored& a : m_children) {
-        QRect r = a.designRect;
-        // Anchored on both sides it stretches; on the far side only it moves.
-        if (a.anchors & AnchorRight) {
-            if (a.anchors & AnchorLeft)
-                r.setWidth(r.width() + dx);
-            else
-                r.moveLeft(r.left() + dx);
-        }
-        if (a.anchors & AnchorBottom) {
-            if (a.anchors & AnchorTop)
-                r.setHeight(r.height() + dy);
-            else
-                r.moveTop(r.top() + dy);
-        }
-        r.setWidth(std::max(0, r.width()));
-        r.setHeight(std::max(0, r.height()));
-        a.child->setGeometry(r);
+        const platform::form::Rect r =
+            platform::form::Anchored(a.design->rect, a.design->anchors, m_designSize, {size.width(), size.height()});
+        a.child->setGeometry(r.left, r.top, r.width, r.height);
     }
 }
 

@@ -1,24 +1,22 @@
 // A widget whose children keep the distances to the edges that their anchors
-// name, as they were laid out on an area of a designed size.
+// name, as the form design laid them out on an area of its designed size.
 #pragma once
 
 #include <vector>
 
-#include <QRect>
-#include <QSize>
 #include <QWidget>
 
-namespace tess::qt {
+#include "platform/FormDesign.h"
 
-enum Anchor { AnchorLeft = 1, AnchorTop = 2, AnchorRight = 4, AnchorBottom = 8 };
+namespace tess::qt {
 
 class AnchoredArea : public QWidget {
     Q_OBJECT
 public:
-    AnchoredArea(QSize designSize, QWidget* parent = nullptr);
+    AnchoredArea(platform::form::Size designSize, QWidget* parent = nullptr);
 
-    // Places `child` at `designRect` and keeps it there by its anchors.
-    void Place(QWidget* child, QRect designRect, int anchors);
+    // Places `child` where `design` puts it and keeps it there by its anchors.
+    void Place(QWidget* child, const platform::form::ControlDesign& design);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -26,13 +24,12 @@ protected:
 private:
     struct Anchored {
         QWidget* child;
-        QRect designRect;
-        int anchors;
+        const platform::form::ControlDesign* design;
     };
 
     void Arrange(QSize size);
 
-    QSize m_designSize;
+    platform::form::Size m_designSize;
     std::vector<Anchored> m_children;
 };
 

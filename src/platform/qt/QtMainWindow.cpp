@@ -24,54 +24,42 @@ QListWidget* MakeList(QWidget* parent)
 } // namespace
 
 QtMainWindow::QtMainWindow(platform::MainWindowEvents& events)
-    : m_events(events), m_client(new AnchoredArea(kClientSize, this)), m_list(MakeList(m_client)), m_listBox1(m_list)
+    : m_events(events), m_client(new AnchoredArea(platform::form::kMainForm.clientSize, this)),
+      m_list(MakeList(m_client)), m_listBox1(m_list)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tessaline"));
+    const platform::form::FormDesign& form = platform::form::kMainForm;
+    setObjectName(QString::fromUtf8(form.name));
+    setWindowTitle(QString::fromUtf8(form.caption));
     setCentralWidget(m_client);
 
-    m_client->Place(m_list, {8, 8, 334, 410}, AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
-
     m_buttons.reserve(6);
-    const int topRight = AnchorTop | AnchorRight;
-    QWidget* previous = m_list;
-    const struct {
-        const char* name;
-        const char* caption;
-        QRect rect;
-        void (platform::MainWindowEvents::*handler)();
-    } buttons[] = {
-        {"Button1", "Add", {373, 8, 169, 49}, &platform::MainWindowEvents::OnClick},
-        {"Button2", "Save As", {373, 72, 169, 57}, &platform::MainWindowEvents::OnSaveAs},
-        {"Button3", "Up", {373, 144, 169, 57}, &platform::MainWindowEvents::OnUp},
-        {"Button4", "Down", {373, 216, 169, 57}, &platform::MainWindowEvents::OnDown},
-        {"Button5", "Delete", {373, 288, 169, 57}, &platform::MainWindowEvents::OnDelete},
-        {"Button6", "Clear All", {373, 360, 169, 57}, &platform::MainWindowEvents::OnClearAll},
-    };
-    for (const auto& b : buttons) {
-        QPushButton* button = AddButton(b.name, b.caption, b.rect, b.handler);
-        m_client->Place(button, b.rect, topRight);
-        setTabOrder(previous, button);
-        previous = button;
+    QWidget* previous = nullptr;
+    for (const platform::form::ControlDesign& control : form.controls) {
+        QWidget* widget = m_list;
+        if (control.kind == platform::form::ControlKind::Button)
+            widget = AddButton(control, platform::form::ButtonHandler(control.name));
+        m_client->Place(widget, control);
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
     }
 
-    QMenu* info = menuBar()->addMenu(QStringLiteral("Info"));
-    info->setObjectName(QStringLiteral("File1"));
-    QAction* about = info->addAction(QStringLiteral("About Tessaline..."));
-    about->setObjectName(QStringLiteral("About1"));
+    QMenu* info = menuBar()->addMenu(QString::fromUtf8(form.menu->caption));
+    info->setObjectName(QString::fromUtf8(form.menu->name));
+    QAction* about = info->addAction(QString::fromUtf8(form.menu->itemCaption));
+    about->setObjectName(QString::fromUtf8(form.menu->itemName));
     connect(about, &QAction::triggered, this, [this] { Guarded([this] { m_events.OnAbout(); }); });
 
-    resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+    resize(form.clientSize.width, form.clientSize.height + menuBar()->sizeHint().height());
 }
 
 QtMainWindow::~QtMainWindow() = default;
 
-QPushButton* QtMainWindow::AddButton(const char* name, const char* caption, QRect designRect,
-                                     void (platform::MainWindowEvents::*handler)())
+QPushButton* QtMainWindow::AddButton(const platform::form::ControlDesign& design,
+                                     platform::form::MainWindowHandler handler)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), m_client);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(designRect);
+    auto* button = new QPushButton(QString::fromUtf8(design.caption), m_client);
+    button->setObjectName(QString::fromUtf8(design.name));
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this,
             [this, handler] { Guarded([this, handler] { (m_events.*handler)(); }); });

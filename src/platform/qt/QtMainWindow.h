@@ -1,6 +1,6 @@
-// The main window: the file list, six buttons and the Info menu, laid out as
-// designed at 561 by 429, with the list growing and the buttons keeping to the
-// right edge when the window is resized.
+// The main window: the file list, six buttons and the Info menu, built from the
+// form design, with the list growing and the buttons keeping to the right edge
+// when the window is resized.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,8 @@
 
 #include <QMainWindow>
 
+#include "platform/FormDesign.h"
+#include "platform/FormEvents.h"
 #include "platform/Platform.h"
 #include "platform/qt/QtControls.h"
 
@@ -18,8 +20,6 @@ class AnchoredArea;
 class QtMainWindow : public QMainWindow, public platform::MainWindowView {
     Q_OBJECT
 public:
-    static constexpr QSize kClientSize{561, 429};
-
     explicit QtMainWindow(platform::MainWindowEvents& events);
     ~QtMainWindow() override;
 
@@ -39,8 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPushButton* AddButton(const char* name, const char* caption, QRect designRect,
-                           void (platform::MainWindowEvents::*handler)());
+    QPushButton* AddButton(const platform::form::ControlDesign& design, platform::form::MainWindowHandler handler);
     // Asks the logic whether the window may take `size`.
     bool MayResizeTo(QSize& size);
     void RestoreNormalLater();

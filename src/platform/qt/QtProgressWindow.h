@@ -13,8 +13,6 @@ namespace tess::qt {
 class QtProgressWindow : public QWidget, public platform::ProgressWindowView {
     Q_OBJECT
 public:
-    static constexpr QSize kClientSize{434, 153};
-
     // Centred over `mainWindow` when first shown.
     QtProgressWindow(platform::ProgressWindowEvents& events, QWidget* mainWindow);
     ~QtProgressWindow() override;
