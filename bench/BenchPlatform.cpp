@@ -45,21 +45,21 @@ public:
         m_owner.lastMeasure = Clock::now();
         return size;
     }
-    int OpenOutput(const WideString& name) override { return m_real.OpenOutput(name); }
-    int OpenInput(const WideString& name) override { return m_real.OpenInput(name); }
-    std::int64_t Read(int handle, void* buffer, std::uint32_t count) override
+    platform::FileHandle OpenOutput(const WideString& name) override { return m_real.OpenOutput(name); }
+    platform::FileHandle OpenInput(const WideString& name) override { return m_real.OpenInput(name); }
+    std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override
     {
         return m_real.Read(handle, buffer, count);
     }
-    std::int64_t Write(int handle, const void* buffer, std::uint32_t count) override
+    std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override
     {
         return m_real.Write(handle, buffer, count);
     }
-    std::int64_t CopyChunk(int input, int output, std::uint32_t count) override
+    std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override
     {
         return m_real.CopyChunk(input, output, count);
     }
-    void Close(int handle) override { m_real.Close(handle); }
+    void Close(platform::FileHandle handle) override { m_real.Close(handle); }
     std::string LastErrorText() override { return m_real.LastErrorText(); }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override
     {
@@ -73,10 +73,10 @@ private:
 
 } // namespace
 
-int BenchPlatform::MessageBox(const WideString& text, const WideString&, int flags)
+int BenchPlatform::ShowMessageBox(const WideString& text, const WideString&, int flags)
 {
     messages.push_back(text);
-    return flags == MB_YESNOCANCEL || flags == MB_YESNO ? IDYES : IDOK;
+    return flags == MessageStyle::YesNoCancel || flags == MessageStyle::YesNo ? Answer::Yes : Answer::Ok;
 }
 
 std::unique_ptr<platform::SaveDialog> BenchPlatform::CreateSaveDialog(platform::MainWindowView&)

@@ -29,7 +29,7 @@ public:
     void SetTitle(const WideString& title) override { m_real.SetTitle(title); }
     void Run(platform::MainWindowView& mainWindow) override { m_real.Run(mainWindow); }
     void ShowException(const std::string& message) override { m_real.ShowException(message); }
-    int MessageBox(const WideString& text, const WideString& caption, int flags) override;
+    int ShowMessageBox(const WideString& text, const WideString& caption, int flags) override;
     std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override
     {
         return m_real.CreateMainWindow(events);

@@ -7,6 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$root/scripts/install-deps.sh"
 
+echo "== Formatting"
+bash "$root/scripts/check-format.sh"
+
 echo "== Build and run every test"
 bash "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j 2

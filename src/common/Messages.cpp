@@ -6,7 +6,7 @@ namespace tess {
 
 int ShowMessage(platform::Platform& platform, std::string_view text, std::string_view caption, int flags)
 {
-    return platform.MessageBox(AnsiToWide(text), AnsiToWide(caption), flags);
+    return platform.ShowMessageBox(AnsiToWide(text), AnsiToWide(caption), flags);
 }
 
 } // namespace tess

@@ -66,7 +66,8 @@ void TForm1::OnClick()
     ListBox1.ReplaceItems(entries);
 
     if (!sorted.refused.empty())
-        Platform.MessageBox(LineBreakReport(sorted.refused), AnsiToWide("Tessaline - Error"), MB_ICONERROR);
+        Platform.ShowMessageBox(LineBreakReport(sorted.refused), AnsiToWide("Tessaline - Error"),
+                                MessageStyle::IconError);
 }
 
 } // namespace tess

@@ -18,7 +18,7 @@ bool MayEdit(TForm1& form, ListEdit edit)
     const char* refusal = EditRefusal(edit, form.ListBox1.Count(), form.ListBox1.SelectedIndex());
     if (!refusal)
         return true;
-    ShowMessage(form.Platform, refusal, "Error", MB_OK);
+    ShowMessage(form.Platform, refusal, "Error", MessageStyle::Ok);
     return false;
 }
 

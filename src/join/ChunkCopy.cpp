@@ -17,7 +17,7 @@ Chunk FetchChunk(platform::FileSystem& files, JoinState& join, bool readOnly)
     return {files.Read(join.InputHandle, join.ChunkBuffer.get(), size), false};
 }
 
-bool WriteAll(platform::FileSystem& files, int handle, const char* data, std::uint64_t count)
+bool WriteAll(platform::FileSystem& files, platform::FileHandle handle, const char* data, std::uint64_t count)
 {
     while (count > 0) {
         const std::int64_t written = files.Write(handle, data, static_cast<std::uint32_t>(count));

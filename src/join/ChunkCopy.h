@@ -22,6 +22,6 @@ Chunk FetchChunk(platform::FileSystem& files, JoinState& join, bool readOnly);
 
 // Writes all `count` bytes, continuing short writes; false when a write fails
 // or makes no progress.
-bool WriteAll(platform::FileSystem& files, int handle, const char* data, std::uint64_t count);
+bool WriteAll(platform::FileSystem& files, platform::FileHandle handle, const char* data, std::uint64_t count);
 
 } // namespace tess

@@ -14,9 +14,9 @@ void ReleaseJoin(TForm1& form)
     JoinState& join = form.Join;
     platform::FileSystem& files = form.Platform.Files();
     files.Close(join.InputHandle);
-    join.InputHandle = -1;
+    join.InputHandle = platform::kInvalidFile;
     files.Close(join.OutputHandle);
-    join.OutputHandle = -1;
+    join.OutputHandle = platform::kInvalidFile;
     join.ActiveProgressForm = nullptr;
     form.ProgressForm = nullptr;
     join.ProgressOwner.reset();
@@ -35,13 +35,13 @@ void FinishJoin(TForm1& form)
 {
     ReleaseJoin(form);
     EndMessageText(form, form.Join.JoinCancelled);
-    form.Platform.MessageBox(AnsiToWide(form.Join.TextBuffer), AnsiToWide("Info"), MB_OK);
+    form.Platform.ShowMessageBox(AnsiToWide(form.Join.TextBuffer), AnsiToWide("Info"), MessageStyle::Ok);
 }
 
 void StopJoin(TForm1& form, const WideString& text)
 {
     ReleaseJoin(form);
-    form.Platform.MessageBox(text, AnsiToWide("Tessaline - Error"), MB_ICONERROR);
+    form.Platform.ShowMessageBox(text, AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
 }
 
 } // namespace tess

@@ -26,7 +26,7 @@ bool RefuseOutputAmongInputs(TForm1& form, const WideString& listText)
 void CloseOutput(TForm1& form)
 {
     form.Platform.Files().Close(form.Join.OutputHandle);
-    form.Join.OutputHandle = -1;
+    form.Join.OutputHandle = platform::kInvalidFile;
 }
 
 } // namespace
@@ -37,7 +37,7 @@ void TForm1::OnSaveAs()
         return;
     WideString listText = GetText(ListBox1);
     if (listText.empty()) {
-        ShowMessage(Platform, "Empty file list.", "Tessaline - Error", MB_OK);
+        ShowMessage(Platform, "Empty file list.", "Tessaline - Error", MessageStyle::Ok);
         return;
     }
     if (!ChooseOutput(*this))
@@ -48,8 +48,8 @@ void TForm1::OnSaveAs()
     platform::FileSystem& files = Platform.Files();
     const bool outputExisted = files.Status(OutputPath).kind != platform::FileKind::Missing;
     Join.OutputHandle = files.OpenOutput(OutputPath);
-    if (Join.OutputHandle == -1) {
-        ShowMessage(Platform, "Cannot open output file.", "Error", MB_OK);
+    if (Join.OutputHandle == platform::kInvalidFile) {
+        ShowMessage(Platform, "Cannot open output file.", "Error", MessageStyle::Ok);
         return;
     }
     // A new output had no identity to compare before; an entry that names it
@@ -63,7 +63,7 @@ void TForm1::OnSaveAs()
         return;
     }
     if (Join.TotalBytes == 0) {
-        ShowMessage(Platform, "The total size of merged files is zero.", "Tessaline - Error", MB_OK);
+        ShowMessage(Platform, "The total size of merged files is zero.", "Tessaline - Error", MessageStyle::Ok);
         CloseOutput(*this);
         return;
     }

@@ -23,8 +23,8 @@ struct ProgressFormDeleter {
 };
 
 struct JoinState {
-    int InputHandle = -1;
-    int OutputHandle = -1;
+    platform::FileHandle InputHandle = platform::kInvalidFile;
+    platform::FileHandle OutputHandle = platform::kInvalidFile;
     // 0: no input is open and the next tick opens one; 1: an input was just
     // opened; otherwise the count that the last read returned.
     std::uint32_t LastRead = 0;

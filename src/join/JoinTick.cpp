@@ -40,7 +40,7 @@ bool OpenStep(TForm1& form)
     platform::FileSystem& files = form.Platform.Files();
     const WideString name = ExtractName(join.ListCopy, join);
     join.InputHandle = files.OpenInput(name);
-    if (join.InputHandle == -1) {
+    if (join.InputHandle == platform::kInvalidFile) {
         // The empty name after the last entry is the normal end of the list.
         if (name.empty())
             FinishJoin(form);
@@ -84,7 +84,7 @@ bool CopyStep(TForm1& form)
     }
     if (chunk.count == 0) {
         files.Close(join.InputHandle);
-        join.InputHandle = -1;
+        join.InputHandle = platform::kInvalidFile;
     }
     return true;
 }

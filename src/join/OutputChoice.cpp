@@ -13,9 +13,10 @@ bool ConfirmName(TForm1& form, bool& cancelled)
 {
     if (!form.Platform.Files().CanOpenForReading(form.SaveDialog->FileName()))
         return true;
-    const int answer = ShowMessage(form.Platform, "File already exists. Overwrite?", "Tessaline", MB_YESNOCANCEL);
-    cancelled = answer == IDCANCEL;
-    return answer != IDNO;
+    const int answer =
+        ShowMessage(form.Platform, "File already exists. Overwrite?", "Tessaline", MessageStyle::YesNoCancel);
+    cancelled = answer == Answer::Cancel;
+    return answer != Answer::No;
 }
 
 } // namespace

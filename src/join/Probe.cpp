@@ -36,11 +36,11 @@ ProbeFlags ProbeInputs(platform::Platform& platform, JoinState& join, const Wide
         }
         // The first read of a file is often slower than the rest: keep it out of the timing.
         if (firstRead) {
-            if (join.InputHandle != -1)
+            if (join.InputHandle != platform::kInvalidFile)
                 files.Read(join.InputHandle, buffer.get(), kFirstRead);
             firstRead = false;
         }
-        if (join.InputHandle == -1) {
+        if (join.InputHandle == platform::kInvalidFile) {
             join.LastRead = 0;
             continue;
         }
@@ -58,7 +58,7 @@ ProbeFlags ProbeInputs(platform::Platform& platform, JoinState& join, const Wide
         probeSum += static_cast<std::int32_t>(join.LastRead);
     }
     files.Close(join.InputHandle);
-    join.InputHandle = -1;
+    join.InputHandle = platform::kInvalidFile;
     return flags;
 }
 

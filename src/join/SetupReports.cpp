@@ -28,7 +28,7 @@ void ReportUnreadableInput(platform::Platform& platform, const WideString& name)
     const WideString message =
         logText + AnsiToWide("\nFile is missing or wrong character with diacritics is in the name of the file.\n"
                              "Try removing/substituting characters with diacritics.");
-    platform.MessageBox(message, AnsiToWide("Tessaline - Error"), MB_ICONERROR);
+    platform.ShowMessageBox(message, AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
     // The log is a convenience: when it cannot be written, the report stands alone.
     platform.Files().WriteWholeFile("log.txt", LogBytes(logText));
 }
@@ -37,7 +37,7 @@ void ReportOutputAmongInputs(platform::Platform& platform, const WideString& ent
 {
     const WideString message = AnsiToWide("The output file is also in the file list:\n") + Quoted(entry) +
                                AnsiToWide("\nChoose another output file.");
-    platform.MessageBox(message, AnsiToWide("Tessaline - Error"), MB_ICONERROR);
+    platform.ShowMessageBox(message, AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
 }
 
 } // namespace tess

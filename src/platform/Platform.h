@@ -17,9 +17,21 @@ namespace tess {
 // Text as the windows and file names carry it: UTF-16.
 using WideString = std::u16string;
 
-// Message box styles and the answers they return.
-enum : int { MB_OK = 0, MB_YESNOCANCEL = 3, MB_YESNO = 4, MB_ICONERROR = 16 };
-enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+// Message box styles and the answers they return, with the values the Windows
+// message box uses. Scoped, so that they do not meet the macros of <windows.h>.
+namespace MessageStyle {
+inline constexpr int Ok = 0;
+inline constexpr int YesNoCancel = 3;
+inline constexpr int YesNo = 4;
+inline constexpr int IconError = 16;
+} // namespace MessageStyle
+
+namespace Answer {
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+inline constexpr int Yes = 6;
+inline constexpr int No = 7;
+} // namespace Answer
 
 namespace platform {
 
@@ -180,8 +192,13 @@ struct FileStatus {
     FileId id;
 };
 
-// Files by name and by low-level handle. Handles are small integers, -1 after
-// a failed open. Nothing here opens a FIFO, socket or device to look at it.
+// An open file: a descriptor on POSIX, a HANDLE on Windows. Pointer-sized, so
+// that either fits; kInvalidFile (-1) is what a failed open gives on both.
+enum class FileHandle : std::intptr_t {};
+inline constexpr FileHandle kInvalidFile = FileHandle(-1);
+
+// Files by name and by low-level handle. Nothing here opens a FIFO, socket or
+// device to look at it.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -195,21 +212,21 @@ public:
     // The size of a regular file that can be opened for reading; nullopt otherwise.
     virtual std::optional<std::uint64_t> MeasureSize(const WideString& name) = 0;
     // Read and write, created when missing, emptied when present; a non-regular
-    // file is refused with -1.
-    virtual int OpenOutput(const WideString& name) = 0;
-    // Read only, existing regular files only; -1 otherwise.
-    virtual int OpenInput(const WideString& name) = 0;
+    // file is refused with kInvalidFile.
+    virtual FileHandle OpenOutput(const WideString& name) = 0;
+    // Read only, existing regular files only; kInvalidFile otherwise.
+    virtual FileHandle OpenInput(const WideString& name) = 0;
     // Bytes read (0 at the end), or -1 on failure.
-    virtual std::int64_t Read(int handle, void* buffer, std::uint32_t count) = 0;
+    virtual std::int64_t Read(FileHandle handle, void* buffer, std::uint32_t count) = 0;
     // Bytes written (possibly fewer than count), or -1 on failure.
-    virtual std::int64_t Write(int handle, const void* buffer, std::uint32_t count) = 0;
+    virtual std::int64_t Write(FileHandle handle, const void* buffer, std::uint32_t count) = 0;
     // Copies up to count bytes from the input's position to the output's inside
     // the kernel. Bytes copied (0 at the end of the input), -1 on failure, or
     // kCopyUnsupported when these two files cannot be copied this way.
-    virtual std::int64_t CopyChunk(int input, int output, std::uint32_t count) = 0;
+    virtual std::int64_t CopyChunk(FileHandle input, FileHandle output, std::uint32_t count) = 0;
     static constexpr std::int64_t kCopyUnsupported = -2;
-    // Closing -1 does nothing.
-    virtual void Close(int handle) = 0;
+    // Closing kInvalidFile does nothing.
+    virtual void Close(FileHandle handle) = 0;
     // The system's wording of the error of the last failed call.
     virtual std::string LastErrorText() = 0;
     // Creates or empties the file `name` in the current folder and writes `bytes`.
@@ -229,7 +246,7 @@ public:
     // The report of an exception: a modal box with the application title.
     virtual void ShowException(const std::string& message) = 0;
     // A modal message box; the timer goes on ticking while it is open.
-    virtual int MessageBox(const WideString& text, const WideString& caption, int flags) = 0;
+    virtual int ShowMessageBox(const WideString& text, const WideString& caption, int flags) = 0;
 
     virtual std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowEvents& events) = 0;
     virtual std::unique_ptr<ProgressWindowView> CreateProgressWindow(ProgressWindowEvents& events,

@@ -56,7 +56,7 @@ void TForm1::OnAbout()
                 "Tessaline 1.7.1\n"
                 "Copyright (c) 2026 The Tessaline developers, MIT License\n"
                 "https://tessaline.example/",
-                "About Tessaline", MB_OK);
+                "About Tessaline", MessageStyle::Ok);
 }
 
 } // namespace tess

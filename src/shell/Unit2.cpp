@@ -16,7 +16,8 @@ TForm2::TForm2(platform::Platform& platform, TForm1& mainForm)
 bool TForm2::AskBreak()
 {
     MainForm->TickBusy = 1;
-    const bool yes = ShowMessage(MainForm->Platform, "Do you want to break joining?", "Tessaline", MB_YESNO) == IDYES;
+    const bool yes = ShowMessage(MainForm->Platform, "Do you want to break joining?", "Tessaline",
+                                 MessageStyle::YesNo) == Answer::Yes;
     if (yes)
         CancelRequested = 1;
     MainForm->TickBusy = 0;

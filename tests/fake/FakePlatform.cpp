@@ -156,41 +156,41 @@ std::optional<std::uint64_t> FakeFileSystem::MeasureSize(const WideString& name)
     return file->reportedSize.value_or(file->bytes.size());
 }
 
-int FakeFileSystem::OpenOutput(const WideString& name)
+platform::FileHandle FakeFileSystem::OpenOutput(const WideString& name)
 {
     FakeFile* file = Find(name);
     if (file && (file->kind != platform::FileKind::Regular || !file->updatable)) {
         lastError = file->kind == platform::FileKind::Directory ? "Is a directory" : "Permission denied";
-        return -1;
+        return platform::kInvalidFile;
     }
     if (!file) {
         if (name.empty()) {
             lastError = "No such file or directory";
-            return -1;
+            return platform::kInvalidFile;
         }
         file = &AddFile(name);
     }
     file->bytes.clear();
     file->reportedSize.reset();
-    const int handle = nextHandle_++;
+    const auto handle = platform::FileHandle(nextHandle_++);
     handles[handle] = {file->inode, 0, true, 0};
     return handle;
 }
 
-int FakeFileSystem::OpenInput(const WideString& name)
+platform::FileHandle FakeFileSystem::OpenInput(const WideString& name)
 {
     ++inputOpens;
     FakeFile* file = Find(name);
     if (!file || file->kind != platform::FileKind::Regular || !file->readable) {
         lastError = file ? "Permission denied" : "No such file or directory";
-        return -1;
+        return platform::kInvalidFile;
     }
-    const int handle = nextHandle_++;
+    const auto handle = platform::FileHandle(nextHandle_++);
     handles[handle] = {file->inode, 0, false, 0};
     return handle;
 }
 
-std::int64_t FakeFileSystem::Read(int handle, void* buffer, std::uint32_t count)
+std::int64_t FakeFileSystem::Read(platform::FileHandle handle, void* buffer, std::uint32_t count)
 {
     readRequests.push_back(count);
     auto it = handles.find(handle);
@@ -220,7 +220,7 @@ std::int64_t FakeFileSystem::Read(int handle, void* buffer, std::uint32_t count)
     return static_cast<std::int64_t>(n);
 }
 
-std::int64_t FakeFileSystem::Write(int handle, const void* buffer, std::uint32_t count)
+std::int64_t FakeFileSystem::Write(platform::FileHandle handle, const void* buffer, std::uint32_t count)
 {
     auto it = handles.find(handle);
     if (it == handles.end() || !it->second.writable) {
@@ -247,7 +247,7 @@ std::int64_t FakeFileSystem::Write(int handle, const void* buffer, std::uint32_t
     return static_cast<std::int64_t>(n);
 }
 
-std::int64_t FakeFileSystem::CopyChunk(int input, int output, std::uint32_t count)
+std::int64_t FakeFileSystem::CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count)
 {
     copyRequests.push_back(count);
     if (copyUnsupported)
@@ -267,7 +267,7 @@ std::int64_t FakeFileSystem::CopyChunk(int input, int output, std::uint32_t coun
     return w;
 }
 
-void FakeFileSystem::Close(int handle)
+void FakeFileSystem::Close(platform::FileHandle handle)
 {
     handles.erase(handle);
 }
@@ -292,7 +292,7 @@ void FakePlatform::Run(platform::MainWindowView& /*mainWindow*/)
         onRun();
 }
 
-int FakePlatform::MessageBox(const WideString& text, const WideString& caption, int flags)
+int FakePlatform::ShowMessageBox(const WideString& text, const WideString& caption, int flags)
 {
     MessageCall call{text, caption, flags};
     messages.push_back(call);
@@ -303,10 +303,10 @@ int FakePlatform::MessageBox(const WideString& text, const WideString& caption, 
         answers.pop_front();
         return answer;
     }
-    if (flags == MB_OK || flags == MB_ICONERROR)
-        return IDOK;
+    if (flags == MessageStyle::Ok || flags == MessageStyle::IconError)
+        return Answer::Ok;
     unexpectedMessages.push_back(call);
-    return flags == MB_YESNOCANCEL ? IDCANCEL : IDNO;
+    return flags == MessageStyle::YesNoCancel ? Answer::Cancel : Answer::No;
 }
 
 std::unique_ptr<platform::MainWindowView> FakePlatform::CreateMainWindow(platform::MainWindowEvents& events)

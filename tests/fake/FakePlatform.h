@@ -230,12 +230,12 @@ public:
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
-    int OpenOutput(const WideString& name) override;
-    int OpenInput(const WideString& name) override;
-    std::int64_t Read(int handle, void* buffer, std::uint32_t count) override;
-    std::int64_t Write(int handle, const void* buffer, std::uint32_t count) override;
-    std::int64_t CopyChunk(int input, int output, std::uint32_t count) override;
-    void Close(int handle) override;
+    platform::FileHandle OpenOutput(const WideString& name) override;
+    platform::FileHandle OpenInput(const WideString& name) override;
+    std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
+    std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
+    std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override;
+    void Close(platform::FileHandle handle) override;
     std::string LastErrorText() override { return lastError; }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
 
@@ -269,7 +269,7 @@ private:
         bool writable;
         int reads;
     };
-    std::map<int, Handle> handles;
+    std::map<platform::FileHandle, Handle> handles;
     int nextHandle_ = 3;
     std::uint64_t nextInode_ = 1;
     std::uint64_t written_ = 0;
@@ -285,7 +285,7 @@ public:
     void SetTitle(const WideString& newTitle) override { title = newTitle; }
     void Run(platform::MainWindowView& mainWindow) override;
     void ShowException(const std::string& message) override { exceptions.push_back(message); }
-    int MessageBox(const WideString& text, const WideString& caption, int flags) override;
+    int ShowMessageBox(const WideString& text, const WideString& caption, int flags) override;
 
     std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override;
     std::unique_ptr<platform::ProgressWindowView> CreateProgressWindow(platform::ProgressWindowEvents& events,

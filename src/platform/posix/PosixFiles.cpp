@@ -18,6 +18,16 @@ std::string Encode(const WideString& name)
     return WideToAnsi(name);
 }
 
+int Fd(platform::FileHandle handle)
+{
+    return static_cast<int>(handle);
+}
+
+platform::FileHandle Handle(int fd)
+{
+    return static_cast<platform::FileHandle>(fd);
+}
+
 bool IsRegular(int fd)
 {
     struct stat st {};
@@ -109,59 +119,64 @@ std::optional<std::uint64_t> PosixFileSystem::MeasureSize(const WideString& name
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-int PosixFileSystem::OpenOutput(const WideString& name)
+platform::FileHandle PosixFileSystem::OpenOutput(const WideString& name)
 {
     const std::string path = Encode(name);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return Fail();
+        Fail();
+        return platform::kInvalidFile;
     }
     // O_NONBLOCK: should a FIFO appear under the name after the look, the open
     // does not wait for a reader; the check below then refuses it.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return Fail();
+    if (fd < 0) {
+        Fail();
+        return platform::kInvalidFile;
+    }
     if (!IsRegular(fd)) {
         errno = EINVAL;
         Fail();
         ::close(fd);
-        return -1;
+        return platform::kInvalidFile;
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags != -1)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
+    return Handle(fd);
 }
 
-int PosixFileSystem::OpenInput(const WideString& name)
+platform::FileHandle PosixFileSystem::OpenInput(const WideString& name)
 {
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
     const int fd = ::open(Encode(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Fail();
+    if (fd < 0) {
+        Fail();
+        return platform::kInvalidFile;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         Fail();
         ::close(fd);
-        return -1;
+        return platform::kInvalidFile;
     }
     if (!S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         Fail();
         ::close(fd);
-        return -1;
+        return platform::kInvalidFile;
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags != -1)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
+    return Handle(fd);
 }
 
-std::int64_t PosixFileSystem::Read(int handle, void* buffer, std::uint32_t count)
+std::int64_t PosixFileSystem::Read(platform::FileHandle handle, void* buffer, std::uint32_t count)
 {
     for (;;) {
-        const ssize_t n = ::read(handle, buffer, count);
+        const ssize_t n = ::read(Fd(handle), buffer, count);
         if (n >= 0)
             return n;
         if (errno != EINTR)
@@ -169,10 +184,10 @@ std::int64_t PosixFileSystem::Read(int handle, void* buffer, std::uint32_t count
     }
 }
 
-std::int64_t PosixFileSystem::Write(int handle, const void* buffer, std::uint32_t count)
+std::int64_t PosixFileSystem::Write(platform::FileHandle handle, const void* buffer, std::uint32_t count)
 {
     for (;;) {
-        const ssize_t n = ::write(handle, buffer, count);
+        const ssize_t n = ::write(Fd(handle), buffer, count);
         if (n >= 0)
             return n;
         if (errno != EINTR)
@@ -180,9 +195,9 @@ std::int64_t PosixFileSystem::Write(int handle, const void* buffer, std::uint32_
     }
 }
 
-std::int64_t PosixFileSystem::CopyChunk(int input, int output, std::uint32_t count)
+std::int64_t PosixFileSystem::CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count)
 {
-    const SplicePipe::Result result = m_pipe.Copy(input, output, count);
+    const SplicePipe::Result result = m_pipe.Copy(Fd(input), Fd(output), count);
     switch (result.outcome) {
     case SplicePipe::Outcome::Copied:
         return result.bytes;
@@ -197,10 +212,10 @@ std::int64_t PosixFileSystem::CopyChunk(int input, int output, std::uint32_t cou
     return -1;
 }
 
-void PosixFileSystem::Close(int handle)
+void PosixFileSystem::Close(platform::FileHandle handle)
 {
-    if (handle >= 0)
-        ::close(handle);
+    if (Fd(handle) >= 0)
+        ::close(Fd(handle));
 }
 
 std::string PosixFileSystem::LastErrorText()

@@ -13,12 +13,12 @@ public:
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
-    int OpenOutput(const WideString& name) override;
-    int OpenInput(const WideString& name) override;
-    std::int64_t Read(int handle, void* buffer, std::uint32_t count) override;
-    std::int64_t Write(int handle, const void* buffer, std::uint32_t count) override;
-    std::int64_t CopyChunk(int input, int output, std::uint32_t count) override;
-    void Close(int handle) override;
+    platform::FileHandle OpenOutput(const WideString& name) override;
+    platform::FileHandle OpenInput(const WideString& name) override;
+    std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
+    std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
+    std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override;
+    void Close(platform::FileHandle handle) override;
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
 

@@ -19,11 +19,12 @@ struct Style {
 
 Style StyleOf(int flags)
 {
-    const QMessageBox::Icon icon = (flags & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
+    const QMessageBox::Icon icon =
+        (flags & 0xF0) == MessageStyle::IconError ? QMessageBox::Critical : QMessageBox::NoIcon;
     switch (flags & 0x0F) {
-    case MB_YESNOCANCEL:
+    case MessageStyle::YesNoCancel:
         return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel, icon};
-    case MB_YESNO:
+    case MessageStyle::YesNo:
         return {QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No, icon};
     default:
         return {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, icon};
@@ -34,13 +35,13 @@ int AnswerOf(QMessageBox::StandardButton button)
 {
     switch (button) {
     case QMessageBox::Yes:
-        return IDYES;
+        return Answer::Yes;
     case QMessageBox::No:
-        return IDNO;
+        return Answer::No;
     case QMessageBox::Cancel:
-        return IDCANCEL;
+        return Answer::Cancel;
     default:
-        return IDOK;
+        return Answer::Ok;
     }
 }
 
@@ -70,7 +71,7 @@ void RunExceptionReport(QWidget* parent, const QString& message, const QString& 
     QString text = message;
     if (!text.isEmpty() && text.back() > u'.')
         text += u'.';
-    RunMessageBox(parent, text, caption, MB_OK | MB_ICONERROR);
+    RunMessageBox(parent, text, caption, MessageStyle::Ok | MessageStyle::IconError);
 }
 
 } // namespace tess::qt

@@ -1,11 +1,8 @@
 #include "platform/qt/QtPlatform.h"
 
-#include <cstdio>
-
 #include <QApplication>
 #include <QIcon>
 #include <QTime>
-#include <sys/utsname.h>
 
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDialogs.h"
@@ -79,7 +76,7 @@ void QtPlatform::ShowException(const std::string& message)
     RunExceptionReport(BoxParent(), QString::fromStdString(message), m_title);
 }
 
-int QtPlatform::MessageBox(const WideString& text, const WideString& caption, int flags)
+int QtPlatform::ShowMessageBox(const WideString& text, const WideString& caption, int flags)
 {
     return RunMessageBox(BoxParent(), ToQString(text), ToQString(caption), flags);
 }
@@ -124,12 +121,11 @@ double QtPlatform::Time()
     return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
 }
 
-bool QtPlatform::GetVersion(int& major, int& minor)
+// The version asked for is a Windows version. Linux has none, and its kernel
+// release must not be mistaken for one: the query fails.
+bool QtPlatform::GetVersion(int& /*major*/, int& /*minor*/)
 {
-    struct utsname name {};
-    if (uname(&name) != 0)
-        return false;
-    return std::sscanf(name.release, "%d.%d", &major, &minor) == 2;
+    return false;
 }
 
 } // namespace tess::qt

@@ -30,7 +30,7 @@ public:
     void SetTitle(const WideString& title) override;
     void Run(platform::MainWindowView& mainWindow) override;
     void ShowException(const std::string& message) override;
-    int MessageBox(const WideString& text, const WideString& caption, int flags) override;
+    int ShowMessageBox(const WideString& text, const WideString& caption, int flags) override;
 
     std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override;
     std::unique_ptr<platform::ProgressWindowView> CreateProgressWindow(platform::ProgressWindowEvents& events,

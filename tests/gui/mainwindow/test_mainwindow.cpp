@@ -129,6 +129,7 @@ private slots:
     void exceptionInHandlerIsReported();
     void exceptionInTimerTickIsReported();
     void postMinimizeMinimises();
+    void reportsNoWindowsVersion();
 
 private:
     static QString SettingsFile()
@@ -491,7 +492,7 @@ void MainWindowTest::messageBoxStyles()
         else
             QTest::keyClick(box, Qt::Key_Escape);
     });
-    const int result = platform.MessageBox(u"First line\n<b>\"/tmp/x\"</b>", u"Caption", flags);
+    const int result = platform.ShowMessageBox(u"First line\n<b>\"/tmp/x\"</b>", u"Caption", flags);
     QVERIFY(seen.seen);
     QCOMPARE(result, answer);
     QCOMPARE(int(seen.buttons), buttons);
@@ -517,7 +518,7 @@ void MainWindowTest::timerTicksWhileBoxIsOpen()
             box->button(QMessageBox::Ok)->click();
         });
     });
-    platform.MessageBox(u"Waiting", u"Tessaline", 0);
+    platform.ShowMessageBox(u"Waiting", u"Tessaline", 0);
     timer->Stop();
     QVERIFY(ticksWhenOpen >= 0);
     QVERIFY2(ticksBeforeClose > ticksWhenOpen + 10,
@@ -587,6 +588,16 @@ void MainWindowTest::postMinimizeMinimises()
     // Queued: nothing happens before the event loop runs.
     QVERIFY(!window->isMinimized());
     QTRY_VERIFY(window->isMinimized());
+}
+
+// Whatever the kernel's release, Linux is no Windows version: a release such as
+// 4.19 must not be read as an older Windows, which would reorder Add's batch.
+void MainWindowTest::reportsNoWindowsVersion()
+{
+    QtPlatform platform;
+    int major = -1;
+    int minor = -1;
+    QVERIFY(!platform.GetVersion(major, minor));
 }
 
 int main(int argc, char** argv)

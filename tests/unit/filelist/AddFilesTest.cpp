@@ -185,7 +185,7 @@ TEST_F(AddFilesTest, NamesWithALineBreakAreRefusedAndNamed)
     EXPECT_EQ(list.selected, -1);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].Caption(), "Tessaline - Error");
-    EXPECT_EQ(platform.messages[0].flags, MB_ICONERROR);
+    EXPECT_EQ(platform.messages[0].flags, MessageStyle::IconError);
     EXPECT_EQ(platform.messages[0].text, u"These files were not added because their names contain a line break:\n"
                                          u"\"/d/b\u21B5c\"\n"
                                          u"\"/d/x\u21B5\u21B5y\"\n"

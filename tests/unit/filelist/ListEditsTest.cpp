@@ -65,7 +65,7 @@ protected:
             ASSERT_EQ(platform.messages.size(), 1u);
             EXPECT_EQ(platform.messages[0].Text(), c.message);
             EXPECT_EQ(platform.messages[0].Caption(), "Error");
-            EXPECT_EQ(platform.messages[0].flags, MB_OK);
+            EXPECT_EQ(platform.messages[0].flags, MessageStyle::Ok);
             EXPECT_EQ(list.replacements, replacementsBefore) << "a refused edit rebuilt the list";
         } else {
             EXPECT_TRUE(platform.messages.empty());

@@ -32,14 +32,14 @@ TEST_F(JoinTest, AnOutputThatIsAlsoAnInputIsRefusedBeforeItIsEmptied)
         if (c.listed == "/in/link-to-c")
             fresh.mainWindow->list.items.back() = u"/in/link-to-c";
         fresh.saveAnswers.push_back(Wide(c.output));
-        fresh.answers = {IDYES};
+        fresh.answers = {Answer::Yes};
         window.OnSaveAs();
         ASSERT_EQ(fresh.messages.size(), 2u);
         EXPECT_EQ(fresh.messages[0].Text(), "File already exists. Overwrite?");
         EXPECT_EQ(fresh.messages[1].Text(),
                   "The output file is also in the file list:\n\"" + c.listed + "\"\nChoose another output file.");
         EXPECT_EQ(fresh.messages[1].Caption(), kError);
-        EXPECT_EQ(fresh.messages[1].flags, MB_ICONERROR);
+        EXPECT_EQ(fresh.messages[1].flags, MessageStyle::IconError);
         EXPECT_EQ(fresh.files.Contents(u"/in/b"), "BBB");
         EXPECT_EQ(fresh.files.Contents(u"/in/c"), "CCC");
         EXPECT_EQ(Utf8(window.OutputDir), c.output.substr(0, c.output.rfind('/') + 1)) << "remembered first";
@@ -91,7 +91,7 @@ TEST_P(WriteFaultTest, AFailedWriteStopsTheJoinAsIncomplete)
     EXPECT_EQ(LastText(), "Joining stopped: cannot write the output file (No space left on device).\n"
                           "The output file is incomplete.");
     EXPECT_EQ(LastCaption(), kError);
-    EXPECT_EQ(LastFlags(), MB_ICONERROR);
+    EXPECT_EQ(LastFlags(), MessageStyle::IconError);
     EXPECT_EQ(platform.messages.size(), 1u);
     ExpectReleased();
 }
@@ -104,7 +104,7 @@ TEST_P(WriteFaultTest, AnInputGoneBeforeItsTurnStopsTheJoin)
     EXPECT_EQ(Output(), "AAAA");
     EXPECT_EQ(LastText(), "Joining stopped: cannot open \"/in/b\".\nThe output file is incomplete.");
     EXPECT_EQ(LastCaption(), kError);
-    EXPECT_EQ(LastFlags(), MB_ICONERROR);
+    EXPECT_EQ(LastFlags(), MessageStyle::IconError);
     ExpectReleased();
 }
 
@@ -126,7 +126,7 @@ TEST_P(WriteFaultTest, AFailedReadCountsNothingAndStopsTheJoin)
     EXPECT_EQ(LastText(),
               "Joining stopped: cannot read \"/in/big\" (Input/output error).\nThe output file is incomplete.");
     EXPECT_EQ(LastCaption(), kError);
-    EXPECT_EQ(LastFlags(), MB_ICONERROR);
+    EXPECT_EQ(LastFlags(), MessageStyle::IconError);
     ExpectReleased();
 }
 

@@ -41,7 +41,7 @@ TEST_F(ReentryTest, TicksDuringTheSetUpOfALaterJoinReturnAtOnce)
     RunToEnd();
     ASSERT_EQ(Output(), "AAABB");
     TickInsideBoxes();
-    platform.answers = {IDNO, IDYES};
+    platform.answers = {Answer::No, Answer::Yes};
     platform.saveAnswers = {Wide(kOut), Wide(kOut)};
     form.OnSaveAs(); // two overwrite questions
     EXPECT_EQ(boxesOpened, 2);
@@ -56,7 +56,7 @@ TEST_F(ReentryTest, TicksDuringTheBreakQuestionReturnAtOnce)
     SaveAs();
     platform.Tick(); // A is open
     TickInsideBoxes();
-    for (const int answer : {IDNO, IDYES}) {
+    for (const int answer : {Answer::No, Answer::Yes}) {
         platform.answers = {answer};
         Progress().OnCancel();
     }

@@ -38,7 +38,7 @@ TEST_F(SetupTest, EmptyListIsReportedWithoutADialog)
     SaveAs();
     EXPECT_EQ(LastText(), "Empty file list.");
     EXPECT_EQ(LastCaption(), "Tessaline - Error");
-    EXPECT_EQ(LastFlags(), MB_OK);
+    EXPECT_EQ(LastFlags(), MessageStyle::Ok);
     EXPECT_EQ(platform.saveDialogsCreated, 0);
     ExpectNoJoin();
 }
@@ -81,10 +81,14 @@ TEST_F(SetupTest, OverwriteQuestionLoopsOnNoAndCancelChangesNothing)
     };
     const Case cases[] = {
         {"cancel the dialog", {std::nullopt}, {}, false, nullptr},
-        {"cancel the question", {"/out/old1"}, {IDCANCEL}, false, nullptr},
-        {"no, then cancel the dialog", {"/out/old1", std::nullopt}, {IDNO}, false, nullptr},
-        {"no, no, then yes", {"/out/old1", "/out/old2", "/out/old1"}, {IDNO, IDNO, IDYES}, true, "/out/old1"},
-        {"no, then a new name", {"/out/old1", "/out/new"}, {IDNO}, true, "/out/new"},
+        {"cancel the question", {"/out/old1"}, {Answer::Cancel}, false, nullptr},
+        {"no, then cancel the dialog", {"/out/old1", std::nullopt}, {Answer::No}, false, nullptr},
+        {"no, no, then yes",
+         {"/out/old1", "/out/old2", "/out/old1"},
+         {Answer::No, Answer::No, Answer::Yes},
+         true,
+         "/out/old1"},
+        {"no, then a new name", {"/out/old1", "/out/new"}, {Answer::No}, true, "/out/new"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,7 +111,7 @@ TEST_F(SetupTest, OverwriteQuestionLoopsOnNoAndCancelChangesNothing)
         for (const auto& box : fresh.messages) {
             EXPECT_EQ(box.Text(), "File already exists. Overwrite?");
             EXPECT_EQ(box.Caption(), "Tessaline");
-            EXPECT_EQ(box.flags, MB_YESNOCANCEL);
+            EXPECT_EQ(box.flags, MessageStyle::YesNoCancel);
         }
         EXPECT_EQ(window.Joining, c.launched ? 1 : 0);
         if (c.launched) {
@@ -146,12 +150,12 @@ TEST_F(SetupTest, AnOutputThatCannotBeOpenedIsReportedAfterItsFolderIsRemembered
         TForm1 window(fresh);
         fresh.mainWindow->list.items = {u"/in/a"};
         fresh.saveAnswers.push_back(u"/dst/out");
-        fresh.answers = {IDYES};
+        fresh.answers = {Answer::Yes};
         window.OnSaveAs();
         ASSERT_EQ(fresh.messages.size(), 2u);
         EXPECT_EQ(fresh.messages[1].Text(), "Cannot open output file.");
         EXPECT_EQ(fresh.messages[1].Caption(), "Error");
-        EXPECT_EQ(fresh.messages[1].flags, MB_OK);
+        EXPECT_EQ(fresh.messages[1].flags, MessageStyle::Ok);
         EXPECT_EQ(window.OutputDir, u"/dst/");
         EXPECT_EQ(fresh.settings.ReadDefault(AnsiToWide(kOutputDirKey)), u"/dst/");
         EXPECT_EQ(fresh.files.Contents(u"/dst/out"), "old");
@@ -197,7 +201,7 @@ TEST_F(SetupTest, TheFirstUnmeasurableInputIsReportedAndLogged)
                       "\"\nFile is missing or wrong character with diacritics is in the name of the file.\n"
                       "Try removing/substituting characters with diacritics.");
         EXPECT_EQ(fresh.messages[0].Caption(), "Tessaline - Error");
-        EXPECT_EQ(fresh.messages[0].flags, MB_ICONERROR);
+        EXPECT_EQ(fresh.messages[0].flags, MessageStyle::IconError);
         EXPECT_EQ(fresh.files.wholeFiles.at("log.txt"), c.logged);
         EXPECT_NE(fresh.files.Find(Wide(kOut)), nullptr);
         EXPECT_EQ(fresh.files.Contents(Wide(kOut)), "");
@@ -224,7 +228,7 @@ TEST_F(SetupTest, ZeroBytesInAllIsRefused)
     SaveAs();
     EXPECT_EQ(LastText(), "The total size of merged files is zero.");
     EXPECT_EQ(LastCaption(), "Tessaline - Error");
-    EXPECT_EQ(LastFlags(), MB_OK);
+    EXPECT_EQ(LastFlags(), MessageStyle::Ok);
     EXPECT_NE(platform.files.Find(Wide(kOut)), nullptr);
     EXPECT_EQ(platform.files.OpenHandles(), 0);
     ExpectNoJoin();
@@ -246,7 +250,7 @@ TEST_F(SetupTest, LaunchLeavesTheStartingStateAndArmsOneTimer)
         SCOPED_TRACE(join);
         platform.now = 0.25 + join * 0.1;
         if (join == 1)
-            platform.answers = {IDYES}; // overwrite the first join's output
+            platform.answers = {Answer::Yes}; // overwrite the first join's output
         SaveAs();
         TForm2& progress = Progress();
         EXPECT_EQ(form.Join.ActiveProgressForm, &progress);

@@ -39,7 +39,7 @@ TEST_F(TickTest, ThreeBytesThenAnEmptyInputTakeSixTicks)
     EXPECT_EQ(Output(), "xyz");
     EXPECT_EQ(LastText(), kFinished);
     EXPECT_EQ(LastCaption(), "Info");
-    EXPECT_EQ(LastFlags(), MB_OK);
+    EXPECT_EQ(LastFlags(), MessageStyle::Ok);
     ExpectReleased();
 }
 
@@ -164,7 +164,7 @@ TEST_F(TickTest, CancelIsHonouredByTheNextCopyStep)
         window.OnSaveAs();
         for (int tick = 0; tick < c.ticksBeforeCancel; ++tick)
             fresh.Tick();
-        fresh.answers = {IDYES};
+        fresh.answers = {Answer::Yes};
         window.ProgressForm->OnCancel();
         ASSERT_EQ(window.ProgressForm->CancelRequested, 1);
         const auto record = fresh.progressRecords.back().get();

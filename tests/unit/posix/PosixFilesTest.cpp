@@ -104,15 +104,15 @@ TEST_F(PosixFilesTest, MeasuresSizesBeyondFourGibibytes)
 
 TEST_F(PosixFilesTest, OpenOutputCreatesOrEmptiesRegularFilesOnly)
 {
-    const int created = m_files.OpenOutput(Name("new"));
-    ASSERT_GE(created, 0);
+    const auto created = m_files.OpenOutput(Name("new"));
+    ASSERT_NE(created, tess::platform::kInvalidFile);
     EXPECT_EQ(m_files.Write(created, "abc", 3), 3);
     m_files.Close(created);
     EXPECT_EQ(Contents("new"), "abc");
 
-    const int emptied = m_files.OpenOutput(Name("regular"));
-    ASSERT_GE(emptied, 0);
-    EXPECT_EQ(fcntl(emptied, F_GETFL) & O_NONBLOCK, 0);
+    const auto emptied = m_files.OpenOutput(Name("regular"));
+    ASSERT_NE(emptied, tess::platform::kInvalidFile);
+    EXPECT_EQ(fcntl(static_cast<int>(emptied), F_GETFL) & O_NONBLOCK, 0);
     m_files.Close(emptied);
     EXPECT_EQ(Contents("regular"), "");
 
@@ -127,18 +127,18 @@ TEST_F(PosixFilesTest, OpenOutputCreatesOrEmptiesRegularFilesOnly)
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.leaf);
-        EXPECT_EQ(m_files.OpenOutput(Name(r.leaf)), -1);
+        EXPECT_EQ(m_files.OpenOutput(Name(r.leaf)), tess::platform::kInvalidFile);
         EXPECT_EQ(m_files.LastErrorText(), r.reason);
     }
 }
 
 TEST_F(PosixFilesTest, OpenInputTakesExistingRegularFilesOnly)
 {
-    const int fd = m_files.OpenInput(Name("link"));
-    ASSERT_GE(fd, 0);
+    const auto fd = m_files.OpenInput(Name("link"));
+    ASSERT_NE(fd, tess::platform::kInvalidFile);
     // Opened without waiting, read with waiting.
-    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
-    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_EQ(fcntl(static_cast<int>(fd), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(fcntl(static_cast<int>(fd), F_GETFD) & FD_CLOEXEC, 0);
     char buffer[16];
     EXPECT_EQ(m_files.Read(fd, buffer, sizeof buffer), 5);
     EXPECT_EQ(std::string(buffer, 5), "hello");
@@ -157,7 +157,7 @@ TEST_F(PosixFilesTest, OpenInputTakesExistingRegularFilesOnly)
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.leaf);
-        EXPECT_EQ(m_files.OpenInput(Name(r.leaf)), -1);
+        EXPECT_EQ(m_files.OpenInput(Name(r.leaf)), tess::platform::kInvalidFile);
         EXPECT_EQ(m_files.LastErrorText(), r.reason);
     }
 }
@@ -171,10 +171,10 @@ TEST_F(PosixFilesTest, CopyChunkCopiesInTheKernelUntilTheEnd)
     Write("source", data);
     for (const std::uint32_t chunk : {65'535u, 10'000'000u}) {
         SCOPED_TRACE(chunk);
-        const int in = m_files.OpenInput(Name("source"));
-        const int out = m_files.OpenOutput(Name("copy"));
-        ASSERT_GE(in, 0);
-        ASSERT_GE(out, 0);
+        const auto in = m_files.OpenInput(Name("source"));
+        const auto out = m_files.OpenOutput(Name("copy"));
+        ASSERT_NE(in, tess::platform::kInvalidFile);
+        ASSERT_NE(out, tess::platform::kInvalidFile);
         EXPECT_EQ(m_files.Write(out, "head", 4), 4);
         std::int64_t total = 0;
         for (;;) {
@@ -196,10 +196,10 @@ TEST_F(PosixFilesTest, CopyChunkCopiesInTheKernelUntilTheEnd)
 // taken from the input, so a read and a write can carry on from there.
 TEST_F(PosixFilesTest, CopyChunkThatCannotBeDoneLeavesTheInputWhereItWas)
 {
-    const int in = m_files.OpenInput(Name("regular"));
+    const auto in = m_files.OpenInput(Name("regular"));
     const int appending = ::open((m_dir / "appended").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     ASSERT_GE(appending, 0);
-    EXPECT_EQ(m_files.CopyChunk(in, appending, 5), FileSystem::kCopyUnsupported);
+    EXPECT_EQ(m_files.CopyChunk(in, platform::FileHandle(appending), 5), FileSystem::kCopyUnsupported);
     char buffer[8] = {};
     EXPECT_EQ(m_files.Read(in, buffer, sizeof buffer), 5);
     EXPECT_EQ(std::string(buffer, 5), "hello");
@@ -210,13 +210,13 @@ TEST_F(PosixFilesTest, CopyChunkThatCannotBeDoneLeavesTheInputWhereItWas)
 TEST_F(PosixFilesTest, FailedCallsKeepTheSystemsWording)
 {
     char buffer[4];
-    EXPECT_EQ(m_files.Read(-1, buffer, sizeof buffer), -1);
+    EXPECT_EQ(m_files.Read(tess::platform::kInvalidFile, buffer, sizeof buffer), -1);
     EXPECT_EQ(m_files.LastErrorText(), "Bad file descriptor");
-    const int in = m_files.OpenInput(Name("regular"));
+    const auto in = m_files.OpenInput(Name("regular"));
     EXPECT_EQ(m_files.Write(in, "x", 1), -1);
     EXPECT_EQ(m_files.LastErrorText(), "Bad file descriptor");
     m_files.Close(in);
-    m_files.Close(-1); // nothing happens
+    m_files.Close(tess::platform::kInvalidFile); // nothing happens
 }
 
 // A full disk, as root meets it in CI: a file-size limit with SIGXFSZ ignored.
@@ -229,7 +229,7 @@ TEST_F(PosixFilesTest, WritesBeyondTheFileSizeLimitStayShortThenFail)
     limited.rlim_cur = 10;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    const int out = m_files.OpenOutput(Name("limited"));
+    const auto out = m_files.OpenOutput(Name("limited"));
     const std::int64_t first = m_files.Write(out, "0123456789abcdef", 16);
     const std::int64_t second = m_files.Write(out, "abcdef", 6);
     const std::string reason = m_files.LastErrorText();
@@ -255,8 +255,8 @@ TEST_F(PosixFilesTest, KernelCopyBeyondTheFileSizeLimitGivesBackWhatDidNotFit)
     limited.rlim_cur = 100'000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    const int in = m_files.OpenInput(Name("source"));
-    const int out = m_files.OpenOutput(Name("limited"));
+    const auto in = m_files.OpenInput(Name("source"));
+    const auto out = m_files.OpenOutput(Name("limited"));
     const std::int64_t first = m_files.CopyChunk(in, out, 10'000'000);
     const std::int64_t second = m_files.CopyChunk(in, out, 10'000'000);
     const std::string reason = m_files.LastErrorText();
@@ -277,8 +277,8 @@ TEST_F(PosixFilesTest, KernelCopyBeyondTheFileSizeLimitGivesBackWhatDidNotFit)
 TEST_F(PosixFilesTest, NamesAreWrittenInUtf8)
 {
     const WideString name = Name("Gr\u00fc\u00dfe \u65e5\u672c \U0001F600.bin");
-    const int out = m_files.OpenOutput(name);
-    ASSERT_GE(out, 0);
+    const auto out = m_files.OpenOutput(name);
+    ASSERT_NE(out, tess::platform::kInvalidFile);
     m_files.Close(out);
     EXPECT_TRUE(fs::exists(m_dir / "Gr\u00fc\u00dfe \u65e5\u672c \U0001F600.bin"));
     EXPECT_EQ(m_files.Status(name).kind, FileKind::Regular);

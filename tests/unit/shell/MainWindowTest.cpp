@@ -62,7 +62,7 @@ TEST(MainWindow, AboutBoxNamesTheVersionAndLeavesAJoinRunning)
     ASSERT_EQ(platform.messages.size(), 1u);
     const auto& box = platform.messages[0];
     EXPECT_EQ(box.Caption(), "About Tessaline");
-    EXPECT_EQ(box.flags, MB_OK);
+    EXPECT_EQ(box.flags, MessageStyle::Ok);
     EXPECT_EQ(box.Text().substr(0, box.Text().find('\n')), "Tessaline 1.7.1");
     EXPECT_EQ(std::count(box.text.begin(), box.text.end(), u'\n'), 2);
     EXPECT_EQ(box.text.find(u'\r'), std::u16string::npos);

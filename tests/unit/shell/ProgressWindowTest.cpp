@@ -35,8 +35,8 @@ TEST_F(ProgressWindowTest, BreakQuestionHoldsTicksAndRecordsOnlyYes)
         int answer;
         bool cancelled;
     };
-    for (const Case c :
-         {Case{false, IDNO, false}, Case{false, IDYES, true}, Case{true, IDNO, false}, Case{true, IDYES, true}}) {
+    for (const Case c : {Case{false, Answer::No, false}, Case{false, Answer::Yes, true}, Case{true, Answer::No, false},
+                         Case{true, Answer::Yes, true}}) {
         progress.CancelRequested = 0;
         form.TickBusy = 0;
         int tickBusyWhileOpen = -1;
@@ -50,7 +50,7 @@ TEST_F(ProgressWindowTest, BreakQuestionHoldsTicksAndRecordsOnlyYes)
         const auto& box = platform.messages.back();
         EXPECT_EQ(box.Text(), "Do you want to break joining?");
         EXPECT_EQ(box.Caption(), "Tessaline");
-        EXPECT_EQ(box.flags, MB_YESNO);
+        EXPECT_EQ(box.flags, MessageStyle::YesNo);
         EXPECT_EQ(tickBusyWhileOpen, 1);
         EXPECT_EQ(form.TickBusy, 0);
         EXPECT_EQ(progress.CancelRequested, c.cancelled ? 1 : 0);
