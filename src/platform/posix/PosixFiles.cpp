@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/Unit3.h"
+#include "platform/Utf.h"
 
 namespace tess::posix {
 
@@ -15,7 +15,7 @@ namespace {
 
 std::string Encode(const WideString& name)
 {
-    return WideToAnsi(name);
+    return platform::ToUtf8(name);
 }
 
 int Fd(platform::FileHandle handle)

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/Unit3.h"
+#include "platform/Utf.h"
 #include "platform/posix/PosixFiles.h"
 
 namespace tess {
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    WideString Name(const std::string& leaf) const { return AnsiToWide((m_dir / leaf).string()); }
+    WideString Name(const std::string& leaf) const { return platform::FromUtf8((m_dir / leaf).string()); }
     void Write(const std::string& leaf, const std::string& bytes) const
     {
         std::ofstream(m_dir / leaf, std::ios::binary) << bytes;
