@@ -49,8 +49,9 @@ struct JoinState {
     WideString ListCopy;
     // The progress window of the running join; the end of the join destroys it.
     std::unique_ptr<TForm2, ProgressFormDeleter> ProgressOwner;
-    // The kernel cannot copy between this join's files: every chunk is read
-    // and written instead, without asking again.
+    // The kernel cannot copy between the current input and the output: the
+    // input's chunks are read and written instead, without asking again. Each
+    // input is asked afresh; it may lie on another file system.
     bool KernelCopyUnsupported = false;
 };
 

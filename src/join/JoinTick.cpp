@@ -49,6 +49,7 @@ bool OpenStep(TForm1& form)
         return false;
     }
     join.LastRead = 1;
+    join.KernelCopyUnsupported = false;
     return true;
 }
 

@@ -250,7 +250,8 @@ std::int64_t FakeFileSystem::Write(platform::FileHandle handle, const void* buff
 std::int64_t FakeFileSystem::CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count)
 {
     copyRequests.push_back(count);
-    if (copyUnsupported)
+    const auto in = handles.find(input);
+    if (copyUnsupported || (in != handles.end() && inodes.at(in->second.inode).copyRefused))
         return kCopyUnsupported;
     std::string chunk(count, '\0');
     const auto n = Read(input, chunk.data(), count);

@@ -214,6 +214,8 @@ struct FakeFile {
     // Reads serve `reportedSize` zero bytes in place of `bytes` (a large
     // input that the test need not hold in memory).
     bool readsAsZeros = false;
+    // CopyChunk from this file answers kCopyUnsupported (another file system).
+    bool copyRefused = false;
     std::uint64_t inode = 0; // given by AddFile
 };
 

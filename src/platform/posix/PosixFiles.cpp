@@ -195,17 +195,20 @@ std::int64_t PosixFileSystem::Write(platform::FileHandle handle, const void* buf
     }
 }
 
+// copy_file_range() first, where blocks can be shared or copied on a server;
+// splice() through our pipe where it refuses; a read and a write where both
+// refuse, which also report any real error themselves.
 std::int64_t PosixFileSystem::CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count)
 {
-    const SplicePipe::Result result = m_pipe.Copy(Fd(input), Fd(output), count);
+    CopyResult result = CopyRange(m_calls, Fd(input), Fd(output), count);
+    if (result.outcome == CopyOutcome::Unsupported)
+        result = m_pipe.Copy(Fd(input), Fd(output), count);
     switch (result.outcome) {
-    case SplicePipe::Outcome::Copied:
+    case CopyOutcome::Copied:
         return result.bytes;
-    // A read and a write can do what this pair cannot, and report any real
-    // error themselves.
-    case SplicePipe::Outcome::Unsupported:
+    case CopyOutcome::Unsupported:
         return kCopyUnsupported;
-    case SplicePipe::Outcome::Failed:
+    case CopyOutcome::Failed:
         break;
     }
     m_lastError = result.error;

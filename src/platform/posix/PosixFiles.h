@@ -3,12 +3,14 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/posix/KernelCopy.h"
 #include "platform/posix/SplicePipe.h"
 
 namespace tess::posix {
 
 class PosixFileSystem : public platform::FileSystem {
 public:
+    explicit PosixFileSystem(KernelCopyCalls calls = KernelCopyCalls::System()) : m_calls(calls), m_pipe(calls) {}
     platform::FileStatus Status(const WideString& name) override;
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
@@ -26,6 +28,7 @@ private:
     // Remembers errno of a failed call for LastErrorText.
     int Fail();
     int m_lastError = 0;
+    KernelCopyCalls m_calls;
     SplicePipe m_pipe;
 };
 

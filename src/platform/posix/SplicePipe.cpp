@@ -11,12 +11,6 @@ namespace {
 
 constexpr int kWantedPipeSize = 1 << 20;
 
-// The errors that say "not with these two files", rather than "this failed".
-bool MeansUnsupported(int error)
-{
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF || error == EPERM;
-}
-
 } // namespace
 
 SplicePipe::~SplicePipe()
@@ -49,25 +43,25 @@ void SplicePipe::Reset()
     m_read = m_write = -1;
 }
 
-SplicePipe::Result SplicePipe::Copy(int input, int output, std::uint32_t count)
+CopyResult SplicePipe::Copy(int input, int output, std::uint32_t count)
 {
     if (!Open())
-        return {Outcome::Unsupported, 0, errno};
+        return {CopyOutcome::Unsupported, 0, errno};
     std::int64_t copied = 0;
     while (copied < count) {
         const auto want = std::min<std::uint64_t>(m_size, count - static_cast<std::uint64_t>(copied));
-        const ssize_t in = ::splice(input, nullptr, m_write, nullptr, want, SPLICE_F_MOVE);
+        const ssize_t in = m_calls.splice(input, nullptr, m_write, nullptr, want, SPLICE_F_MOVE);
         if (in < 0 && errno == EINTR)
             continue;
         if (in <= 0) {
             if (in == 0 || copied > 0)
-                return {Outcome::Copied, copied, 0};
+                return {CopyOutcome::Copied, copied, 0};
             const int error = errno;
-            return {MeansUnsupported(error) ? Outcome::Unsupported : Outcome::Failed, 0, error};
+            return {MeansUnsupported(error) ? CopyOutcome::Unsupported : CopyOutcome::Failed, 0, error};
         }
         for (ssize_t left = in; left > 0;) {
             const ssize_t out =
-                ::splice(m_read, nullptr, output, nullptr, static_cast<std::size_t>(left), SPLICE_F_MOVE);
+                m_calls.splice(m_read, nullptr, output, nullptr, static_cast<std::size_t>(left), SPLICE_F_MOVE);
             if (out < 0 && errno == EINTR)
                 continue;
             if (out <= 0) {
@@ -76,14 +70,14 @@ SplicePipe::Result SplicePipe::Copy(int input, int output, std::uint32_t count)
                 ::lseek(input, -static_cast<off_t>(left), SEEK_CUR);
                 Reset();
                 if (copied > 0)
-                    return {Outcome::Copied, copied, 0};
-                return {MeansUnsupported(error) ? Outcome::Unsupported : Outcome::Failed, 0, error};
+                    return {CopyOutcome::Copied, copied, 0};
+                return {MeansUnsupported(error) ? CopyOutcome::Unsupported : CopyOutcome::Failed, 0, error};
             }
             left -= out;
             copied += out;
         }
     }
-    return {Outcome::Copied, copied, 0};
+    return {CopyOutcome::Copied, copied, 0};
 }
 
 } // namespace tess::posix

@@ -11,9 +11,11 @@ class TickTest : public JoinTest {
 protected:
     // An input that cannot be opened for update, so that the join reads
     // 65,535 bytes a tick.
-    void SmallChunkInput(const std::string& name, std::string bytes)
+    fake::FakeFile& SmallChunkInput(const std::string& name, std::string bytes)
     {
-        Input(name, std::move(bytes)).updatable = false;
+        fake::FakeFile& file = Input(name, std::move(bytes));
+        file.updatable = false;
+        return file;
     }
     // Ticks once; what LastRead then holds, or -1 when the join has ended.
     long long Step()
@@ -69,7 +71,7 @@ TEST_F(TickTest, EveryReadRefreshesTheDisplay)
 }
 
 // The kernel copy and the plain read and write give the same output and the
-// same counts; a kernel that cannot copy these files is asked only once.
+// same counts; a kernel that cannot copy these files is asked once per input.
 TEST_F(TickTest, KernelCopyAndPlainCopyAgree)
 {
     struct Result {
@@ -112,8 +114,27 @@ TEST_F(TickTest, KernelCopyAndPlainCopyAgree)
     EXPECT_EQ(plain.doneBytes, static_cast<double>(expected.size()));
     EXPECT_EQ(kernel.copyRequests, 9u);
     EXPECT_EQ(kernel.joinReads, 0u);
-    EXPECT_EQ(plain.copyRequests, 1u);
+    EXPECT_EQ(plain.copyRequests, 4u);
     EXPECT_EQ(plain.joinReads, 9u);
+}
+
+// Inputs on file systems the kernel copies between, and one it does not: only
+// the refusing input is read and written, and the next is copied again.
+TEST_F(TickTest, KernelCopyRefusedForOneInputIsAskedAgainForTheNext)
+{
+    platform.files.copyUnsupported = false;
+    SmallChunkInput("/in/a", Bytes(100'000, 'a'));
+    SmallChunkInput("/in/b", Bytes(100'000, 'b')).copyRefused = true;
+    SmallChunkInput("/in/c", Bytes(100'000, 'c'));
+    List({"/in/a", "/in/b", "/in/c"});
+    SaveAs();
+    const auto probeReads = platform.files.readRequests.size();
+    RunToEnd();
+    EXPECT_EQ(Output(), Bytes(100'000, 'a') + Bytes(100'000, 'b') + Bytes(100'000, 'c'));
+    EXPECT_EQ(LastText(), kFinished);
+    // a and c: 2 chunks and the end each; b: asked once, then 3 reads.
+    EXPECT_EQ(platform.files.copyRequests.size(), 7u);
+    EXPECT_EQ(platform.files.readRequests.size() - probeReads, 3u);
 }
 
 TEST_F(TickTest, AShortKernelCopyCountsLikeAShortRead)

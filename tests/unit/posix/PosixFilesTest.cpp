@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/Utf.h"
 #include "platform/posix/PosixFiles.h"
@@ -22,6 +23,37 @@ namespace {
 namespace fs = std::filesystem;
 using platform::FileKind;
 using platform::FileSystem;
+
+// The kernel's copy calls, made to refuse or fail with a chosen error, counted.
+struct ScriptedCalls {
+    static inline int rangeError = 0;  // 0: the real call; -1: copies nothing
+    static inline int spliceError = 0; // 0: the real call
+    static inline std::vector<std::size_t> rangeLengths;
+    static inline int spliceCalls = 0;
+
+    static void Reset()
+    {
+        rangeError = spliceError = spliceCalls = 0;
+        rangeLengths.clear();
+    }
+    static ssize_t Range(int in, loff_t* inAt, int out, loff_t* outAt, std::size_t length, unsigned flags)
+    {
+        rangeLengths.push_back(length);
+        if (rangeError == -1)
+            return 0;
+        if (rangeError != 0)
+            return errno = rangeError, -1;
+        return ::copy_file_range(in, inAt, out, outAt, length, flags);
+    }
+    static ssize_t Splice(int in, loff_t* inAt, int out, loff_t* outAt, std::size_t length, unsigned flags)
+    {
+        ++spliceCalls;
+        if (spliceError != 0)
+            return errno = spliceError, -1;
+        return ::splice(in, inAt, out, outAt, length, flags);
+    }
+    static posix::KernelCopyCalls Calls() { return {&Range, &Splice}; }
+};
 
 class PosixFilesTest : public ::testing::Test {
 protected:
@@ -242,36 +274,130 @@ TEST_F(PosixFilesTest, WritesBeyondTheFileSizeLimitStayShortThenFail)
     EXPECT_EQ(reason, "File too large");
 }
 
-// The kernel copy meets the limit part-way: it reports what reached the output,
-// fails on the next call, and leaves the input at the first byte not written.
+// The kernel copy meets the limit part-way, by copy_file_range() and by splice
+// where the first refuses: it reports what reached the output, fails on the
+// next call, and leaves the input at the first byte not written.
 TEST_F(PosixFilesTest, KernelCopyBeyondTheFileSizeLimitGivesBackWhatDidNotFit)
 {
     const std::string data(200'000, 'x');
     Write("source", data + "tail");
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 100'000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    for (const int rangeError : {0, EXDEV}) {
+        SCOPED_TRACE(rangeError);
+        ScriptedCalls::Reset();
+        ScriptedCalls::rangeError = rangeError;
+        posix::PosixFileSystem files(ScriptedCalls::Calls());
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 100'000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    const auto in = m_files.OpenInput(Name("source"));
-    const auto out = m_files.OpenOutput(Name("limited"));
-    const std::int64_t first = m_files.CopyChunk(in, out, 10'000'000);
-    const std::int64_t second = m_files.CopyChunk(in, out, 10'000'000);
-    const std::string reason = m_files.LastErrorText();
-    std::string rest(300'000, '\0');
-    rest.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, m_files.Read(in, rest.data(), 300'000))));
-    m_files.Close(in);
-    m_files.Close(out);
+        const auto in = files.OpenInput(Name("source"));
+        const auto out = files.OpenOutput(Name("limited"));
+        const std::int64_t first = files.CopyChunk(in, out, 10'000'000);
+        const std::int64_t second = files.CopyChunk(in, out, 10'000'000);
+        const std::string reason = files.LastErrorText();
+        std::string rest(300'000, '\0');
+        rest.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, files.Read(in, rest.data(), 300'000))));
+        files.Close(in);
+        files.Close(out);
 
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(first, 100'000);
-    EXPECT_EQ(second, -1);
-    EXPECT_EQ(reason, "File too large");
-    EXPECT_EQ(rest, data.substr(100'000) + "tail");
-    EXPECT_EQ(Contents("limited"), data.substr(0, 100'000));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(first, 100'000);
+        EXPECT_EQ(second, -1);
+        EXPECT_EQ(reason, "File too large");
+        EXPECT_EQ(rest, data.substr(100'000) + "tail");
+        EXPECT_EQ(Contents("limited"), data.substr(0, 100'000));
+        EXPECT_EQ(ScriptedCalls::spliceCalls > 0, rangeError != 0);
+    }
+}
+
+// The order of the ways to copy: copy_file_range(), then splice() where it
+// refuses, then "unsupported" (a read and a write) where both refuse. A real
+// failure of either is reported, never passed on to the next way.
+TEST_F(PosixFilesTest, KernelCopyFallsBackOnlyWhereTheKernelRefuses)
+{
+    const std::string data(150'000, 'd');
+    Write("source", data);
+    const struct {
+        const char* what;
+        int rangeError; // -1: copy_file_range() copies nothing at all
+        int spliceError;
+        std::int64_t result;
+        bool spliced;
+        const char* reason;
+    } cases[] = {
+        {"copy_file_range copies", 0, 0, 150'000, false, ""},
+        {"other file systems: splice copies", EXDEV, 0, 150'000, true, ""},
+        {"no such call: splice copies", ENOSYS, 0, 150'000, true, ""},
+        {"not on this file system: splice copies", EOPNOTSUPP, 0, 150'000, true, ""},
+        {"a file that reports no size: splice looks again", -1, 0, 150'000, true, ""},
+        {"both refuse", EINVAL, EINVAL, FileSystem::kCopyUnsupported, true, ""},
+        {"both refuse, a sandbox", EPERM, ENOSYS, FileSystem::kCopyUnsupported, true, ""},
+        {"copy_file_range fails", EIO, 0, -1, false, "Input/output error"},
+        {"splice fails", EXDEV, ENOSPC, -1, true, "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedCalls::Reset();
+        ScriptedCalls::rangeError = c.rangeError;
+        ScriptedCalls::spliceError = c.spliceError;
+        posix::PosixFileSystem files(ScriptedCalls::Calls());
+        const auto in = files.OpenInput(Name("source"));
+        const auto out = files.OpenOutput(Name("copy"));
+        EXPECT_EQ(files.CopyChunk(in, out, 10'000'000), c.result);
+        EXPECT_EQ(ScriptedCalls::spliceCalls > 0, c.spliced);
+        if (c.result == 150'000) {
+            EXPECT_EQ(Contents("copy"), data);
+        }
+        if (c.result == -1) {
+            EXPECT_EQ(files.LastErrorText(), c.reason);
+        }
+        if (c.result < 0) {
+            // Nothing was taken from the input: a read starts at its first byte.
+            char first[4] = {};
+            EXPECT_EQ(files.Read(in, first, 4), 4);
+            EXPECT_EQ(Contents("copy"), "");
+        }
+        files.Close(in);
+        files.Close(out);
+    }
+}
+
+// A chunk that starts inside a block ends its first call at the next block
+// boundary, so that the rest of the chunk can share whole blocks.
+TEST_F(PosixFilesTest, KernelCopyAlignsItsFirstCallToABlock)
+{
+    std::string data(100'000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i % 253);
+    Write("source", data);
+    ScriptedCalls::Reset();
+    posix::PosixFileSystem files(ScriptedCalls::Calls());
+    const auto in = files.OpenInput(Name("source"));
+    const auto out = files.OpenOutput(Name("copy"));
+    struct stat st {};
+    ASSERT_EQ(fstat(static_cast<int>(out), &st), 0);
+    const auto block = static_cast<std::size_t>(st.st_blksize);
+    ASSERT_LT(block, 40'000u);
+    const std::int64_t counts[] = {
+        files.CopyChunk(in, out, 5000), // from 0: no head to align
+        files.CopyChunk(in, out, 35'000),
+        files.CopyChunk(in, out, 10'000'000),
+    };
+    files.Close(in);
+    files.Close(out);
+    EXPECT_EQ(counts[0], 5000);
+    EXPECT_EQ(counts[1], 35'000);
+    EXPECT_EQ(counts[2], 60'000);
+    EXPECT_EQ(Contents("copy"), data);
+    ASSERT_GE(ScriptedCalls::rangeLengths.size(), 4u);
+    EXPECT_EQ(ScriptedCalls::rangeLengths[0], 5000u);
+    EXPECT_EQ(ScriptedCalls::rangeLengths[1], block - 5000 % block);
+    EXPECT_EQ(ScriptedCalls::rangeLengths[2], 35'000 - (block - 5000 % block));
+    EXPECT_EQ(ScriptedCalls::rangeLengths[3], block - 40'000 % block);
 }
 
 TEST_F(PosixFilesTest, NamesAreWrittenInUtf8)
