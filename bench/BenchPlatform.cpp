@@ -4,7 +4,18 @@ namespace tess::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Adds the time of the call it lives through to `seconds`.
+class CallTimer {
+public:
+    explicit CallTimer(double& seconds) : m_seconds(seconds), m_start(Clock::now()) {}
+    ~CallTimer() { m_seconds += std::chrono::duration<double>(Clock::now() - m_start).count(); }
+    CallTimer(const CallTimer&) = delete;
+    CallTimer& operator=(const CallTimer&) = delete;
+
+private:
+    double& m_seconds;
+    Clock::time_point m_start;
+};
 
 class ScriptedSaveDialog : public platform::SaveDialog {
 public:
@@ -46,20 +57,31 @@ public:
         return size;
     }
     platform::FileHandle OpenOutput(const WideString& name) override { return m_real.OpenOutput(name); }
-    platform::FileHandle OpenInput(const WideString& name) override { return m_real.OpenInput(name); }
+    platform::FileHandle OpenInput(const WideString& name) override
+    {
+        CallTimer timer(m_owner.fileSeconds);
+        return m_real.OpenInput(name);
+    }
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override
     {
+        CallTimer timer(m_owner.fileSeconds);
         return m_real.Read(handle, buffer, count);
     }
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override
     {
+        CallTimer timer(m_owner.fileSeconds);
         return m_real.Write(handle, buffer, count);
     }
     std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override
     {
+        CallTimer timer(m_owner.fileSeconds);
         return m_real.CopyChunk(input, output, count);
     }
-    void Close(platform::FileHandle handle) override { m_real.Close(handle); }
+    void Close(platform::FileHandle handle) override
+    {
+        CallTimer timer(m_owner.fileSeconds);
+        m_real.Close(handle);
+    }
     std::string LastErrorText() override { return m_real.LastErrorText(); }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override
     {
@@ -73,9 +95,15 @@ private:
 
 } // namespace
 
-int BenchPlatform::ShowMessageBox(const WideString& text, const WideString&, int flags)
+int BenchPlatform::ShowMessageBox(const WideString& text, const WideString& caption, int flags)
 {
     messages.push_back(text);
+    boxCalled = Clock::now();
+    if (realBoxes) {
+        BoxCloser closer([this](Clock::time_point shown) { boxShown = shown; });
+        return m_real.ShowMessageBox(text, caption, flags);
+    }
+    boxShown = boxCalled;
     return flags == MessageStyle::YesNoCancel || flags == MessageStyle::YesNo ? Answer::Yes : Answer::Ok;
 }
 
@@ -92,9 +120,25 @@ std::unique_ptr<platform::OpenDialog> BenchPlatform::CreateOpenDialog(platform::
 std::unique_ptr<platform::Timer> BenchPlatform::CreateTimer(std::function<void()> tick)
 {
     auto timed = [this, tick = std::move(tick)] {
+        // A tick inside a tick's message box returns at once; it is not one of the join's.
+        if (m_inTick) {
+            tick();
+            return;
+        }
         const auto start = Clock::now();
+        const auto boxBefore = boxCalled;
+        const double filesBefore = fileSeconds;
+        const bool counting = m_app.counting;
+        m_inTick = true;
+        m_app.counting = false;
         tick();
-        tickSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        m_app.counting = counting;
+        m_inTick = false;
+        const auto end = boxCalled != boxBefore ? boxCalled : Clock::now();
+        tickStarts.push_back(start);
+        tickPaintBefore.push_back(m_app.paintSeconds);
+        tickSeconds.push_back(std::chrono::duration<double>(end - start).count());
+        tickFileSeconds.push_back(fileSeconds - filesBefore);
     };
     return m_real.CreateTimer(std::move(timed));
 }
@@ -102,7 +146,7 @@ std::unique_ptr<platform::Timer> BenchPlatform::CreateTimer(std::function<void()
 platform::FileSystem& BenchPlatform::Files()
 {
     if (!m_files)
-        m_files = std::make_unique<TimedFiles>(m_real.Files(), *this);
+        m_files = std::make_unique<TimedFiles>(m_realFiles, *this);
     return *m_files;
 }
 

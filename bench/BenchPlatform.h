@@ -3,24 +3,41 @@
 // files, settings, the clock and the timer itself are the real ones.
 #pragma once
 
-#include <chrono>
 #include <vector>
 
+#include "DisplayTiming.h"
 #include "platform/Platform.h"
 
 namespace tess::bench {
 
 class BenchPlatform : public platform::Platform {
 public:
-    explicit BenchPlatform(platform::Platform& real) : m_real(real) {}
+    // `files`: the file layer to time in place of the real platform's own
+    // (null: the platform's own). `app`: where paints outside ticks are added up.
+    BenchPlatform(platform::Platform& real, platform::FileSystem* files, TimingApplication& app)
+        : m_real(real), m_realFiles(files ? *files : real.Files()), m_app(app)
+    {
+    }
 
     // What the next save and open dialogs answer.
     WideString outputName;
     std::vector<WideString> filesToAdd;
     // The texts of the message boxes shown, each answered Yes or OK.
     std::vector<WideString> messages;
-    // Durations of the join timer's ticks, in seconds.
+    // The real message boxes are shown, each answered once it has reached the
+    // display; else they are answered at once, unseen.
+    bool realBoxes = false;
+    // When each tick of the join timer started, how long it took (a tick that
+    // shows a message box: up to the box), and its time in file calls.
+    std::vector<Clock::time_point> tickStarts;
     std::vector<double> tickSeconds;
+    std::vector<double> tickFileSeconds;
+    // The event loop's paint time (TimingApplication) when each tick started.
+    std::vector<double> tickPaintBefore;
+    // When the last message box was asked for, and when it was on the display.
+    Clock::time_point boxCalled, boxShown;
+    // Time in file calls so far (the timer's wrapper takes each tick's share).
+    double fileSeconds = 0;
     // When the size pass started and ended (first and last size measured).
     std::chrono::steady_clock::time_point firstMeasure, lastMeasure;
     int measures = 0;
@@ -49,7 +66,10 @@ public:
 
 private:
     platform::Platform& m_real;
+    platform::FileSystem& m_realFiles;
+    TimingApplication& m_app;
     std::unique_ptr<platform::FileSystem> m_files;
+    bool m_inTick = false;
 };
 
 } // namespace tess::bench

@@ -1,8 +1,14 @@
-// How fast Tessaline joins, measured on the real windows (offscreen), the real
-// timer and real files, side by side with cat on the same files in the same
-// run. Prints one `name: value unit` line per figure; asserts nothing.
+// How fast Tessaline joins, measured on the real windows, the real timer and
+// real files, side by side with cat on the same files in the same run: on
+// Qt's offscreen platform, or on an X display (QT_QPA_PLATFORM=xcb), where
+// figures are named xcb_... and a join is timed as its user sees it, from the
+// confirmed name to the end box on the screen. As root, --file-systems also
+// joins on loop-mounted ext4, XFS and btrfs images. Prints one
+// `name: value unit` line per figure; asserts nothing.
 //
-//   tessaline_bench [--size-mb N] [--runs N] [--dir FOLDER]
+//   tessaline_bench [--size-mib N | --size-mb N] [--runs N] [--dir FOLDER]
+//                   [--parts large,fixed,small,ticks,sizepass,idle] [--file-systems]
+//                   [--copy kernel|splice]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,16 +18,23 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "BenchFiles.h"
 #include "BenchPlatform.h"
+#include "FileSystemImage.h"
 #include "ProcessFigures.h"
 #include "common/Unit3.h"
+#include "platform/posix/PosixFiles.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/Unit1.h"
 #include "shell/Unit2.h"
@@ -29,26 +42,41 @@
 namespace tess::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct Options {
-    std::uint64_t sizeMb = 300;
+    std::uint64_t partBytes = 512ULL << 20;
     int runs = 7;
     std::string dir;
+    std::string parts = "large,fixed,small,ticks,sizepass,idle";
+    bool fileSystems = false;
+    std::string copy = "kernel";
 };
+
+// Put before every figure's name: "xcb_" on a real display, a file system's name.
+std::string g_prefix;
 
 void Print(const char* name, double value, const char* unit, const char* note = "")
 {
-    std::printf("%s: %.3f %s%s%s\n", name, value, unit, *note ? "  " : "", note);
+    std::printf("%s%s: %.3f %s%s%s\n", g_prefix.c_str(), name, value, unit, *note ? "  " : "", note);
     std::fflush(stdout);
 }
 
 struct JoinRun {
-    double seconds = 0;
+    double seconds = 0;        // the confirmed name to the end box shown
     double saveAsSeconds = 0;  // Save As: set-up, probe and launch
     std::vector<double> ticks; // seconds each
     bool finished = false;     // ended with "Joining finished"
+    // Where the time went: the confirmed name to the first tick; the ticks
+    // (but the last) in file calls and in the rest (texts and their paint);
+    // paints by the event loop between ticks; waiting for the timer and other
+    // events; the start of the last tick to the end box shown.
+    double toFirstTick = 0, paintBefore = 0, ticksCopy = 0, ticksPaint = 0, paintBetween = 0, otherBetween = 0,
+           lastTickToBox = 0;
 };
+
+double Seconds(Clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
 
 // One join through the real main window: Add (the scripted dialog gives
 // `inputs`), Save As to `output`, then the event loop until the join ends.
@@ -63,8 +91,14 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     form.OnClick();
     platform.outputName = AnsiToWide(output);
     RemoveFile(output);
+    platform.tickStarts.clear();
     platform.tickSeconds.clear();
+    platform.tickFileSeconds.clear();
+    platform.tickPaintBefore.clear();
     platform.messages.clear();
+    auto& app = static_cast<TimingApplication&>(*qApp);
+    app.paintSeconds = 0;
+    app.counting = true;
 
     const auto start = Clock::now();
     form.OnSaveAs();
@@ -76,12 +110,47 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
         if (whileJoining && form.Joining)
             whileJoining();
     }
+    app.counting = false;
     JoinRun run;
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.saveAsSeconds = std::chrono::duration<double>(launched - start).count();
+    run.seconds = Seconds(platform.boxShown - start);
+    run.saveAsSeconds = Seconds(launched - start);
     run.ticks = platform.tickSeconds;
     run.finished = !platform.messages.empty() && WideToAnsi(platform.messages.back()).rfind("Joining finished", 0) == 0;
+    const std::size_t n = platform.tickStarts.size();
+    if (n > 0) {
+        run.toFirstTick = Seconds(platform.tickStarts.front() - start);
+        run.lastTickToBox = Seconds(platform.boxShown - platform.tickStarts.back());
+        double inTicks = 0;
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            inTicks += platform.tickSeconds[i];
+            run.ticksCopy += platform.tickFileSeconds[i];
+        }
+        run.ticksPaint = inTicks - run.ticksCopy;
+        run.paintBefore = platform.tickPaintBefore.front();
+        run.paintBetween = platform.tickPaintBefore.back() - platform.tickPaintBefore.front();
+        run.otherBetween =
+            Seconds(platform.tickStarts.back() - platform.tickStarts.front()) - inTicks - run.paintBetween;
+    }
     return run;
+}
+
+// Medians of where the joins' time went, in milliseconds.
+void PrintBreakdown(const std::vector<JoinRun>& runs)
+{
+    auto median = [&](double JoinRun::*field) {
+        std::vector<double> values;
+        for (const auto& run : runs)
+            values.push_back(run.*field * 1000);
+        return Median(values);
+    };
+    Print("name_to_first_tick_ms", median(&JoinRun::toFirstTick), "ms", "(set-up, probe, launch, first paint)");
+    Print("save_as_ms", median(&JoinRun::saveAsSeconds), "ms", "(of which Save As itself)");
+    Print("paint_before_first_tick_ms", median(&JoinRun::paintBefore), "ms", "(of which window paints)");
+    Print("ticks_copy_ms", median(&JoinRun::ticksCopy), "ms", "(file calls in the ticks)");
+    Print("ticks_paint_ms", median(&JoinRun::ticksPaint), "ms", "(the rest of the ticks: texts and their paint)");
+    Print("paint_between_ticks_ms", median(&JoinRun::paintBetween), "ms", "(window paints by the event loop)");
+    Print("wait_between_ticks_ms", median(&JoinRun::otherBetween), "ms", "(the timer's wait and other events)");
+    Print("last_tick_to_end_box_ms", median(&JoinRun::lastTickToBox), "ms", "(finish, end box on the screen)");
 }
 
 double TimerTicksPerSecond(int milliseconds)
@@ -107,71 +176,200 @@ double MeanExceptLast(const std::vector<double>& ticks)
     return sum / static_cast<double>(ticks.size() - 1);
 }
 
-void LargeJoins(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir)
-{
-    const std::uint64_t size = options.sizeMb * 1'000'000;
-    std::vector<std::string> inputs;
-    for (int i = 0; i < 3; ++i) {
-        inputs.push_back(dir + "/large" + std::to_string(i) + ".bin");
-        MakeFile(inputs.back(), size, 11 + i);
-    }
-    ReadThrough(inputs);
-    const std::string catOutput = dir + "/cat.out";
-    const std::string joinOutput = dir + "/join.out";
+struct Comparison {
+    std::vector<double> catRates, joinRates, ratios, saveAs, tickShares, newSpace;
+    std::vector<JoinRun> joins;
+    double longestTick = 0;
+    bool identical = true;
+};
 
+// Joins `inputs` `runs` times, each time beside cat on the same files, taking
+// turns at going first so that neither always meets the other's writeback.
+// With `measureSpace`, the free space is taken around each join.
+Comparison CompareWithCat(TForm1& form, BenchPlatform& platform, const std::vector<std::string>& inputs,
+                          const std::string& catOutput, const std::string& joinOutput, int runs, bool measureSpace)
+{
+    std::uint64_t bytes = 0;
+    for (const auto& input : inputs)
+        bytes += std::filesystem::file_size(input);
+    const double megabytes = static_cast<double>(bytes) / 1e6;
     // The first join of the process pays for things done once (the first
     // progress window, the copy pipe); it is not counted.
     Join(form, platform, inputs, joinOutput);
-    std::vector<double> catRates, joinRates, ratios, saveAs, tickShares;
-    double longestTick = 0;
-    bool identical = true, finished = true;
-    const double megabytes = 3.0 * static_cast<double>(size) / 1e6;
-    for (int run = 0; run < options.runs; ++run) {
+    Comparison result;
+    for (int run = 0; run < runs; ++run) {
         double catSeconds = 0;
         JoinRun join;
-        // Alternate which goes first, so that neither always meets the other's writeback.
         for (int half = 0; half < 2; ++half) {
             const bool catsTurn = (run + half) % 2 == 0;
             RemoveFile(catsTurn ? catOutput : joinOutput);
             if (catsTurn) {
                 catSeconds = TimeCat(inputs, catOutput);
             } else {
+                const std::string folder = std::filesystem::path(joinOutput).parent_path().string();
+                const std::uint64_t before = measureSpace ? FreeBytesAfterSync(folder) : 0;
                 join = Join(form, platform, inputs, joinOutput);
+                if (measureSpace)
+                    result.newSpace.push_back(static_cast<double>(before) -
+                                              static_cast<double>(FreeBytesAfterSync(folder)));
             }
         }
-        identical = identical && SameContents(joinOutput, catOutput);
-        finished = finished && join.finished;
+        result.identical = result.identical && join.finished && SameContents(joinOutput, catOutput);
         std::printf("# run %d: cat %.3f s, join %.3f s\n", run + 1, catSeconds, join.seconds);
-        catRates.push_back(megabytes / catSeconds);
-        joinRates.push_back(megabytes / join.seconds);
-        ratios.push_back(catSeconds / join.seconds);
+        result.catRates.push_back(megabytes / catSeconds);
+        result.joinRates.push_back(megabytes / join.seconds);
+        result.ratios.push_back(catSeconds / join.seconds);
         double tickSum = 0;
         for (double tick : join.ticks) {
-            longestTick = std::max(longestTick, tick);
+            result.longestTick = std::max(result.longestTick, tick);
             tickSum += tick;
         }
-        saveAs.push_back(join.saveAsSeconds * 1000);
-        tickShares.push_back(tickSum / join.seconds * 100);
+        result.saveAs.push_back(join.saveAsSeconds * 1000);
+        result.tickShares.push_back(tickSum / join.seconds * 100);
+        result.joins.push_back(join);
     }
-    std::printf("# %d runs of 3 cached inputs of %llu MB each\n", options.runs,
-                static_cast<unsigned long long>(options.sizeMb));
-    Print("cat_throughput", Median(catRates), "MB/s");
-    Print("join_throughput", Median(joinRates), "MB/s");
-    Print("join_vs_cat", Median(ratios), "x", "(median of the runs' ratios; target >= 1.5)");
+    return result;
+}
+
+void PrintComparison(const Comparison& c, const char* target)
+{
+    Print("cat_throughput", Median(c.catRates), "MB/s");
+    Print("join_throughput", Median(c.joinRates), "MB/s");
+    Print("join_vs_cat", Median(c.ratios), "x", target);
     // The fastest run of each: what each does when nothing else on the machine gets in its way.
     Print("join_vs_cat_best_runs",
-          *std::max_element(joinRates.begin(), joinRates.end()) / *std::max_element(catRates.begin(), catRates.end()),
+          *std::max_element(c.joinRates.begin(), c.joinRates.end()) /
+              *std::max_element(c.catRates.begin(), c.catRates.end()),
           "x", "(fastest join against fastest cat)");
-    std::printf("join_output_identical_to_cat: %s\n", identical && finished ? "yes" : "NO");
+    std::printf("%sjoin_output_identical_to_cat: %s\n", g_prefix.c_str(), c.identical ? "yes" : "NO");
+}
+
+std::vector<std::string> MakeInputs(const std::string& dir, const std::string& stem, std::uint64_t size)
+{
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 3; ++i) {
+        inputs.push_back(dir + "/" + stem + std::to_string(i) + ".bin");
+        MakeFile(inputs.back(), size, 11 + i);
+    }
+    ReadThrough(inputs);
+    return inputs;
+}
+
+void LargeJoins(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir)
+{
+    const std::vector<std::string> inputs = MakeInputs(dir, "large", options.partBytes);
+    const std::string catOutput = dir + "/cat.out";
+    const std::string joinOutput = dir + "/join.out";
+    const Comparison c = CompareWithCat(form, platform, inputs, catOutput, joinOutput, options.runs, false);
+    std::printf("# %d runs of 3 cached inputs of %llu bytes each\n", options.runs,
+                static_cast<unsigned long long>(options.partBytes));
+    PrintComparison(c, "(median of the runs' ratios, confirmed name to end box)");
     Print("join_chunk_size", form.Join.ChunkSize, "bytes");
-    Print("join_save_as_ms", Median(saveAs), "ms", "(set-up, probe and launch, within the join's time)");
-    Print("join_time_in_ticks", Median(tickShares), "%", "(the rest is the event loop between ticks and Save As)");
-    Print("longest_tick_ms", longestTick * 1000, "ms", "(target <= 25)");
+    Print("join_save_as_ms", Median(c.saveAs), "ms", "(set-up, probe and launch, within the join's time)");
+    Print("join_time_in_ticks", Median(c.tickShares), "%", "(the rest is the event loop between ticks and Save As)");
+    PrintBreakdown(c.joins);
+    Print("longest_tick_ms", c.longestTick * 1000, "ms", "(target <= 25)");
     Print("peak_rss_mb", static_cast<double>(PeakResidentBytes()) / 1e6, "MB", "(target < 100)");
     for (const auto& input : inputs)
         RemoveFile(input);
     RemoveFile(catOutput);
     RemoveFile(joinOutput);
+}
+
+// What a join costs whatever its size: three inputs of 1 MB.
+void FixedCost(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir)
+{
+    const std::vector<std::string> inputs = MakeInputs(dir, "fixed", 1'000'000);
+    const std::string output = dir + "/fixed.out";
+    Join(form, platform, inputs, output);
+    std::vector<JoinRun> joins;
+    std::vector<double> costs;
+    for (int run = 0; run < std::max(options.runs, 15); ++run) {
+        joins.push_back(Join(form, platform, inputs, output));
+        costs.push_back(joins.back().seconds * 1000);
+    }
+    Print("fixed_cost_ms", Median(costs), "ms", "(3 x 1 MB, confirmed name to end box; target <= 30)");
+    g_prefix += "fixed_";
+    PrintBreakdown(joins);
+    g_prefix.resize(g_prefix.size() - 6);
+    for (const auto& input : inputs)
+        RemoveFile(input);
+    RemoveFile(output);
+}
+
+// About as many whole MB as the part has MiB, but never a whole number of
+// 4 KiB blocks (64 MB is one).
+std::uint64_t UnalignedMegabytes(std::uint64_t partBytes)
+{
+    const std::uint64_t megabytes = std::max<std::uint64_t>(partBytes >> 20, 2);
+    return megabytes % 64 == 0 ? megabytes - 1 : megabytes;
+}
+
+// Joins block-aligned parts (whole MiB) and unaligned parts (whole MB) on a
+// loop-mounted image of each kind of file system.
+void FileSystems(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir)
+{
+    struct Kind {
+        const char* name;
+        const char* mkfs;
+    };
+    const Kind kinds[] = {
+        {"ext4", "mkfs.ext4 -q"},
+        {"xfs", "mkfs.xfs -q -m reflink=1"},
+        {"btrfs", "mkfs.btrfs -q"},
+    };
+    const std::string outer = g_prefix;
+    for (const Kind& kind : kinds) {
+        // Three parts and two whole copies of them, with room to spare.
+        const std::uint64_t imageBytes = options.partBytes * 3 * 3 + (1ULL << 30);
+        FileSystemImage image(dir, kind.name, kind.mkfs, imageBytes);
+        if (!image.failure().empty()) {
+            std::printf("# %s: skipped (%s)\n", kind.name, image.failure().c_str());
+            continue;
+        }
+        const std::string& mount = image.mountPoint();
+        const struct {
+            const char* name;
+            std::uint64_t size;
+        } layouts[] = {
+            {"aligned", options.partBytes},
+            {"unaligned", UnalignedMegabytes(options.partBytes) * 1'000'000},
+        };
+        for (const auto& layout : layouts) {
+            g_prefix = outer + kind.name + "_" + layout.name + "_";
+            const std::vector<std::string> inputs = MakeInputs(mount, layout.name, layout.size);
+            const std::string catOutput = mount + "/cat.out";
+            const std::string joinOutput = mount + "/join.out";
+            const double ticksPerSecond = TimerTicksPerSecond(1000);
+            const Comparison c = CompareWithCat(form, platform, inputs, catOutput, joinOutput, options.runs, true);
+            std::printf("# %s, %s: %d runs of 3 cached inputs of %llu bytes each\n", kind.name, layout.name,
+                        options.runs, static_cast<unsigned long long>(layout.size));
+            PrintComparison(c, "(median of the runs' ratios, confirmed name to end box)");
+            const Extents joined = ExtentsOf(joinOutput);
+            const Extents catted = ExtentsOf(catOutput);
+            const double bytes = 3.0 * static_cast<double>(layout.size);
+            if (joined.known && joined.fileBytes > 0) {
+                Print("shared_share", 100.0 * static_cast<double>(joined.sharedBytes) / joined.fileBytes, "%",
+                      "(of the output's extents, shared with the inputs; target >= 99 for aligned parts)");
+                Print("cat_shared_share", 100.0 * static_cast<double>(catted.sharedBytes) / catted.fileBytes, "%");
+            }
+            Print("new_space", Median(c.newSpace) / bytes * 100, "%", "(free space the output took, of its size)");
+            // The ticks that copy, one chunk each, at the timer's rate.
+            const double ticks = bytes / form.Join.ChunkSize;
+            std::vector<double> joinSeconds;
+            for (const auto& join : c.joins)
+                joinSeconds.push_back(join.seconds);
+            Print("timer_ticks_per_s", ticksPerSecond, "ticks/s");
+            Print("join_vs_tick_limit", ticks / ticksPerSecond / Median(joinSeconds), "x",
+                  "(bytes / chunk size ticks at the timer's rate, against the join's time)");
+            PrintBreakdown(c.joins);
+            for (const auto& input : inputs)
+                RemoveFile(input);
+            RemoveFile(catOutput);
+            RemoveFile(joinOutput);
+        }
+    }
+    g_prefix = outer;
 }
 
 void SmallChunks(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir)
@@ -278,15 +476,39 @@ void IdleWakeups()
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--size-mb"))
-            options.sizeMb = std::stoull(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--runs"))
-            options.runs = std::stoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--dir"))
-            options.dir = argv[i + 1];
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--file-systems"))
+            options.fileSystems = true;
+        else if (valued && !std::strcmp(argv[i], "--size-mb"))
+            options.partBytes = std::stoull(argv[++i]) * 1'000'000;
+        else if (valued && !std::strcmp(argv[i], "--size-mib"))
+            options.partBytes = std::stoull(argv[++i]) << 20;
+        else if (valued && !std::strcmp(argv[i], "--runs"))
+            options.runs = std::stoi(argv[++i]);
+        else if (valued && !std::strcmp(argv[i], "--dir"))
+            options.dir = argv[++i];
+        else if (valued && !std::strcmp(argv[i], "--parts"))
+            options.parts = argv[++i];
+        else if (valued && !std::strcmp(argv[i], "--copy"))
+            options.copy = argv[++i];
     }
     return options;
+}
+
+bool Wanted(const Options& options, const std::string& part)
+{
+    std::string list = ",";
+    list += options.parts;
+    list += ",";
+    return list.find("," + part + ",") != std::string::npos;
+}
+
+// copy_file_range() refused as an old kernel would: the copy goes through splice().
+ssize_t NoRangeCopy(int, loff_t*, int, loff_t*, std::size_t, unsigned)
+{
+    errno = ENOSYS;
+    return -1;
 }
 
 } // namespace
@@ -302,18 +524,40 @@ int main(int argc, char** argv)
                                            : QString::fromStdString(options.dir) + "/tessaline-bench-XXXXXX");
     // The remembered folders go to the temporary folder, not the user's settings.
     qputenv("XDG_CONFIG_HOME", (temp.path() + "/config").toLocal8Bit());
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     tess::qt::QtPlatform real;
-    BenchPlatform platform(real);
+    std::unique_ptr<tess::posix::PosixFileSystem> spliceOnly;
+    if (options.copy == "splice") {
+        auto calls = tess::posix::KernelCopyCalls::System();
+        calls.copyFileRange = &NoRangeCopy;
+        spliceOnly = std::make_unique<tess::posix::PosixFileSystem>(calls);
+    }
+    BenchPlatform platform(real, spliceOnly.get(), app);
+    platform.realBoxes = OnRealDisplay();
+    g_prefix = OnRealDisplay() ? "xcb_" : "";
     tess::TForm1 form(platform);
     dynamic_cast<QWidget&>(*form.View).show();
     const std::string dir = temp.path().toStdString();
-    std::printf("# folder: %s\n", dir.c_str());
+    std::printf("# folder: %s\n# platform: %s, copy: %s\n", dir.c_str(),
+                QGuiApplication::platformName().toUtf8().constData(), options.copy.c_str());
 
-    LargeJoins(form, platform, options, dir);
-    SmallChunks(form, platform, options, dir);
-    TicksAgainstListLength(form, platform, options, dir);
-    SizePass(form, platform, options, dir);
-    IdleWakeups();
+    if (Wanted(options, "large"))
+        LargeJoins(form, platform, options, dir);
+    if (Wanted(options, "fixed"))
+        FixedCost(form, platform, options, dir);
+    if (Wanted(options, "small"))
+        SmallChunks(form, platform, options, dir);
+    if (Wanted(options, "ticks"))
+        TicksAgainstListLength(form, platform, options, dir);
+    if (Wanted(options, "sizepass"))
+        SizePass(form, platform, options, dir);
+    if (options.fileSystems) {
+        if (::geteuid() == 0)
+            FileSystems(form, platform, options, dir);
+        else
+            std::printf("# file systems: skipped (not root: loop-mounting images needs root)\n");
+    }
+    if (Wanted(options, "idle"))
+        IdleWakeups();
     return 0;
 }

@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tessaline in Release mode and runs the join
-# benchmark, which prints one `name: value unit` line per figure. Arguments go
-# to the benchmark (--size-mb N, --runs N, --dir FOLDER).
+# benchmark, which prints one `name: value unit` line per figure: first on
+# Qt's offscreen platform, then on a virtual X display (figures named xcb_...),
+# and, as root, on loop-mounted ext4, XFS and btrfs images (figures named
+# xcb_ext4_..., xcb_xfs_..., xcb_btrfs_...). Arguments go to every run of the
+# benchmark (--size-mib N or --size-mb N, --runs N, --dir FOLDER, --parts
+# large,fixed,small,ticks,sizepass,idle, --copy kernel|splice).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-bench-deps.sh"
 bash "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS=OFF
-"$root/build-release/bench/tessaline_bench" "$@" 2> >(grep -v 'does not support raise' >&2)
+bench="$root/build-release/bench/tessaline_bench"
+quiet() { grep -v -e 'does not support raise' -e 'XDG_RUNTIME_DIR not set' >&2; }
+
+echo "# offscreen"
+QT_QPA_PLATFORM=offscreen "$bench" "$@" 2> >(quiet)
+
+# shellcheck source=scripts/virtual-display.sh
+source "$root/scripts/virtual-display.sh"
+start_virtual_display
+trap stop_virtual_display EXIT
+echo "# a virtual X display"
+QT_QPA_PLATFORM=xcb "$bench" "$@" 2> >(quiet)
+if [[ $(id -u) -eq 0 ]]; then
+  echo "# other file systems, on a virtual X display"
+  QT_QPA_PLATFORM=xcb "$bench" --parts none --file-systems "$@" 2> >(quiet)
+else
+  echo "# other file systems: skipped (not root: loop-mounting images needs root)"
+fi
