@@ -8,7 +8,11 @@ namespace tess::qt {
 
 void QtLabel::SetCaption(const WideString& caption)
 {
-    m_label->setText(ToQString(caption));
+    const QString text = ToQString(caption);
+    if (text == m_label->text())
+        return;
+    m_label->setText(text);
+    MarkChanged();
 }
 
 WideString QtLabel::Caption() const
@@ -36,7 +40,15 @@ void QtProgressBar::SetPosition(int value)
 
 void QtProgressBar::Show()
 {
-    m_bar->setValue(std::clamp(m_position, m_bar->minimum(), std::max(m_bar->minimum(), m_bar->maximum())));
+    const int value = std::clamp(m_position, m_bar->minimum(), std::max(m_bar->minimum(), m_bar->maximum()));
+    if (value == m_bar->value())
+        return;
+    MarkChanged();
+    // QProgressBar paints a visible change at once, a round of its own on a
+    // real display; queued instead, it goes out with the labels' next paint.
+    m_bar->setUpdatesEnabled(false);
+    m_bar->setValue(value);
+    m_bar->setUpdatesEnabled(true); // queues the paint
 }
 
 int QtListBox::Count() const

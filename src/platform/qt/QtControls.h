@@ -29,9 +29,21 @@ public:
         ApplyHint();
     }
     bool ShowHint() const override { return m_showHint; }
-    void Repaint() override { m_widget->repaint(); }
+    // Paints at once what the logic changed since the last Repaint; a control
+    // with nothing new already shows it (a change from elsewhere, such as the
+    // mouse over a button, has its own paint queued), and on a real display
+    // each paint is a round of drawing and sending the image.
+    void Repaint() override
+    {
+        if (!m_changed)
+            return;
+        m_changed = false;
+        m_widget->repaint();
+    }
 
 protected:
+    void MarkChanged() { m_changed = true; }
+
     QWidget* m_widget;
 
 private:
@@ -39,6 +51,7 @@ private:
 
     WideString m_hint;
     bool m_showHint = false;
+    bool m_changed = true;
 };
 
 class QtButton : public WidgetControl<platform::Button> {

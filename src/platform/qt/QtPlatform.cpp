@@ -7,6 +7,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtGuard.h"
+#include "platform/qt/QtIconCache.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtProgressWindow.h"
@@ -49,6 +50,7 @@ QtPlatform::~QtPlatform()
 void QtPlatform::Prepare()
 {
     RegisterResources();
+    CacheStandardIcons();
     SetExceptionReporter([this](const std::string& message) { ShowException(message); });
 }
 

@@ -33,7 +33,14 @@ void QtSettingsStore::WriteDefault(const WideString& keyPath, const WideString& 
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tessaline"),
                        QStringLiteral("Tessaline"));
-    settings.setValue(DefaultValueKey(keyPath), ToQString(value));
+    // Writing the file waits for the disk twice (its lock and its data); a
+    // value that is there already needs neither.
+    const QString key = DefaultValueKey(keyPath);
+    const QString text = ToQString(value);
+    const QVariant present = settings.value(key);
+    if (present.isValid() && present.toString() == text)
+        return;
+    settings.setValue(key, text);
     settings.sync();
 }
 
