@@ -1,20 +1,39 @@
 #include "BenchPlatform.h"
 
+#include <ctime>
+
 namespace tess::bench {
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 namespace {
 
-// Adds the time of the call it lives through to `seconds`.
+// Adds the time of the call it lives through to `seconds`, and the CPU time
+// this thread spent in it to `cpuSeconds`.
 class CallTimer {
 public:
-    explicit CallTimer(double& seconds) : m_seconds(seconds), m_start(Clock::now()) {}
-    ~CallTimer() { m_seconds += std::chrono::duration<double>(Clock::now() - m_start).count(); }
+    CallTimer(double& seconds, double& cpuSeconds)
+        : m_seconds(seconds), m_cpuSeconds(cpuSeconds), m_start(Clock::now()), m_cpuStart(ThreadCpuSeconds())
+    {
+    }
+    ~CallTimer()
+    {
+        m_seconds += std::chrono::duration<double>(Clock::now() - m_start).count();
+        m_cpuSeconds += ThreadCpuSeconds() - m_cpuStart;
+    }
     CallTimer(const CallTimer&) = delete;
     CallTimer& operator=(const CallTimer&) = delete;
 
 private:
     double& m_seconds;
+    double& m_cpuSeconds;
     Clock::time_point m_start;
+    double m_cpuStart;
 };
 
 class ScriptedSaveDialog : public platform::SaveDialog {
@@ -59,27 +78,27 @@ public:
     platform::FileHandle OpenOutput(const WideString& name) override { return m_real.OpenOutput(name); }
     platform::FileHandle OpenInput(const WideString& name) override
     {
-        CallTimer timer(m_owner.fileSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
         return m_real.OpenInput(name);
     }
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override
     {
-        CallTimer timer(m_owner.fileSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
         return m_real.Read(handle, buffer, count);
     }
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override
     {
-        CallTimer timer(m_owner.fileSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
         return m_real.Write(handle, buffer, count);
     }
     std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override
     {
-        CallTimer timer(m_owner.fileSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
         return m_real.CopyChunk(input, output, count);
     }
     void Close(platform::FileHandle handle) override
     {
-        CallTimer timer(m_owner.fileSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
         m_real.Close(handle);
     }
     std::string LastErrorText() override { return m_real.LastErrorText(); }
@@ -128,6 +147,8 @@ std::unique_ptr<platform::Timer> BenchPlatform::CreateTimer(std::function<void()
         const auto start = Clock::now();
         const auto boxBefore = boxCalled;
         const double filesBefore = fileSeconds;
+        const double fileCpuBefore = fileCpuSeconds;
+        const double cpuStart = ThreadCpuSeconds();
         const bool counting = m_app.counting;
         m_inTick = true;
         m_app.counting = false;
@@ -139,6 +160,8 @@ std::unique_ptr<platform::Timer> BenchPlatform::CreateTimer(std::function<void()
         tickPaintBefore.push_back(m_app.paintSeconds);
         tickSeconds.push_back(std::chrono::duration<double>(end - start).count());
         tickFileSeconds.push_back(fileSeconds - filesBefore);
+        tickCpuSeconds.push_back(ThreadCpuSeconds() - cpuStart);
+        tickFileCpuSeconds.push_back(fileCpuSeconds - fileCpuBefore);
     };
     return m_real.CreateTimer(std::move(timed));
 }

@@ -10,6 +10,9 @@
 
 namespace tess::bench {
 
+// CPU time of the calling thread so far.
+double ThreadCpuSeconds();
+
 class BenchPlatform : public platform::Platform {
 public:
     // `files`: the file layer to time in place of the real platform's own
@@ -32,12 +35,17 @@ public:
     std::vector<Clock::time_point> tickStarts;
     std::vector<double> tickSeconds;
     std::vector<double> tickFileSeconds;
+    // The same in CPU time of the GUI thread: what the work cost, without the
+    // waits for a CPU that a busy machine adds.
+    std::vector<double> tickCpuSeconds;
+    std::vector<double> tickFileCpuSeconds;
     // The event loop's paint time (TimingApplication) when each tick started.
     std::vector<double> tickPaintBefore;
     // When the last message box was asked for, and when it was on the display.
     Clock::time_point boxCalled, boxShown;
     // Time in file calls so far (the timer's wrapper takes each tick's share).
     double fileSeconds = 0;
+    double fileCpuSeconds = 0;
     // When the size pass started and ended (first and last size measured).
     std::chrono::steady_clock::time_point firstMeasure, lastMeasure;
     int measures = 0;

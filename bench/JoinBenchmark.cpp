@@ -69,6 +69,7 @@ struct JoinRun {
     // (but the last) in file calls and in the rest (texts and their paint);
     // paints by the event loop between ticks; waiting for the timer and other
     // events; the start of the last tick to the end box shown.
+    double ticksCopyCpu = 0, ticksPaintCpu = 0; // the same two in CPU time
     double toFirstTick = 0, paintBefore = 0, ticksCopy = 0, ticksPaint = 0, paintBetween = 0, otherBetween = 0,
            lastTickToBox = 0;
 };
@@ -94,6 +95,8 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     platform.tickStarts.clear();
     platform.tickSeconds.clear();
     platform.tickFileSeconds.clear();
+    platform.tickCpuSeconds.clear();
+    platform.tickFileCpuSeconds.clear();
     platform.tickPaintBefore.clear();
     platform.messages.clear();
     auto& app = static_cast<TimingApplication&>(*qApp);
@@ -124,6 +127,8 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
         for (std::size_t i = 0; i + 1 < n; ++i) {
             inTicks += platform.tickSeconds[i];
             run.ticksCopy += platform.tickFileSeconds[i];
+            run.ticksCopyCpu += platform.tickFileCpuSeconds[i];
+            run.ticksPaintCpu += platform.tickCpuSeconds[i] - platform.tickFileCpuSeconds[i];
         }
         run.ticksPaint = inTicks - run.ticksCopy;
         run.paintBefore = platform.tickPaintBefore.front();
@@ -148,6 +153,9 @@ void PrintBreakdown(const std::vector<JoinRun>& runs)
     Print("paint_before_first_tick_ms", median(&JoinRun::paintBefore), "ms", "(of which window paints)");
     Print("ticks_copy_ms", median(&JoinRun::ticksCopy), "ms", "(file calls in the ticks)");
     Print("ticks_paint_ms", median(&JoinRun::ticksPaint), "ms", "(the rest of the ticks: texts and their paint)");
+    Print("ticks_copy_cpu_ms", median(&JoinRun::ticksCopyCpu), "ms", "(the same in CPU time, without waits for a CPU)");
+    Print("ticks_paint_cpu_ms", median(&JoinRun::ticksPaintCpu), "ms",
+          "(the same in CPU time, without waits for a CPU)");
     Print("paint_between_ticks_ms", median(&JoinRun::paintBetween), "ms", "(window paints by the event loop)");
     Print("wait_between_ticks_ms", median(&JoinRun::otherBetween), "ms", "(the timer's wait and other events)");
     Print("last_tick_to_end_box_ms", median(&JoinRun::lastTickToBox), "ms", "(finish, end box on the screen)");
