@@ -61,10 +61,11 @@ void Print(const char* name, double value, const char* unit, const char* note = 
 }
 
 struct JoinRun {
-    double seconds = 0;        // the confirmed name to the end box shown
-    double saveAsSeconds = 0;  // Save As: set-up, probe and launch
-    std::vector<double> ticks; // seconds each
-    bool finished = false;     // ended with "Joining finished"
+    double seconds = 0;                      // the confirmed name to the end box shown
+    double saveAsSeconds = 0;                // Save As: set-up, probe and launch
+    std::vector<double> ticks;               // seconds each
+    std::vector<double> tickFiles, tickCpus; // of each, in file calls; its CPU time
+    bool finished = false;                   // ended with "Joining finished"
     // Where the time went: the confirmed name to the first tick; the ticks
     // (but the last) in file calls and in the rest (texts and their paint);
     // paints by the event loop between ticks; waiting for the timer and other
@@ -118,6 +119,8 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     run.seconds = Seconds(platform.boxShown - start);
     run.saveAsSeconds = Seconds(launched - start);
     run.ticks = platform.tickSeconds;
+    run.tickFiles = platform.tickFileSeconds;
+    run.tickCpus = platform.tickCpuSeconds;
     run.finished = !platform.messages.empty() && WideToAnsi(platform.messages.back()).rfind("Joining finished", 0) == 0;
     const std::size_t n = platform.tickStarts.size();
     if (n > 0) {
@@ -187,7 +190,7 @@ double MeanExceptLast(const std::vector<double>& ticks)
 struct Comparison {
     std::vector<double> catRates, joinRates, ratios, saveAs, tickShares, newSpace;
     std::vector<JoinRun> joins;
-    double longestTick = 0;
+    double longestTick = 0, longestTickFiles = 0, longestTickCpu = 0;
     bool identical = true;
 };
 
@@ -228,9 +231,13 @@ Comparison CompareWithCat(TForm1& form, BenchPlatform& platform, const std::vect
         result.joinRates.push_back(megabytes / join.seconds);
         result.ratios.push_back(catSeconds / join.seconds);
         double tickSum = 0;
-        for (double tick : join.ticks) {
-            result.longestTick = std::max(result.longestTick, tick);
-            tickSum += tick;
+        for (std::size_t i = 0; i < join.ticks.size(); ++i) {
+            if (join.ticks[i] > result.longestTick) {
+                result.longestTick = join.ticks[i];
+                result.longestTickFiles = join.tickFiles[i];
+                result.longestTickCpu = join.tickCpus[i];
+            }
+            tickSum += join.ticks[i];
         }
         result.saveAs.push_back(join.saveAsSeconds * 1000);
         result.tickShares.push_back(tickSum / join.seconds * 100);
@@ -277,6 +284,8 @@ void LargeJoins(TForm1& form, BenchPlatform& platform, const Options& options, c
     Print("join_time_in_ticks", Median(c.tickShares), "%", "(the rest is the event loop between ticks and Save As)");
     PrintBreakdown(c.joins);
     Print("longest_tick_ms", c.longestTick * 1000, "ms", "(target <= 25)");
+    Print("longest_tick_in_file_calls_ms", c.longestTickFiles * 1000, "ms");
+    Print("longest_tick_cpu_ms", c.longestTickCpu * 1000, "ms", "(its CPU time; the rest it waited)");
     Print("peak_rss_mb", static_cast<double>(PeakResidentBytes()) / 1e6, "MB", "(target < 100)");
     for (const auto& input : inputs)
         RemoveFile(input);
