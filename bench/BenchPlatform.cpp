@@ -101,6 +101,10 @@ public:
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
         m_real.Close(handle);
     }
+    std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) override
+    {
+        return m_real.ListRegularFiles(dir);
+    }
     std::string LastErrorText() override { return m_real.LastErrorText(); }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override
     {

@@ -3,6 +3,7 @@
 // files, settings, the clock and the timer itself are the real ones.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "DisplayTiming.h"
@@ -55,6 +56,7 @@ public:
     void Run(platform::MainWindowView& mainWindow) override { m_real.Run(mainWindow); }
     void ShowException(const std::string& message) override { m_real.ShowException(message); }
     int ShowMessageBox(const WideString& text, const WideString& caption, int flags) override;
+    void Post(std::function<void()> call) override { m_real.Post(std::move(call)); }
     std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override
     {
         return m_real.CreateMainWindow(events);

@@ -1,9 +1,41 @@
 // Tessaline: joins files, in the order of a list, into one.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/qt/CommandLineNames.h"
 #include "platform/qt/QtPlatform.h"
+#include "shell/CommandLine.h"
 #include "shell/Startup.h"
+
+namespace {
+
+std::vector<std::string> Arguments(int argc, char** argv)
+{
+    return {argv + 1, argv + argc};
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // Help and the version need no display: they are answered before the
+    // window system is reached.
+    const tess::CommandLine early = tess::ParseCommandLine(Arguments(argc, argv));
+    if (early.action == tess::CommandLine::Action::Help || early.action == tess::CommandLine::Action::Version) {
+        const std::string text =
+            early.action == tess::CommandLine::Action::Help ? tess::HelpText() : tess::VersionText();
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+
+    // The application object takes its own options (-platform, -style, ...)
+    // out of argv; what is left are ours.
     tess::qt::QtPlatform platform(argc, argv);
-    return tess::RunTessaline(platform);
+    const tess::CommandLine line = tess::ParseCommandLine(Arguments(argc, argv));
+    if (line.action == tess::CommandLine::Action::Error) {
+        std::fputs(tess::UsageErrorText(line.error).c_str(), stderr);
+        return 2;
+    }
+    return tess::RunTessaline(platform, tess::qt::FullPaths(line.files));
 }

@@ -47,20 +47,23 @@ void TForm1::OnClick()
     std::vector<WideString> batch = OpenDialog->Files();
     if (batch.empty() || batch.front().empty())
         return;
-
-    // The folder of the first file as the dialog returned it. A folder with a
-    // line break in it holds no file that could be added, so it is not worth
-    // remembering and the previous folder is kept.
+    // The folder of the first file as the dialog returned it.
     const WideString firstDir = DirectoryOf(batch.front());
+    if (olderWindows)
+        std::rotate(batch.begin(), batch.begin() + 1, batch.end());
+    AppendBatch(batch, firstDir);
+}
+
+void TForm1::AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir)
+{
+    // A folder with a line break in it holds no file that could be added, so
+    // it is not worth remembering and the previous folder is kept.
     if (!HasLineBreak(firstDir)) {
         InputDir = firstDir;
         StoreDirectory(Platform.Settings(), kInputDirKey, InputDir);
     }
 
-    if (olderWindows)
-        std::rotate(batch.begin(), batch.begin() + 1, batch.end());
     const SortedBatch sorted = SortBatch(batch);
-
     std::vector<WideString> entries = ReadEntries(ListBox1);
     entries.insert(entries.end(), sorted.addable.begin(), sorted.addable.end());
     ListBox1.ReplaceItems(entries);

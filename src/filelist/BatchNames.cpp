@@ -27,18 +27,23 @@ SortedBatch SortBatch(const std::vector<WideString>& batch)
     return sorted;
 }
 
-WideString LineBreakReport(const std::vector<WideString>& refused)
+WideString NameListReport(const char* intro, const std::vector<WideString>& names)
 {
-    WideString text = AnsiToWide("These files were not added because their names contain a line break:\n");
-    for (std::size_t i = 0; i < refused.size(); ++i) {
+    WideString text = AnsiToWide(intro);
+    for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0)
             text.push_back(kLF);
         text.push_back(u'"');
-        for (char16_t c : refused[i])
+        for (char16_t c : names[i])
             text.push_back(c == kCR || c == kLF ? kBreakMark : c);
         text.push_back(u'"');
     }
     return text;
+}
+
+WideString LineBreakReport(const std::vector<WideString>& refused)
+{
+    return NameListReport("These files were not added because their names contain a line break:\n", refused);
 }
 
 } // namespace tess

@@ -21,9 +21,13 @@ struct SortedBatch {
 // An empty name names no file and lands in neither part.
 SortedBatch SortBatch(const std::vector<WideString>& batch);
 
-// The report for the refused names, one per line, each in double quotation
-// marks, with every CR and every LF inside a name shown as the mark U+21B5 so
-// that one name stays on one line and its breaks stay visible.
+// A report of names: the 8-bit `intro`, then the names one per line, each in
+// double quotation marks, with every CR and every LF inside a name shown as
+// the mark U+21B5 so that one name stays on one line and its breaks stay
+// visible.
+WideString NameListReport(const char* intro, const std::vector<WideString>& names);
+
+// The report for the names refused for their line breaks.
 WideString LineBreakReport(const std::vector<WideString>& refused);
 
 } // namespace tess

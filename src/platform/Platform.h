@@ -78,6 +78,13 @@ public:
     virtual void Select(int index) = 0;
 };
 
+// What was dropped on the main window, in the dropped order: local files and
+// folders by full path, and the address of anything else (a web address).
+struct DroppedItems {
+    std::vector<WideString> localPaths;
+    std::vector<WideString> otherAddresses;
+};
+
 // What the main window reports to its logic.
 class MainWindowEvents {
 public:
@@ -93,6 +100,7 @@ public:
     virtual void FormCanResize(int& newWidth, int& newHeight, bool& resize) = 0;
     virtual void FormActivate() = 0;
     virtual void FormPaint() = 0;
+    virtual void OnDropFiles(const DroppedItems& items) = 0;
 };
 
 // The main window: its controls, and what the logic asks of the window itself.
@@ -227,6 +235,9 @@ public:
     static constexpr std::int64_t kCopyUnsupported = -2;
     // Closing kInvalidFile does nothing.
     virtual void Close(FileHandle handle) = 0;
+    // The full paths of the regular files (links followed) directly inside the
+    // folder `dir`, in no particular order; nullopt when it cannot be read.
+    virtual std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) = 0;
     // The system's wording of the error of the last failed call.
     virtual std::string LastErrorText() = 0;
     // Creates or empties the file `name` in the current folder and writes `bytes`.
@@ -247,6 +258,8 @@ public:
     virtual void ShowException(const std::string& message) = 0;
     // A modal message box; the timer goes on ticking while it is open.
     virtual int ShowMessageBox(const WideString& text, const WideString& caption, int flags) = 0;
+    // Queues `call` for the event loop, after what is already queued there.
+    virtual void Post(std::function<void()> call) = 0;
 
     virtual std::unique_ptr<MainWindowView> CreateMainWindow(MainWindowEvents& events) = 0;
     virtual std::unique_ptr<ProgressWindowView> CreateProgressWindow(ProgressWindowEvents& events,

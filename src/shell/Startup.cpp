@@ -7,12 +7,15 @@
 
 namespace tess {
 
-int RunTessaline(platform::Platform& platform)
+int RunTessaline(platform::Platform& platform, const std::vector<WideString>& files)
 {
     try {
         platform.Initialize();
         platform.SetTitle(AnsiToWide("Tessaline"));
         TForm1 Form1(platform);
+        // Queued, so that a report about them shows over the main window.
+        if (!files.empty())
+            platform.Post([&Form1, &files] { Form1.AddFileNames(files); });
         platform.Run(*Form1.View);
     } catch (const std::exception& e) {
         platform.ShowException(e.what());

@@ -2,11 +2,14 @@
 // loop, inside one guard that reports an exception instead of crashing.
 #pragma once
 
+#include <vector>
+
 #include "platform/Platform.h"
 
 namespace tess {
 
-// Returns the process's exit code, 0 on every path.
-int RunTessaline(platform::Platform& platform);
+// Returns the process's exit code, 0 on every path. `files` (full paths) are
+// added to the list once the main window is up, as a confirmed Add adds them.
+int RunTessaline(platform::Platform& platform, const std::vector<WideString>& files = {});
 
 } // namespace tess

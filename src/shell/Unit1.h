@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "join/JoinState.h"
 #include "platform/Platform.h"
@@ -65,6 +66,14 @@ public:
     void FormCanResize(int& newWidth, int& newHeight, bool& resize) override;
     void FormActivate() override;
     void FormPaint() override;
+    void OnDropFiles(const platform::DroppedItems& items) override;
+
+    // Adds files named on the command line as a confirmed Add adds them.
+    void AddFileNames(const std::vector<WideString>& names);
+
+    // What a confirmed Add does with its batch: remembers `firstDir` as the
+    // input folder, appends the names, and refuses those with a line break.
+    void AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir);
 };
 
 } // namespace tess

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "common/Unit3.h"
 
@@ -132,6 +133,22 @@ platform::FileStatus FakeFileSystem::Status(const WideString& name)
     if (!file)
         return {};
     return {file->kind, {1, file->inode}};
+}
+
+std::optional<std::vector<WideString>> FakeFileSystem::ListRegularFiles(const WideString& dir)
+{
+    const FakeFile* folder = Find(dir);
+    if (!folder || folder->kind != platform::FileKind::Directory)
+        return std::nullopt;
+    const WideString prefix = dir + u'/';
+    std::vector<WideString> files;
+    for (const auto& [name, inode] : names) {
+        const bool directlyInside = name.size() > prefix.size() && name.starts_with(prefix) &&
+                                    name.find(u'/', prefix.size()) == WideString::npos;
+        if (directlyInside && inodes.at(inode).kind == platform::FileKind::Regular)
+            files.push_back(name);
+    }
+    return files;
 }
 
 bool FakeFileSystem::CanOpenForReading(const WideString& name)
@@ -289,6 +306,8 @@ FakePlatform::~FakePlatform() = default;
 void FakePlatform::Run(platform::MainWindowView& /*mainWindow*/)
 {
     ++runs;
+    for (auto& call : std::exchange(posted, {}))
+        call();
     if (onRun)
         onRun();
 }

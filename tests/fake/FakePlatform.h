@@ -238,6 +238,9 @@ public:
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
     std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override;
     void Close(platform::FileHandle handle) override;
+    // The regular files whose names are `dir`, "/" and a name without "/",
+    // in the order of the names' code units; nullopt unless `dir` is a folder.
+    std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override { return lastError; }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
 
@@ -288,6 +291,8 @@ public:
     void Run(platform::MainWindowView& mainWindow) override;
     void ShowException(const std::string& message) override { exceptions.push_back(message); }
     int ShowMessageBox(const WideString& text, const WideString& caption, int flags) override;
+    // Kept in `posted`; Run() runs them first, as the event loop would.
+    void Post(std::function<void()> call) override { posted.push_back(std::move(call)); }
 
     std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override;
     std::unique_ptr<platform::ProgressWindowView> CreateProgressWindow(platform::ProgressWindowEvents& events,
@@ -354,6 +359,7 @@ public:
     std::vector<std::string> exceptions;
     // Runs inside Run(), as the event loop would; may throw.
     std::function<void()> onRun;
+    std::vector<std::function<void()>> posted;
 };
 
 std::string Utf8(const std::u16string& text);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,6 +235,28 @@ bool PosixFileSystem::WriteWholeFile(const std::string& name, const std::string&
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     return true;
+}
+
+std::optional<std::vector<WideString>> PosixFileSystem::ListRegularFiles(const WideString& dir)
+{
+    std::string path = Encode(dir);
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder)
+        return Fail(), std::nullopt;
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    std::vector<WideString> files;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // Links are followed: a link to a regular file counts as one.
+        struct stat st {};
+        if (::stat((path + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            files.push_back(platform::FromUtf8(path + name));
+    }
+    ::closedir(folder);
+    return files;
 }
 
 } // namespace tess::posix

@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 
 #include "platform/qt/AnchoredArea.h"
+#include "platform/qt/FileDrop.h"
+#include "platform/qt/KeyBindings.h"
 #include "platform/qt/QtGuard.h"
 
 namespace tess::qt {
@@ -49,6 +51,9 @@ QtMainWindow::QtMainWindow(platform::MainWindowEvents& events)
     QAction* about = info->addAction(QString::fromUtf8(form.menu->itemCaption));
     about->setObjectName(QString::fromUtf8(form.menu->itemName));
     connect(about, &QAction::triggered, this, [this] { Guarded([this] { m_events.OnAbout(); }); });
+
+    new FileDropTarget(this, m_events);
+    BindMainWindowKeys(this, m_list, m_events);
 
     resize(form.clientSize.width, form.clientSize.height + menuBar()->sizeHint().height());
 }

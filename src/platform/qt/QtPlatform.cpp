@@ -83,6 +83,13 @@ int QtPlatform::ShowMessageBox(const WideString& text, const WideString& caption
     return RunMessageBox(BoxParent(), ToQString(text), ToQString(caption), flags);
 }
 
+void QtPlatform::Post(std::function<void()> call)
+{
+    QObject* context = m_mainWindow ? static_cast<QObject*>(m_mainWindow) : QCoreApplication::instance();
+    QMetaObject::invokeMethod(
+        context, [call = std::move(call)] { Guarded(call); }, Qt::QueuedConnection);
+}
+
 QWidget* QtPlatform::BoxParent() const
 {
     if (QWidget* active = QApplication::activeWindow())

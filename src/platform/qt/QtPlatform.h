@@ -31,6 +31,8 @@ public:
     void Run(platform::MainWindowView& mainWindow) override;
     void ShowException(const std::string& message) override;
     int ShowMessageBox(const WideString& text, const WideString& caption, int flags) override;
+    // A call posted while a main window exists is dropped with that window.
+    void Post(std::function<void()> call) override;
 
     std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override;
     std::unique_ptr<platform::ProgressWindowView> CreateProgressWindow(platform::ProgressWindowEvents& events,

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include "platform/FormDesign.h"
+#include "platform/qt/KeyBindings.h"
 #include "platform/qt/QtGuard.h"
 
 namespace tess::qt {
@@ -91,6 +92,7 @@ QtProgressWindow::QtProgressWindow(platform::ProgressWindowEvents& events, QWidg
     auto* button = findChild<QPushButton*>(QStringLiteral("Button1"));
     connect(button, &QPushButton::clicked, this, [this] { Guarded([this] { m_events.OnCancel(); }); });
     setTabOrder(findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), button);
+    BindProgressWindowKeys(this, m_events);
 }
 
 QtProgressWindow::~QtProgressWindow() = default;

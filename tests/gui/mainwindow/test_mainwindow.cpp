@@ -74,6 +74,7 @@ public:
     void FormCanResize(int&, int&, bool&) override { calls << "FormCanResize"; }
     void FormActivate() override { calls << "FormActivate"; }
     void FormPaint() override { calls << "FormPaint"; }
+    void OnDropFiles(const tess::platform::DroppedItems&) override { calls << "OnDropFiles"; }
 };
 
 // What a running join leaves behind for the main window: Joining set and a

@@ -1,0 +1,539 @@
+// Ways into the list besides Add, on the real windows: files named on the
+// command line, files and folders dropped from a file manager, and the keys
+// that stand for the buttons, each with the refusals and gates of the button.
+#include <memory>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "gui/join/JoinFiles.h"
+#include "gui/join/ModalScript.h"
+#include "platform/qt/CommandLineNames.h"
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "shell/Unit2.h"
+
+using tess::TForm1;
+using tess::qt::QtPlatform;
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Tessaline - Error");
+const QString kMissing = QStringLiteral("These files were not added because they do not exist:\n");
+const QString kLineBreak = QStringLiteral("These files were not added because their names contain a line break:\n");
+const QString kNotLocal = QStringLiteral("These items were not added because they are not files on this computer:\n");
+
+QStringList EntriesOf(const QListWidget* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->item(i)->text();
+    return entries;
+}
+
+QList<int> SelectedRowsOf(const QListWidget* list)
+{
+    QList<int> rows;
+    for (QListWidgetItem* item : list->selectedItems())
+        rows << list->row(item);
+    return rows;
+}
+
+// The real main window, shown and active.
+struct Window {
+    QtPlatform platform;
+    TForm1 form{platform};
+    QMainWindow* window = dynamic_cast<QMainWindow*>(form.View.get());
+    QListWidget* list = window->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+
+    Window()
+    {
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window))
+            qFatal("main window not shown");
+    }
+    QStringList Entries() const { return EntriesOf(list); }
+    QList<int> SelectedRows() const { return SelectedRowsOf(list); }
+    void Select(int row) const
+    {
+        if (row >= 0)
+            list->setCurrentRow(row);
+    }
+    QPushButton* Button(const char* name) const { return window->findChild<QPushButton*>(QString::fromUtf8(name)); }
+
+    // Drags `urls` over the list and drops them, as a file manager does;
+    // false when the window did not take the drag.
+    bool Drop(const QList<QUrl>& urls) const
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QWidget* target = list->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+};
+
+// Names relative to the scratch folder become local file addresses; others
+// (with a scheme) are used as they stand.
+QList<QUrl> Urls(const ScratchFolder& scratch, const QStringList& names)
+{
+    QList<QUrl> urls;
+    for (const QString& name : names)
+        urls << (name.contains(QStringLiteral("://")) ? QUrl(name) : QUrl::fromLocalFile(scratch.Path(name)));
+    return urls;
+}
+
+QStringList Paths(const ScratchFolder& scratch, const QStringList& names)
+{
+    QStringList paths;
+    for (const QString& name : names)
+        paths << scratch.Path(name);
+    return paths;
+}
+
+// Files to add: three plain ones, one whose name holds a line break, and two
+// folders of numbered parts made in shuffled order, one with a subfolder and
+// a FIFO that are not to be added.
+void MakeInputs(const ScratchFolder& scratch)
+{
+    for (const char* name : {"a.bin", "b.bin", "c.bin", "line\nbreak.bin"})
+        WriteFile(scratch.Path(QString::fromUtf8(name)), QByteArray(name) + '\n');
+    QDir(scratch.Folder()).mkpath(QStringLiteral("numbered/sub"));
+    for (const char* name : {"x.7z.010", "x.7z.002", "x.7z.001", "x.7z.012", "x.7z.009", "sub/x.7z.000"})
+        WriteFile(scratch.Path(QStringLiteral("numbered/") + QString::fromUtf8(name)), name);
+    if (mkfifo(qPrintable(scratch.Path(QStringLiteral("numbered/x.7z.011"))), 0600) != 0)
+        qFatal("mkfifo failed");
+    QDir(scratch.Folder()).mkpath(QStringLiteral("parts"));
+    for (const char* name : {"part20", "part2", "part10", "part1", "part11"})
+        WriteFile(scratch.Path(QStringLiteral("parts/") + QString::fromUtf8(name)), name);
+}
+
+const QStringList kNumbered = {"numbered/x.7z.001", "numbered/x.7z.002", "numbered/x.7z.009", "numbered/x.7z.010",
+                               "numbered/x.7z.012"};
+
+void ExpectErrorBox(const SeenModal& box, const QString& text)
+{
+    QCOMPARE(box.title, kErrorCaption);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+} // namespace
+
+class WaysInTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_scratch = std::make_unique<ScratchFolder>();
+        MakeInputs(*m_scratch);
+    }
+    void cleanup() { m_scratch.reset(); }
+
+    void commandLineFilesAtStart();
+    void dropOnTheList_data();
+    void dropOnTheList();
+    void dragWithoutFilesIsNotTaken();
+    void listKeys_data();
+    void listKeys();
+    void addKeys_data();
+    void addKeys();
+    void saveKeyOpensTheSaveDialog();
+    void keysWhileJoining();
+    void dropAndEscapeDuringAJoin();
+
+private:
+    std::unique_ptr<ScratchFolder> m_scratch;
+};
+
+// The whole start as the program makes it: the arguments turned into full
+// paths against the current folder, the main window shown, the files added,
+// the reports shown over it.
+void WaysInTest::commandLineFilesAtStart()
+{
+    const ScratchFolder& s = *m_scratch;
+    const std::vector<std::string> args = {"b.bin", "./a.bin", "missing.bin", "line\nbreak.bin",
+                                           qPrintable(s.Path(QStringLiteral("parts")))};
+
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok)).Then(ModalScript::Press(QMessageBox::Ok));
+    QStringList entries;
+    bool windowShownFirst = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QMainWindow* main = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QStringLiteral("Form1"))
+                main = qobject_cast<QMainWindow*>(widget);
+        if (!main)
+            return;
+        if (!script.Seen().isEmpty() && !windowShownFirst)
+            windowShownFirst = main->isVisible();
+        if (script.Seen().size() == 2 && script.Done()) {
+            entries = EntriesOf(main->findChild<QListWidget*>(QStringLiteral("ListBox1")));
+            main->close();
+        }
+    });
+    watch.start();
+    // A start that goes wrong ends the loop instead of hanging the test.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            widget->close();
+    });
+    giveUp.start(15000);
+
+    QtPlatform platform;
+    QCOMPARE(tess::RunTessaline(platform, tess::qt::FullPaths(args)), 0);
+    watch.stop();
+    giveUp.stop();
+
+    QVERIFY2(script.Seen().size() == 2, qPrintable(script.Describe()));
+    QVERIFY(windowShownFirst);
+    ExpectErrorBox(script.Seen()[0], kLineBreak + u'"' + s.Path(QStringLiteral("line\u21B5break.bin")) + u'"');
+    ExpectErrorBox(script.Seen()[1], kMissing + u'"' + s.Path(QStringLiteral("missing.bin")) + u'"');
+    QCOMPARE(entries, Paths(s, {"b.bin", "a.bin", "parts/part1", "parts/part2", "parts/part10", "parts/part11",
+                                "parts/part20"}));
+    // The folder of the first file is remembered, as after an Add.
+    TForm1 next(platform);
+    QCOMPARE(tess::qt::ToQString(next.InputDir), s.Folder() + u'/');
+}
+
+void WaysInTest::dropOnTheList_data()
+{
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("message");  // empty: none
+    QTest::addColumn<QString>("inputDir"); // relative to the scratch folder; empty: the folder itself
+
+    QTest::newRow("files in the dropped order")
+        << QStringList{"c.bin", "a.bin", "b.bin"} << QStringList{"c.bin", "a.bin", "b.bin"} << QString() << "";
+    QTest::newRow("a folder of numbered parts") << QStringList{"numbered"} << kNumbered << QString() << "numbered";
+    QTest::newRow("a folder named with a trailing separator")
+        << QStringList{"numbered/"} << kNumbered << QString() << "numbered";
+    QTest::newRow("part2 before part10") << QStringList{"parts"}
+                                         << QStringList{"parts/part1", "parts/part2", "parts/part10", "parts/part11",
+                                                        "parts/part20"}
+                                         << QString() << "parts";
+    QTest::newRow("a file, a folder, a file")
+        << QStringList{"b.bin", "numbered", "a.bin"} << (QStringList{"b.bin"} + kNumbered + QStringList{"a.bin"})
+        << QString() << "";
+    QTest::newRow("a web address beside a file")
+        << QStringList{"https://example.org/x.7z.001", "a.bin"} << QStringList{"a.bin"}
+        << kNotLocal + QStringLiteral("\"https://example.org/x.7z.001\"") << "";
+    QTest::newRow("a name with a line break")
+        << QStringList{"line\nbreak.bin", "c.bin"} << QStringList{"c.bin"} << QStringLiteral("line break") << "";
+}
+
+void WaysInTest::dropOnTheList()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, added);
+    QFETCH(QString, message);
+    QFETCH(QString, inputDir);
+    const ScratchFolder& s = *m_scratch;
+    if (message == QStringLiteral("line break"))
+        message = kLineBreak + u'"' + s.Path(QStringLiteral("line\u21B5break.bin")) + u'"';
+
+    Window w;
+    SetListEntries(w.form, {QStringLiteral("/earlier/entry")});
+    w.Select(0);
+    ModalScript script;
+    if (!message.isEmpty())
+        script.Then(ModalScript::Press(QMessageBox::Ok));
+    QVERIFY(w.Drop(Urls(s, dropped)));
+    QVERIFY(RunUntil([&] { return w.list->count() > 1 || !script.Seen().isEmpty(); }, 5000));
+    QVERIFY2(script.WaitDone(5000), qPrintable(script.Describe()));
+
+    QCOMPARE(w.Entries(), QStringList{"/earlier/entry"} + Paths(s, added));
+    QCOMPARE(w.SelectedRows(), QList<int>{});
+    QCOMPARE(tess::qt::ToQString(w.form.InputDir), (inputDir.isEmpty() ? s.Folder() : s.Path(inputDir)) + u'/');
+    if (message.isEmpty()) {
+        QVERIFY2(script.Seen().isEmpty(), qPrintable(script.Describe()));
+    } else {
+        QCOMPARE(script.Seen().size(), 1);
+        ExpectErrorBox(script.Seen()[0], message);
+    }
+}
+
+void WaysInTest::dragWithoutFilesIsNotTaken()
+{
+    Window w;
+    QMimeData data;
+    data.setText(QStringLiteral("just some text"));
+    QDragEnterEvent enter(w.list->viewport()->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.list->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(w.list->count(), 0);
+}
+
+void WaysInTest::listKeys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("selected"); // -1: none
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("focus");   // the widget that has the focus
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("selectedAfter");
+
+    const QKeyCombination del(Qt::Key_Delete);
+    const QKeyCombination up(Qt::ControlModifier, Qt::Key_Up);
+    const QKeyCombination down(Qt::ControlModifier, Qt::Key_Down);
+    const QString list = QStringLiteral("ListBox1");
+    const QString none;
+    QTest::newRow("Delete in the middle") << "ABC" << 1 << del << list << none << "AC" << 1;
+    QTest::newRow("Delete the last") << "ABC" << 2 << del << list << none << "AB" << 1;
+    QTest::newRow("Delete on an empty list")
+        << "" << -1 << del << list << QStringLiteral("There are no items in the list.") << "" << -1;
+    QTest::newRow("Delete without a selection")
+        << "ABC" << -1 << del << list << QStringLiteral("An item must be selected!") << "ABC" << -1;
+    QTest::newRow("Ctrl+Up from the bottom") << "ABC" << 2 << up << list << none << "ACB" << 1;
+    QTest::newRow("Ctrl+Up on the top") << "ABC" << 0 << up << list << QStringLiteral("Item is on the top.") << "ABC"
+                                        << 0;
+    QTest::newRow("Ctrl+Down from the top") << "ABC" << 0 << down << list << none << "BAC" << 1;
+    QTest::newRow("Ctrl+Down on the bottom")
+        << "ABC" << 2 << down << list << QStringLiteral("Item is on the bottom.") << "ABC" << 2;
+    QTest::newRow("Ctrl+Down with one entry")
+        << "A" << 0 << down << list << QStringLiteral("There is only one item in the list.") << "A" << 0;
+    // The list's keys belong to the list: elsewhere they edit nothing.
+    QTest::newRow("Delete on a button") << "ABC" << 1 << del << "Button6" << none << "ABC" << 1;
+    QTest::newRow("Ctrl+Up on a button") << "ABC" << 1 << up << "Button1" << none << "ABC" << 1;
+    // Without Ctrl the arrows only move the selection, as in any list.
+    QTest::newRow("Up alone") << "ABC" << 2 << QKeyCombination(Qt::Key_Up) << list << none << "ABC" << 1;
+}
+
+void WaysInTest::listKeys()
+{
+    QFETCH(QString, before);
+    QFETCH(int, selected);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, focus);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    QFETCH(int, selectedAfter);
+
+    const auto letters = [](const QString& text) {
+        QStringList entries;
+        for (QChar letter : text)
+            entries << QStringLiteral("/data/") + letter;
+        return entries;
+    };
+    Window w;
+    SetListEntries(w.form, letters(before));
+    w.Select(selected);
+    auto* target = w.window->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+
+    ModalScript script;
+    if (!message.isEmpty())
+        script.Then(ModalScript::Press(QMessageBox::Ok));
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    QVERIFY2(script.WaitDone(5000), qPrintable(script.Describe()));
+    if (message.isEmpty()) {
+        QVERIFY2(script.Seen().isEmpty(), qPrintable(script.Describe()));
+    } else {
+        QCOMPARE(script.Seen().size(), 1);
+        QCOMPARE(script.Seen()[0].title, QStringLiteral("Error"));
+        QCOMPARE(script.Seen()[0].text, message);
+    }
+    QCOMPARE(w.Entries(), letters(after));
+    QCOMPARE(w.SelectedRows(), selectedAfter >= 0 ? QList<int>{selectedAfter} : QList<int>{});
+}
+
+void WaysInTest::addKeys_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("focus");
+    for (const char* focus : {"ListBox1", "Button5"}) {
+        QTest::addRow("Ctrl+O on %s", focus) << QKeyCombination(Qt::ControlModifier, Qt::Key_O) << focus;
+        QTest::addRow("Insert on %s", focus) << QKeyCombination(Qt::Key_Insert) << focus;
+    }
+}
+
+// The key opens Add's own dialog, and what is chosen there is added.
+void WaysInTest::addKeys()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, focus);
+    const ScratchFolder& s = *m_scratch;
+    Window w;
+    auto* target = w.window->findChild<QWidget*>(focus);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+
+    ModalScript script;
+    script.Then(ModalScript::Choose(Paths(s, {"b.bin", "a.bin"})));
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    QVERIFY2(script.WaitDone(5000), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 1);
+    QVERIFY(!script.Seen()[0].isBox);
+    QCOMPARE(w.Entries(), Paths(s, {"b.bin", "a.bin"}));
+}
+
+void WaysInTest::saveKeyOpensTheSaveDialog()
+{
+    Window w;
+    w.list->setFocus();
+    QTRY_VERIFY(w.list->hasFocus());
+
+    // An empty list is refused as Save As refuses it.
+    {
+        ModalScript refused;
+        refused.Then(ModalScript::Press(QMessageBox::Ok));
+        QTest::keyClick(w.list, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(refused.WaitDone(5000), qPrintable(refused.Describe()));
+        QCOMPARE(refused.Seen().size(), 1);
+        QCOMPARE(refused.Seen()[0].text, QStringLiteral("Empty file list."));
+        QCOMPARE(refused.Seen()[0].title, kErrorCaption);
+    }
+
+    // With files, the save dialog; a join then runs to its end.
+    const ScratchFolder& s = *m_scratch;
+    SetListEntries(w.form, Paths(s, {"c.bin", "a.bin"}));
+    // Qt's offscreen platform gives the activation back to nobody when a box closes.
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window));
+    w.Button("Button3")->setFocus();
+    QTRY_VERIFY(w.Button("Button3")->hasFocus());
+    ModalScript saved;
+    saved.Then(ModalScript::Choose(s.Path(QStringLiteral("out.bin")))).Then(ModalScript::Press(QMessageBox::Ok));
+    QTest::keyClick(w.Button("Button3"), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(saved.WaitDone(10000), qPrintable(saved.Describe()));
+    QCOMPARE(saved.Seen().size(), 2);
+    QCOMPARE(saved.Seen()[0].title, QStringLiteral("Save As"));
+    QCOMPARE(saved.Seen()[1].title, QStringLiteral("Info"));
+    QCOMPARE(ReadFile(s.Path(QStringLiteral("out.bin"))), QByteArray("c.bin\na.bin\n"));
+}
+
+// While Joining is set, the keys reach the handlers and are refused there
+// without a word, as the buttons are. (During a real join the main window
+// hands its activation on to the progress window, so it takes no keys then.)
+void WaysInTest::keysWhileJoining()
+{
+    Window w;
+    const QStringList entries = {"/data/A", "/data/B", "/data/C"};
+    SetListEntries(w.form, entries);
+    w.Select(1);
+    w.list->setFocus();
+    QTRY_VERIFY(w.list->hasFocus());
+    tess::TForm2 progress(w.platform, w.form);
+    progress.MainForm = &w.form;
+    w.form.ProgressForm = &progress;
+    w.form.Joining = 1;
+
+    ModalScript script;
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Delete), QKeyCombination(Qt::ControlModifier, Qt::Key_Up),
+          QKeyCombination(Qt::ControlModifier, Qt::Key_Down), QKeyCombination(Qt::ControlModifier, Qt::Key_O),
+          QKeyCombination(Qt::Key_Insert), QKeyCombination(Qt::ControlModifier, Qt::Key_S)})
+        QTest::keyClick(w.list, key.key(), key.keyboardModifiers());
+    QVERIFY(script.WaitDone(2000));
+    QVERIFY2(script.Seen().isEmpty(), qPrintable(script.Describe()));
+    QCOMPARE(w.Entries(), entries);
+    QCOMPARE(w.SelectedRows(), QList<int>{1});
+
+    // The same key once the join is over: it was the gate, not the key.
+    w.form.Joining = 0;
+    QVERIFY(w.list->hasFocus());
+    QTest::keyClick(w.list, Qt::Key_Delete);
+    QCOMPARE(w.Entries(), (QStringList{"/data/A", "/data/C"}));
+}
+
+// A real join: a drop on the main window changes nothing and shows nothing;
+// Escape on the progress window asks the break question.
+void WaysInTest::dropAndEscapeDuringAJoin()
+{
+    const ScratchFolder& s = *m_scratch;
+    Window w;
+    QByteArray joined;
+    const QStringList inputs = s.SmallFiles(3000, joined);
+    SetListEntries(w.form, inputs);
+
+    ModalScript script;
+    script.Then(ModalScript::Choose(s.Path(QStringLiteral("out.bin"))));
+    w.Button("Button2")->click();
+    QVERIFY(RunUntil([&] { return w.form.Joining && script.Done(); }, 10000));
+
+    QVERIFY(w.Drop(Urls(s, {"a.bin", "numbered", "https://example.org/x"})));
+    QApplication::processEvents();
+    QVERIFY2(w.form.Joining, "the join ended before the drop was handled");
+    QVERIFY2(script.Seen().size() == 1, qPrintable(script.Describe()));
+    QCOMPARE(w.Entries(), inputs);
+
+    QWidget* progress = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowTitle() == QStringLiteral("Joinng progress") && widget->isVisible())
+            progress = widget;
+    QVERIFY(progress);
+    progress->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(progress));
+    // Escape, then No: the join goes on.
+    script.Then(ModalScript::Press(QMessageBox::No));
+    QTest::keyClick(progress, Qt::Key_Escape);
+    QVERIFY2(script.WaitDone(5000), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 2);
+    QCOMPARE(script.Seen()[1].text, QStringLiteral("Do you want to break joining?"));
+    QCOMPARE(script.Seen()[1].title, QStringLiteral("Tessaline"));
+    QCOMPARE(script.Seen()[1].buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    QVERIFY(w.form.Joining);
+    QCOMPARE(w.form.ProgressForm->CancelRequested, 0);
+
+    // Escape, then Yes: the join is broken. (Qt's offscreen platform gives
+    // the activation back to nobody when a box closes.)
+    progress->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(progress));
+    script.Then(ModalScript::Press(QMessageBox::Yes)).Then(ModalScript::Press(QMessageBox::Ok));
+    QTest::keyClick(progress, Qt::Key_Escape);
+    QVERIFY2(script.WaitDone(10000), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 4);
+    QVERIFY2(script.Seen()[3].text.startsWith(QStringLiteral("Joining broken by user")), qPrintable(script.Describe()));
+    QVERIFY(!w.form.Joining);
+    QCOMPARE(w.Entries(), inputs);
+    const QByteArray written = ReadFile(s.Path(QStringLiteral("out.bin")));
+    QVERIFY(written.size() < joined.size());
+    QVERIFY(joined.startsWith(written));
+}
+
+int main(int argc, char** argv)
+{
+    // A test run never touches the user's own settings.
+    QTemporaryDir config;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Qt's own file dialogs, which the test can fill in.
+    qputenv("TESSALINE_QT_DIALOGS", "1");
+    tess::qt::QtApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    WaysInTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_waysin.moc"
