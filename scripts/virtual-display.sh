@@ -2,13 +2,14 @@
 # Helpers for running the program under a virtual X display. Source it.
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY;
-# XVFB_PID holds its pid. -noreset: by default Xvfb resets when its last client
+# XVFB_PID holds its pid. The screen is 1280x800x24 unless given
+# (start_virtual_display 2560x1600x24 for a program at scale factor 2). -noreset: by default Xvfb resets when its last client
 # disconnects (a first xdpyinfo or xdotool call), and a program connecting
 # during the reset fails with "could not connect to display".
 start_virtual_display() {
-  local numberfile i
+  local screen=${1:-1280x800x24} numberfile i
   numberfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$numberfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$numberfile" >/dev/null 2>&1 &
   XVFB_PID=$!
   for i in $(seq 1 100); do
     if [[ -s "$numberfile" ]]; then
