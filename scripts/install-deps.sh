@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core python3
   libxcb1-dev
+  librsvg2-bin lintian desktop-file-utils appstream
 )
 
 missing=()

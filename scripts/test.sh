@@ -17,6 +17,9 @@ ctest --test-dir "$root/build" --output-on-failure -j 2
 echo "== A quick run of the benchmark"
 bash "$root/scripts/test-bench.sh"
 
+echo "== The Debian package and its validators"
+bash "$root/scripts/test-package.sh"
+
 echo "== Unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTESS_SANITIZE=ON -DTESS_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
