@@ -54,6 +54,6 @@ appstreamcli validate --no-net "$work/root/usr/share/metainfo/example.tessaline.
 
 echo "== lintian"
 # Root is fine here: lintian only reads the package.
-lintian --fail-on error --allow-root --info "$deb" || fail "lintian reports errors"
+lintian --fail-on error --allow-root --display-info "$deb" || fail "lintian reports errors"
 echo "(lintian: no errors)"
 echo "test-package: PASS"
