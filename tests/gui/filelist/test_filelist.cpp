@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "common/DirectoryMemory.h"
+#include "gui/GuiTestMain.h"
 #include "gui/join/ModalScript.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
@@ -272,19 +273,6 @@ void FileListTest::nothingChangesWhileJoining()
     QCOMPARE(w.SelectedRows(), QList<int>{1});
 }
 
-int main(int argc, char** argv)
-{
-    // A test run never touches the user's own settings.
-    QTemporaryDir config;
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    // Qt's own file dialog, which the test can fill in.
-    qputenv("TESSALINE_QT_DIALOGS", "1");
-    tess::qt::QtApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    FileListTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TESS_GUI_TEST_MAIN(FileListTest)
 
 #include "test_filelist.moc"

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "gui/GuiTestMain.h"
 #include "gui/join/JoinFiles.h"
 #include "gui/join/ModalScript.h"
 #include "platform/qt/QtApplication.h"
@@ -101,18 +102,10 @@ void HiDpiTest::bothWindowsAtScale2()
     QVERIFY(!form.Joining);
 }
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_SCALE_FACTOR", "2");
-    QTemporaryDir config;
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    qputenv("TESSALINE_QT_DIALOGS", "1");
-    tess::qt::QtApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    HiDpiTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+// Everything at twice the pixels, as on a high-resolution screen; set
+// before the application object reads it.
+[[maybe_unused]] const bool kScaleFactorSet = qputenv("QT_SCALE_FACTOR", "2");
+
+TESS_GUI_TEST_MAIN(HiDpiTest)
 
 #include "test_hidpi.moc"

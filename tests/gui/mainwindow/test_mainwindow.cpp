@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "common/DirectoryMemory.h"
+#include "gui/GuiTestMain.h"
 #include "gui/mainwindow/BoxAnswerer.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
@@ -601,17 +602,6 @@ void MainWindowTest::reportsNoWindowsVersion()
     QVERIFY(!platform.GetVersion(major, minor));
 }
 
-int main(int argc, char** argv)
-{
-    // A test run never touches the user's own settings.
-    QTemporaryDir config;
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    tess::qt::QtApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    MainWindowTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TESS_GUI_TEST_MAIN(MainWindowTest)
 
 #include "test_mainwindow.moc"

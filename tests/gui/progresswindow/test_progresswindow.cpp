@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "gui/GuiTestMain.h"
 #include "gui/join/JoinFiles.h"
 #include "gui/join/ModalScript.h"
 #include "platform/qt/QtApplication.h"
@@ -575,19 +576,6 @@ void ProgressWindowTest::joinEndingWhileMinimisedDestroysTheWindow()
     QVERIFY(!ProgressWindow());
 }
 
-int main(int argc, char** argv)
-{
-    // A test run never touches the user's own settings.
-    QTemporaryDir config;
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    // Qt's own file dialogs, which the test can fill in.
-    qputenv("TESSALINE_QT_DIALOGS", "1");
-    tess::qt::QtApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    ProgressWindowTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TESS_GUI_TEST_MAIN(ProgressWindowTest)
 
 #include "test_progresswindow.moc"
