@@ -10,31 +10,14 @@
 # Screenshots are written to the current folder (the build folder under ctest).
 set -u
 
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../scripts/virtual-display.sh
-source "$here/../../scripts/virtual-display.sh"
-
-step="start"
-fail() {
-    echo "test_join: FAIL at step '$step': $*" >&2
-    if [ -n "${DISPLAY:-}" ] && [ -n "${XVFB_PID:-}" ]; then
-        import -window root "$PWD/e2e-join-failure.png" 2>/dev/null &&
-            echo "test_join: screen at the failure: $PWD/e2e-join-failure.png" >&2
-    fi
-    if [ -n "${work:-}" ] && [ -s "$work/app.log" ]; then
-        echo "--- program output ---" >&2
-        cat "$work/app.log" >&2
-    fi
-    exit 1
-}
+TEST_NAME=test_join
+# shellcheck source=helpers.sh
+source "$(dirname "$0")/helpers.sh"
 
 binary=${1:-}
 [ -n "$binary" ] || fail "usage: $0 <path-to-tessaline>"
 [ -x "$binary" ] || fail "not an executable file: $binary"
-for tool in Xvfb xdotool import python3 cmp truncate; do
-    command -v "$tool" >/dev/null 2>&1 ||
-        fail "'$tool' is missing (packages: xvfb, xdotool, imagemagick, python3, coreutils)"
-done
+require_tools Xvfb xdotool import python3 cmp truncate
 
 work=$(mktemp -d)
 app_pid=
@@ -82,20 +65,6 @@ click_button() {
 click_first_entry() {
     xdotool mousemove --window "$main" 60 $((menu + 8 + 7)) click 1
     sleep 0.3
-}
-# The file dialog is the one window named as its role says; it opens with
-# the focus in its file name field.
-answer_file_dialog() {
-    local title=$1 text=$2
-    wait_for_window "^$title\$" 10 >/dev/null || fail "no '$title' dialog within 10 s"
-    sleep 0.5 # let it take the focus
-    xdotool type --delay 10 "$text"
-    xdotool key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the '$title' dialog did not close after Return"
 }
 # The absence of any box between the steps: a message would block the rest.
 no_box() {
@@ -163,12 +132,7 @@ done_shot="$PWD/e2e-join-finished.png"
 import -window root "$done_shot" && echo "test_join: screenshot $done_shot"
 
 step="answer the Info box"
-xdotool key Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^Info$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^Info$' >/dev/null 2>&1 && fail "the Info box stays open after Return"
+close_info_box
 
 step="compare the output"
 [ -f "$output" ] || fail "no output file $output"
@@ -177,14 +141,5 @@ cmp "$output" "$work/expected.bin" || fail "the output is not the inputs joined 
 rm -f "$output" "$work/expected.bin"
 
 step="close the program"
-python3 "$here/close_window.py" "$main" || fail "could not ask the window to close"
-for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 5 s after its window was asked to close"
-wait "$app_pid"
-rc=$?
-app_pid=
-[ "$rc" -eq 0 ] || fail "the program ended with exit code $rc, expected 0"
+close_program
 echo "test_join: PASS"

@@ -9,32 +9,15 @@
 # Screenshots are written to the current folder (the build folder under ctest).
 set -u
 
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../scripts/virtual-display.sh
-source "$here/../../scripts/virtual-display.sh"
-
-step="start"
-fail() {
-    echo "test_keys: FAIL at step '$step': $*" >&2
-    if [ -n "${DISPLAY:-}" ] && [ -n "${XVFB_PID:-}" ]; then
-        import -window root "$PWD/e2e-keys-failure.png" 2>/dev/null &&
-            echo "test_keys: screen at the failure: $PWD/e2e-keys-failure.png" >&2
-    fi
-    if [ -n "${work:-}" ] && [ -s "$work/app.log" ]; then
-        echo "--- program output ---" >&2
-        cat "$work/app.log" >&2
-    fi
-    exit 1
-}
+TEST_NAME=test_keys
+# shellcheck source=helpers.sh
+source "$(dirname "$0")/helpers.sh"
 
 binary=${1:-}
-[ -n "$binary" ] && binary=$(realpath "$binary")
 [ -n "$binary" ] || fail "usage: $0 <path-to-tessaline>"
 [ -x "$binary" ] || fail "not an executable file: $binary"
-for tool in Xvfb xdotool import python3 cmp truncate; do
-    command -v "$tool" >/dev/null 2>&1 ||
-        fail "'$tool' is missing (packages: xvfb, xdotool, imagemagick, python3, coreutils)"
-done
+binary=$(realpath "$binary")
+require_tools Xvfb xdotool import python3 cmp truncate
 
 work=$(mktemp -d)
 app_pid=
@@ -82,21 +65,6 @@ keys() {
         fi
     done
 }
-# The one dialog named as its role says; it opens with the focus in its file
-# name field.
-answer_file_dialog() {
-    local title=$1 text=$2
-    wait_for_window "^$title\$" 10 >/dev/null || fail "no '$title' dialog within 10 s"
-    sleep 0.5
-    xdotool type --delay 10 "$text"
-    xdotool key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the '$title' dialog did not close after Return"
-}
-
 step="screenshot of the list at scale 2"
 list_shot="$PWD/e2e-keys-list-scale2.png"
 import -window "$main" "$list_shot" || fail "screenshot failed"
@@ -124,32 +92,11 @@ xdotool key ctrl+s
 answer_file_dialog "Save As" "$output"
 
 step="wait for the Info box"
-progress_shot=
-info=
-for _ in $(seq 600); do
-    if [ -z "$progress_shot" ]; then
-        progress=$(xdotool search --onlyvisible --name '^Joinng progress$' 2>/dev/null | head -n 1)
-        if [ -n "$progress" ]; then
-            progress_shot="$PWD/e2e-keys-progress-scale2.png"
-            import -window root -crop 2560x1600+0+0 "$progress_shot" 2>/dev/null &&
-                echo "test_keys: screenshot $progress_shot" || progress_shot=
-        fi
-    fi
-    info=$(xdotool search --onlyvisible --name '^Info$' 2>/dev/null | head -n 1)
-    [ -n "$info" ] && break
-    sleep 0.1
-done
-[ -n "$info" ] || fail "no 'Info' box within 60 s"
-[ -n "$progress_shot" ] || echo "test_keys: the progress window came and went too fast for a screenshot"
+info=$(wait_for_info_box "$PWD/e2e-keys-progress-scale2.png")
 
 step="answer the Info box with Return"
 xdotool windowfocus --sync "$info" 2>/dev/null
-xdotool key Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^Info$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^Info$' >/dev/null 2>&1 && fail "the Info box stays open after Return"
+close_info_box
 
 step="compare the output"
 [ -f "$output" ] || fail "no output file $output"
@@ -158,14 +105,5 @@ cat "$inputs/three.bin" "$inputs/two.bin" "$inputs/one.bin" | cmp - "$output" ||
 rm -f "$output"
 
 step="close the program"
-python3 "$here/close_window.py" "$main" || fail "could not ask the window to close"
-for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 5 s after its window was asked to close"
-wait "$app_pid"
-rc=$?
-app_pid=
-[ "$rc" -eq 0 ] || fail "the program ended with exit code $rc, expected 0"
+close_program
 echo "test_keys: PASS"
