@@ -42,6 +42,10 @@ dpkg-deb -x "$deb" "$work/root"
 version=$("$work/root/usr/bin/tessaline" --version)
 [[ $version == "tessaline 1.7.1" ]] || fail "--version printed '$version'"
 "$work/root/usr/bin/tessaline" --help | grep -q '^Usage: tessaline \[FILE\]\.\.\.$' || fail "--help gives no usage line"
+# A wrong long option is answered without a display, with the usual exit code.
+if "$work/root/usr/bin/tessaline" --frobnicate 2>"$work/usage.txt"; then fail "--frobnicate was taken"; fi
+"$work/root/usr/bin/tessaline" --frobnicate 2>/dev/null || [[ $? -eq 2 ]] || fail "--frobnicate did not exit with 2"
+grep -q "^tessaline: unrecognized option '--frobnicate'$" "$work/usage.txt" || fail "no usage error for --frobnicate"
 grep -qx 'Exec=tessaline %F' "$work/root/usr/share/applications/tessaline.desktop" || fail "the desktop entry takes no files"
 
 echo "== desktop-file-validate"

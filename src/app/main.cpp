@@ -19,14 +19,19 @@ std::vector<std::string> Arguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // Help and the version need no display: they are answered before the
-    // window system is reached.
+    // Help, the version and a wrong long option need no display: they are
+    // answered before the window system is reached. The window system's own
+    // options have a single dash and are known only once it has taken them.
     const tess::CommandLine early = tess::ParseCommandLine(Arguments(argc, argv));
     if (early.action == tess::CommandLine::Action::Help || early.action == tess::CommandLine::Action::Version) {
         const std::string text =
             early.action == tess::CommandLine::Action::Help ? tess::HelpText() : tess::VersionText();
         std::fputs(text.c_str(), stdout);
         return 0;
+    }
+    if (early.action == tess::CommandLine::Action::Error && early.unknownOption.starts_with("--")) {
+        std::fputs(tess::UsageErrorText(early.error).c_str(), stderr);
+        return 2;
     }
 
     // The application object takes its own options (-platform, -style, ...)

@@ -18,6 +18,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (arg == "--version") {
             version = true;
         } else if (line.error.empty()) {
+            line.unknownOption = arg;
             line.error = "unrecognized option '" + arg + "'";
         }
     }

@@ -11,8 +11,9 @@ struct CommandLine {
     Action action = Action::Run;
     // The file arguments, in the given order, as the system passed them.
     std::vector<std::string> files;
-    // For Error: what is wrong, in one line.
+    // For Error: what is wrong, in one line, and the first option not known.
     std::string error;
+    std::string unknownOption;
 };
 
 // `args` without the program's own name. "--" ends the options; a lone "-"

@@ -44,6 +44,7 @@ TEST(CommandLineTest, Table)
         }
         if (c.action == Action::Error) {
             EXPECT_EQ(line.error, c.error);
+            EXPECT_EQ(line.unknownOption, "--frobnicate");
         }
     }
 }
