@@ -229,12 +229,36 @@ std::string PosixFileSystem::LastErrorText()
 
 bool PosixFileSystem::WriteWholeFile(const std::string& name, const std::string& bytes)
 {
-    std::FILE* file = std::fopen(name.c_str(), "w");
-    if (!file)
+    // Only a regular file (or a missing name) may become the log: a FIFO would
+    // wait for a reader, a device would swallow the text.
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        m_lastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    // O_NONBLOCK: should a FIFO take the name after the look, the open fails
+    // or returns at once instead of waiting; the check below then refuses it.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
         return Fail(), false;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    return true;
+    if (!IsRegular(fd)) {
+        m_lastError = EINVAL;
+        ::close(fd);
+        return false;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        Fail();
+        ::close(fd);
+        return false;
+    }
+    bool written = true;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const std::int64_t n = Write(fd, bytes.data() + done, static_cast<std::uint32_t>(bytes.size() - done));
+        written = n > 0;
+        done += written ? static_cast<std::size_t>(n) : 0;
+    }
+    ::close(fd);
+    return written;
 }
 
 std::optional<std::vector<WideString>> PosixFileSystem::ListRegularFiles(const WideString& dir)

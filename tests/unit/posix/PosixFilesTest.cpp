@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -421,6 +423,48 @@ TEST_F(PosixFilesTest, WriteWholeFileWritesInTheCurrentFolder)
     EXPECT_TRUE(written);
     EXPECT_EQ(Contents("log.txt"), "Cannot open \"/x\"");
     EXPECT_FALSE(refused);
+}
+
+// The log is written only into a regular file. A FIFO would block the window
+// until a reader came (or feed one that waits), a device would take the text.
+TEST_F(PosixFilesTest, WriteWholeFileOpensNothingButARegularFile)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    const std::string socketPath = (m_dir / "socket").string();
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+    // A reader already waits, so an open that follows the FIFO would not block.
+    const int fifoReader = ::open("fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifoReader, 0);
+    ASSERT_EQ(mkfifo("lonely-fifo", 0600), 0);
+    fs::create_symlink("/dev/null", m_dir / "device-link");
+    fs::create_symlink("lonely-fifo", m_dir / "fifo-link");
+
+    const struct {
+        const char* leaf;
+        bool written;
+    } cases[] = {
+        {"fifo", false},   {"lonely-fifo", false}, {"fifo-link", false}, {"device-link", false},
+        {"socket", false}, {"directory", false},   {"link", true},       {"new-log.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaf);
+        EXPECT_EQ(m_files.WriteWholeFile(c.leaf, "Cannot open \"/x\""), c.written);
+    }
+    char buffer[64];
+    const ssize_t fromFifo = ::read(fifoReader, buffer, sizeof buffer);
+    ::close(fifoReader);
+    ::close(listening);
+    fs::current_path(before);
+    EXPECT_LE(fromFifo, 0) << "the FIFO was written to";
+    EXPECT_EQ(Contents("regular"), "Cannot open \"/x\"") << "through the link to a regular file";
+    EXPECT_EQ(Contents("new-log.txt"), "Cannot open \"/x\"");
 }
 
 } // namespace
