@@ -1,5 +1,8 @@
 #include "join/ChunkCopy.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace tess {
 
 Chunk FetchChunk(platform::FileSystem& files, JoinState& join, bool readOnly)
@@ -17,16 +20,19 @@ Chunk FetchChunk(platform::FileSystem& files, JoinState& join, bool readOnly)
     return {files.Read(join.InputHandle, join.ChunkBuffer.get(), size), false};
 }
 
-bool WriteAll(platform::FileSystem& files, platform::FileHandle handle, const char* data, std::uint64_t count)
+std::optional<std::string> WriteAll(platform::FileSystem& files, platform::FileHandle handle, const char* data,
+                                    std::uint64_t count)
 {
     while (count > 0) {
         const std::int64_t written = files.Write(handle, data, static_cast<std::uint32_t>(count));
-        if (written <= 0)
-            return false;
+        if (written < 0)
+            return files.LastErrorText();
+        if (written == 0)
+            return std::strerror(ENOSPC);
         data += written;
         count -= static_cast<std::uint64_t>(written);
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace tess

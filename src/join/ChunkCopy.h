@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "join/JoinState.h"
 
@@ -20,8 +22,10 @@ struct Chunk {
 // broken writes no more).
 Chunk FetchChunk(platform::FileSystem& files, JoinState& join, bool readOnly);
 
-// Writes all `count` bytes, continuing short writes; false when a write fails
-// or makes no progress.
-bool WriteAll(platform::FileSystem& files, platform::FileHandle handle, const char* data, std::uint64_t count);
+// Writes all `count` bytes, continuing short writes; the reason when a write
+// fails. A write that takes nothing reports no error of its own: it counts as
+// a full device, as the standard tools count it.
+std::optional<std::string> WriteAll(platform::FileSystem& files, platform::FileHandle handle, const char* data,
+                                    std::uint64_t count);
 
 } // namespace tess

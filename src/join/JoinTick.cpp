@@ -77,11 +77,13 @@ bool CopyStep(TForm1& form)
         FinishJoin(form);
         return false;
     }
-    if (chunk.count > 0 && !chunk.written &&
-        !WriteAll(files, join.OutputHandle, join.ChunkBuffer.get(), static_cast<std::uint64_t>(chunk.count))) {
-        StopJoin(form,
-                 WithReason("Joining stopped: cannot write the output file", WideString{}, files.LastErrorText()));
-        return false;
+    if (chunk.count > 0 && !chunk.written) {
+        const auto failure =
+            WriteAll(files, join.OutputHandle, join.ChunkBuffer.get(), static_cast<std::uint64_t>(chunk.count));
+        if (failure) {
+            StopJoin(form, WithReason("Joining stopped: cannot write the output file", WideString{}, *failure));
+            return false;
+        }
     }
     if (chunk.count == 0) {
         files.Close(join.InputHandle);

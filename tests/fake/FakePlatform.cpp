@@ -276,8 +276,10 @@ std::int64_t FakeFileSystem::CopyChunk(platform::FileHandle input, platform::Fil
     if (n <= 0)
         return n;
     const auto w = Write(output, chunk.data(), static_cast<std::uint32_t>(n));
-    if (w < 0) {
+    if (w <= 0) {
         handles.at(input).position -= n; // a failed copy moves nothing
+        if (w == 0)
+            lastError = "Input/output error"; // as the copy pipe reports an output that took nothing
         return -1;
     }
     if (w < n)

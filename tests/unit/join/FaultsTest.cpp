@@ -96,6 +96,21 @@ TEST_P(WriteFaultTest, AFailedWriteStopsTheJoinAsIncomplete)
     ExpectReleased();
 }
 
+// A write that takes no byte sets no error of its own: the report must not
+// show whatever failed before it (here a look at a missing file).
+TEST_P(WriteFaultTest, AWriteThatTakesNothingReportsNoSpace)
+{
+    platform.files.shortWrite = 0;
+    SaveAs();
+    EXPECT_EQ(platform.files.OpenInput(u"/in/missing"), -1);
+    ASSERT_EQ(platform.files.LastErrorText(), "No such file or directory");
+    RunToEnd();
+    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(LastText(), "Joining stopped: cannot write the output file (No space left on device).\n"
+                          "The output file is incomplete.");
+    ExpectReleased();
+}
+
 TEST_P(WriteFaultTest, AnInputGoneBeforeItsTurnStopsTheJoin)
 {
     SaveAs();
