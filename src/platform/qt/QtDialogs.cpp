@@ -13,8 +13,10 @@ bool UseQtDialogs()
     return qEnvironmentVariable("TESSALINE_QT_DIALOGS") == QLatin1String("1");
 }
 
-// Runs `dialog` modally; the chosen files, or nothing when it was cancelled.
-QStringList Run(QWidget* parent, const QString& initialDir, QFileDialog::AcceptMode mode,
+// Runs a file dialog modally, opened on `initialDir`, or on `selected` (its
+// folder, and the name filled in) when given; the chosen files, or nothing
+// when it was cancelled.
+QStringList Run(QWidget* parent, const QString& initialDir, const QString& selected, QFileDialog::AcceptMode mode,
                 QFileDialog::FileMode fileMode)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(parent);
@@ -29,6 +31,8 @@ QStringList Run(QWidget* parent, const QString& initialDir, QFileDialog::AcceptM
     dialog->setOptions(options);
     if (!initialDir.isEmpty())
         dialog->setDirectory(initialDir);
+    if (!selected.isEmpty())
+        dialog->selectFile(selected);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return {};
@@ -46,7 +50,9 @@ void QtSaveDialog::SetInitialDir(const WideString& dir)
 
 bool QtSaveDialog::Execute()
 {
-    const QStringList files = Run(m_parent, m_initialDir, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    // Shown again (after "No" to the overwrite question), the dialog starts
+    // from the name just chosen, as the same dialog shown again would.
+    const QStringList files = Run(m_parent, m_initialDir, m_fileName, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     m_fileName = files.value(0);
     return !files.isEmpty();
 }
@@ -63,7 +69,7 @@ void QtOpenDialog::SetInitialDir(const WideString& dir)
 
 bool QtOpenDialog::Execute()
 {
-    m_files = Run(m_parent, m_initialDir, QFileDialog::AcceptOpen,
+    m_files = Run(m_parent, m_initialDir, QString(), QFileDialog::AcceptOpen,
                   m_multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     return !m_files.isEmpty();
 }

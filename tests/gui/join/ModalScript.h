@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@ struct SeenModal {
     QMessageBox::StandardButtons buttons;
     QString directory; // a file dialog's folder when it opened
     bool expected = true;
+    QString fileName; // the text of a file dialog's name field when it opened
 
     // A one-line description for failure messages.
     QString Describe() const
@@ -115,6 +117,13 @@ public:
                 Dismiss(modal);
                 return;
             }
+            // A person types with the focus in the field, which drops the file
+            // the dialog had selected (a dialog shown again selects the last
+            // name); without the focus that selection would win over the text.
+            edit->setFocus(Qt::OtherFocusReason);
+            if (!edit->hasFocus())
+                if (auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                    view->clearSelection();
             if (names.size() == 1) {
                 edit->setText(names.front());
             } else {
@@ -174,11 +183,14 @@ private:
         m_current = modal;
         SeenModal seen;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, true};
+            seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, true, {}};
         } else {
             seen.title = modal->windowTitle();
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                 seen.directory = dialog->directory().absolutePath();
+                if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    seen.fileName = edit->text();
+            }
         }
         seen.expected = !m_steps.empty();
         m_seen << seen;
