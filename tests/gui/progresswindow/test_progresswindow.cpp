@@ -84,14 +84,22 @@ struct Session {
         window->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     }
 
-    // The pair (Minimized, SkipRestore) of the running join's window.
-    QPair<int, int> Flags() const { return {form.ProgressForm->Minimized, form.ProgressForm->SkipRestore}; }
+    // The pair (Minimized, SkipRestore) of the running join's window; (-1, -1)
+    // once the join has ended and the window with it.
+    QPair<int, int> Flags() const
+    {
+        if (!form.ProgressForm)
+            return {-1, -1};
+        return {form.ProgressForm->Minimized, form.ProgressForm->SkipRestore};
+    }
 };
 
 // Minimises or restores a window as a window manager does: the platform
 // reports the new state. QWidget::showMinimized() is no substitute: it shows
 // the widget again right after the state change, which a minimise box never
 // does.
+constexpr const char* kEndedTooSoon = "the join ended, and its window with it, before the test was done with it";
+
 void SetStateAsWindowManager(QWidget* window, Qt::WindowStates state)
 {
     window->windowHandle()->setWindowStates(state);
@@ -149,7 +157,7 @@ void ProgressWindowTest::formAsLaunched()
     ModalScript script;
     s.StartJoin(script, output);
     QVERIFY(s.form.Joining);
-    QWidget* progress = ProgressWindow();
+    const QPointer<QWidget> progress = ProgressWindow();
     QVERIFY(progress);
     QVERIFY(progress->isVisible());
 
@@ -428,30 +436,37 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
 {
     QByteArray joined;
     Session s;
-    s.SetList(SmallFiles(400, joined));
+    s.SetList(SmallFiles(2000, joined));
     const QString output = Path(QStringLiteral("out.bin"));
     ModalScript script;
     s.StartJoin(script, output);
-    QWidget* progress = ProgressWindow();
+    // The join ends the window whenever it ends: after every wait the test
+    // looks whether the window is still there before it touches it.
+    const QPointer<QWidget> progress = ProgressWindow();
     QVERIFY(progress);
     QVERIFY(QTest::qWaitForWindowExposed(progress));
+    QVERIFY2(progress, kEndedTooSoon);
     // Put elsewhere by the user; coming back must not centre it again.
     const QPoint placed(40, 30);
     progress->move(placed);
-    QTRY_COMPARE(progress->pos(), placed);
+    QTRY_VERIFY(!progress || progress->pos() == placed);
+    QVERIFY2(progress, kEndedTooSoon);
 
     // Activating the main window makes the progress window the active one.
-    QTRY_COMPARE(QApplication::activeWindow(), progress);
+    QTRY_VERIFY(!progress || QApplication::activeWindow() == progress);
+    QVERIFY2(progress, kEndedTooSoon);
     QList<QWindow*> focused;
     const auto spy =
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [&focused](QWindow* window) { focused << window; });
     s.window->activateWindow();
     QTRY_VERIFY(focused.contains(s.window->windowHandle()));
-    QTRY_COMPARE(QApplication::activeWindow(), progress);
+    QTRY_VERIFY(!progress || QApplication::activeWindow() == progress);
     disconnect(spy);
+    QVERIFY2(progress, kEndedTooSoon);
 
     SetStateAsWindowManager(progress, Qt::WindowMinimized);
-    QTRY_VERIFY(progress->isHidden());
+    QTRY_VERIFY(!progress || progress->isHidden());
+    QVERIFY2(progress, kEndedTooSoon);
     QCOMPARE(s.Flags(), qMakePair(1, 1));
     QTRY_VERIFY(s.window->isMinimized());
     // A window manager takes the main window off the screen a little after
@@ -462,7 +477,7 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
     // Both out of sight, the join goes on.
     const qint64 writtenAtMinimise = SizeOf(output);
     QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAtMinimise + 20 || !s.form.Joining; }));
-    QVERIFY2(s.form.Joining, "the join ended before the window was restored");
+    QVERIFY2(progress, "the join ended before the window was restored");
     QVERIFY(progress->isHidden());
     QCOMPARE(s.Flags(), qMakePair(1, 1));
 
@@ -478,6 +493,7 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
     QVERIFY(progress->isMinimized());
     QCOMPARE(s.Flags(), qMakePair(1, 0));
     QTRY_COMPARE(s.Flags(), qMakePair(0, 0));
+    QVERIFY2(progress, kEndedTooSoon);
     QVERIFY(!progress->isMinimized());
     QVERIFY(progress->isVisible());
     QCOMPARE(progress->pos(), placed);
@@ -485,7 +501,7 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
     s.window->repaint();
     QCOMPARE(s.Flags(), qMakePair(0, 0));
     QVERIFY(progress->isVisible());
-    QVERIFY2(s.form.Joining, "the join ended before the restore was complete");
+    QVERIFY2(progress, "the join ended before the restore was complete");
 
     script.Then(ModalScript::Press(QMessageBox::Yes)).Then(ModalScript::Press(QMessageBox::Ok));
     QTest::mouseClick(Child<QPushButton>(progress, "Button1"), Qt::LeftButton);
@@ -508,27 +524,30 @@ void ProgressWindowTest::sizeChangesOtherThanMinimise()
     QFETCH(QSize, newSize);
     QByteArray joined;
     Session s;
-    s.SetList(SmallFiles(200, joined));
+    s.SetList(SmallFiles(2000, joined));
     const QString output = Path(QStringLiteral("out.bin"));
     ModalScript script;
     s.StartJoin(script, output);
-    QWidget* progress = ProgressWindow();
+    const QPointer<QWidget> progress = ProgressWindow();
     QVERIFY(progress);
     QVERIFY(QTest::qWaitForWindowExposed(progress));
+    QVERIFY2(progress, kEndedTooSoon);
 
     if (newSize.isValid()) {
         progress->resize(newSize);
-        QTRY_COMPARE(progress->size(), newSize);
+        QTRY_VERIFY(!progress || progress->size() == newSize);
     } else {
         SetStateAsWindowManager(progress, Qt::WindowMaximized);
-        QTRY_VERIFY(progress->isMaximized());
+        QTRY_VERIFY(!progress || progress->isMaximized());
+        QVERIFY2(progress, kEndedTooSoon);
         SetStateAsWindowManager(progress, Qt::WindowNoState);
-        QTRY_VERIFY(!progress->isMaximized());
+        QTRY_VERIFY(!progress || !progress->isMaximized());
     }
+    QVERIFY2(progress, kEndedTooSoon);
     // Long enough for a queued minimise of the main window to arrive.
     const qint64 writtenAfterChange = SizeOf(output);
     QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAfterChange + 20 || !s.form.Joining; }));
-    QVERIFY2(s.form.Joining, "the join ended before it was looked at");
+    QVERIFY2(progress, "the join ended before it was looked at");
     QVERIFY(progress->isVisible());
     QVERIFY(!s.window->isMinimized());
     QCOMPARE(s.Flags(), qMakePair(0, 0));
