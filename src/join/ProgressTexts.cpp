@@ -1,6 +1,7 @@
 #include "join/ProgressTexts.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "common/Unit3.h"
 #include "join/TextFormat.h"
@@ -18,6 +19,11 @@ constexpr const char* kSecondsMark = "\"";
 
 HoursMinutesSeconds SplitDayFraction(double span)
 {
+    // Beyond the hours an int holds, the longest time the text can show; the
+    // minutes and seconds of a clamped hour count would be meaningless.
+    constexpr int kMostHours = std::numeric_limits<int>::max();
+    if (span * 24 >= kMostHours)
+        return {kMostHours, 59, 59};
     HoursMinutesSeconds parts;
     parts.hours = TruncateToInt(span * 24);
     parts.minutes = TruncateToInt(span * 60 * 24 - static_cast<double>(std::int64_t{parts.hours} * 60));

@@ -73,8 +73,11 @@ TEST_F(ProgressTextsTest, TimeLeftAtTheAverageSpeedSinceTheStart)
         {1, 2, 90.5, 1 - 60 * kSecond, "0:1'30\" left"},
         // More read than measured would give a time left below zero.
         {8, 4, 100, 0.5, "0:0'00\" left"},
-        // One byte of a petabyte after an hour: saturates instead of overflowing.
-        {1, 1e15, 3600, 0.5, "2147483647:2147483647'2147483647\" left"},
+        // One byte of a petabyte after an hour: the longest time the text can
+        // show, minutes and seconds within their range.
+        {1, 1e15, 3600, 0.5, "2147483647:59'59\" left"},
+        // Found by fuzzing: one byte of 512 MiB after 13 hours, across midnight.
+        {1, 536'870'916, 47'819.0, 86'399'000.0 / 86'400'000, "2147483647:59'59\" left"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -114,8 +117,17 @@ TEST(SplitDayFraction, TruncatesEachPart)
         HoursMinutesSeconds parts;
     };
     const Case cases[] = {
-        {0, {0, 0, 0}},       {0.4, {0, 0, 0}},    {59.9, {0, 0, 59}},   {75.2, {0, 1, 15}}, {3723.5, {1, 2, 3}},
-        {3909.75, {1, 5, 9}}, {86400, {24, 0, 0}}, {129600, {36, 0, 0}}, {-1e-4, {0, 0, 0}}, // a hair below zero
+        {0, {0, 0, 0}},
+        {0.4, {0, 0, 0}},
+        {59.9, {0, 0, 59}},
+        {75.2, {0, 1, 15}},
+        {3723.5, {1, 2, 3}},
+        {3909.75, {1, 5, 9}},
+        {86400, {24, 0, 0}},
+        {129600, {36, 0, 0}},
+        {-1e-4, {0, 0, 0}}, // a hair below zero
+        {1e13, {INT_MAX, 59, 59}},
+        {1e300, {INT_MAX, 59, 59}}, // more hours than an int holds
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
