@@ -28,6 +28,19 @@ std::uint64_t PeakResidentBytes()
     return StatusField("/proc/self/status", "VmHWM:") * 1024;
 }
 
+std::uint64_t ResidentBytes()
+{
+    return StatusField("/proc/self/status", "VmRSS:") * 1024;
+}
+
+int OpenFileDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
 std::uint64_t ContextSwitches()
 {
     std::uint64_t total = 0;

@@ -5,7 +5,9 @@
 # and, as root, on loop-mounted ext4, XFS and btrfs images (figures named
 # xcb_ext4_..., xcb_xfs_..., xcb_btrfs_...). Arguments go to every run of the
 # benchmark (--size-mib N or --size-mb N, --runs N, --dir FOLDER, --parts
-# large,fixed,small,ticks,sizepass,idle, --copy kernel|splice).
+# large,fixed,small,ticks,sizepass,idle, --copy kernel|splice). Then the
+# soak: 1,000 joins in one process on the offscreen platform, printing the
+# growth of memory and of open file descriptors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -29,3 +31,6 @@ if [[ $(id -u) -eq 0 ]]; then
 else
   echo "# other file systems: skipped (not root: loop-mounting images needs root)"
 fi
+
+echo "# soak, offscreen"
+QT_QPA_PLATFORM=offscreen "$root/build-release/bench/tessaline_soak" 2> >(quiet)
