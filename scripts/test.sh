@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tessaline and runs every test; then runs the
-# unit and GUI tests once more in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, builds Tessaline and runs every test, the GUI tests
+# also on a virtual X display, then the fuzz targets for a bounded number of
+# inputs; then runs the unit and GUI tests once more in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -19,6 +20,12 @@ bash "$root/scripts/test-bench.sh"
 
 echo "== The Debian package and its validators"
 bash "$root/scripts/test-package.sh"
+
+echo "== GUI tests on a virtual X display"
+bash "$root/scripts/test-xcb.sh" "$root/build"
+
+echo "== Fuzz targets, a bounded number of inputs each"
+bash "$root/scripts/test-fuzz.sh"
 
 echo "== Unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTESS_SANITIZE=ON -DTESS_BUILD_BENCH=OFF

@@ -43,7 +43,7 @@ output="$work/joined result.bin"
 
 step="start the program"
 start_virtual_display || fail "Xvfb did not start"
-echo "test_join: virtual display $DISPLAY"
+echo "test_join: virtual display $DISPLAY, kernel release $(uname -r)"
 # Started in the inputs' folder: the file dialog opens there first.
 (cd "$inputs" && HOME="$work/home" XDG_CONFIG_HOME="$work/config" TESSALINE_QT_DIALOGS=1 QT_QPA_PLATFORM=xcb \
     exec "$binary" >"$work/app.log" 2>&1) &

@@ -55,7 +55,11 @@ private:
 class FakeListBox : public platform::ListBox, public FakeControl {
 public:
     int Count() const override { return static_cast<int>(items.size()); }
-    WideString Item(int index) const override { return items.at(index); }
+    WideString Item(int index) const override
+    {
+        ++reads;
+        return items.at(index);
+    }
     void ReplaceItems(const std::vector<WideString>& newItems) override
     {
         items = newItems;
@@ -68,6 +72,7 @@ public:
     std::vector<WideString> items;
     int selected = -1;
     int replacements = 0;
+    mutable int reads = 0; // entries read, one by one
 };
 
 class FakeMainWindow : public platform::MainWindowView {

@@ -2,14 +2,18 @@
 // Qt file dialogs, the real join timer, every box answered by clicking it.
 #include <csignal>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -133,11 +137,19 @@ private slots:
     void overwriteQuestion();
     void unreadableInputIsReportedAndLogged_data();
     void unreadableInputIsReportedAndLogged();
+    void logThatIsAFifoIsLeftAlone();
     void outputAmongInputsIsRefused_data();
     void outputAmongInputsIsRefused();
     void fifoAsOutputCannotBeOpened();
     void fullDiskStopsTheJoin();
     void inputDeletedAfterMeasuringStopsTheJoin();
+    void inputChangingSizeWhileJoined_data();
+    void inputChangingSizeWhileJoined();
+    void outputFolderOnReadOnlyFileSystem();
+    void danglingLinkAsOutput_data();
+    void danglingLinkAsOutput();
+    void namesOfFourThousandBytes();
+    void fiftyThousandEntries();
 
 private:
     QString Path(const QString& name) const { return m_scratch->Path(name); }
@@ -378,6 +390,9 @@ void JoinTest::overwriteQuestion()
     case QMessageBox::No:
         QCOMPARE(script.Seen().size(), 4);
         QVERIFY(!script.Seen()[2].isBox);
+        // The dialog comes back where the user left it, so that a second choice starts from the first.
+        QCOMPARE(script.Seen()[2].directory, QFileInfo(existing).absolutePath());
+        QCOMPARE(script.Seen()[2].fileName, QStringLiteral("existing.bin"));
         QCOMPARE(ReadFile(existing), QByteArray("keep me"));
         QVERIFY(ReadFile(other) == inputBytes);
         break;
@@ -451,6 +466,26 @@ void JoinTest::unreadableInputIsReportedAndLogged()
     QVERIFY(QFile::exists(output));
     QCOMPARE(QFileInfo(output).size(), 0);
     QVERIFY(!ProgressWindow());
+    QVERIFY(!s.form.Joining);
+}
+
+// A FIFO named log.txt in the working folder would block the window for ever
+// once the report's box is answered: the log is skipped instead.
+void JoinTest::logThatIsAFifoIsLeftAlone()
+{
+    QCOMPARE(::mkfifo("log.txt", 0600), 0);
+    const QString missing = Path(QStringLiteral("missing.bin"));
+    Session s;
+    s.SetList({missing});
+    ModalScript script;
+    script.Then(ModalScript::Choose(Path(QStringLiteral("out.bin")))).Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 2);
+    QCOMPARE(script.Seen()[1].text, QStringLiteral("Cannot open \"") + missing + u'"' + kUnreadableTail);
+    struct stat st {};
+    QCOMPARE(::lstat("log.txt", &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
     QVERIFY(!s.form.Joining);
 }
 
@@ -596,6 +631,214 @@ void JoinTest::inputDeletedAfterMeasuringStopsTheJoin()
     QVERIFY(ReadFile(output) == firstBytes);
     QVERIFY(!ProgressWindow());
     QVERIFY(!s.form.Joining);
+}
+
+// An input that grows or shrinks after it was measured: the output holds what
+// was read, the bar stays within its range and the join ends.
+void JoinTest::inputChangingSizeWhileJoined_data()
+{
+    QTest::addColumn<int>("newSize"); // of the first input, once its first chunk is written
+    QTest::newRow("grows") << 1'500'000;
+    QTest::newRow("shrinks ahead of the reading") << 300'000;
+    QTest::newRow("shrinks behind the reading") << 10;
+}
+
+void JoinTest::inputChangingSizeWhileJoined()
+{
+    QFETCH(int, newSize);
+    const QString first = Path(QStringLiteral("first.bin"));
+    const QString second = Path(QStringLiteral("second.bin"));
+    const QByteArray firstBytes = RandomBytes(1'000'000);
+    const QByteArray secondBytes = RandomBytes(3000);
+    WriteFile(first, firstBytes);
+    WriteFile(second, secondBytes);
+    const QString output = Path(QStringLiteral("out.bin"));
+
+    Session s;
+    s.SetList({first, second});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output));
+    s.Click("Button2");
+    QVERIFY(s.form.Joining);
+    // Many ticks for the first input, so that the change lands inside it.
+    s.form.Join.ChunkSize = tess::kSmallChunk;
+    QPointer<QProgressBar> bar = ProgressWindow()->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    QVERIFY(RunUntil([&] { return QFileInfo(output).size() > 0 || !s.form.Joining; }));
+    const qint64 writtenAtChange = QFileInfo(output).size();
+    QVERIFY2(s.form.Joining && writtenAtChange < 300'000, qPrintable(QString::number(writtenAtChange)));
+    QByteArray firstNow = firstBytes.left(newSize);
+    if (newSize > firstBytes.size())
+        firstNow += RandomBytes(newSize - firstBytes.size());
+    WriteFile(first, firstNow);
+
+    int lowest = 0, highest = 0, last = 0;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    QVERIFY(RunUntil([&] {
+        if (bar) {
+            lowest = qMin(lowest, bar->value());
+            highest = qMax(highest, bar->value());
+            last = bar->value();
+        }
+        return script.Done();
+    }));
+    QVERIFY2(kFinished.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
+    QVERIFY(lowest >= 0 && highest <= 1000);
+    if (newSize > firstBytes.size())
+        QCOMPARE(last, 1000); // more than measured: a full bar, not one stuck short
+    const QByteArray expected =
+        (newSize < writtenAtChange ? firstBytes.left(int(writtenAtChange)) : firstNow) + secondBytes;
+    const QByteArray written = ReadFile(output);
+    QCOMPARE(written.size(), expected.size());
+    QVERIFY(written == expected);
+    QVERIFY(!s.form.Joining);
+}
+
+// A private mount namespace lets root test a read-only file system without
+// touching the machine's mounts; where the kernel refuses one, the test skips.
+void JoinTest::outputFolderOnReadOnlyFileSystem()
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        QSKIP("no private mount namespace here");
+    const QString folder = Path(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::mount("tessaline-test", folderName.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        QSKIP("cannot mount a file system here");
+    const QString input = Path(QStringLiteral("in.bin"));
+    WriteFile(input, "data");
+    const QString output = folder + QStringLiteral("/out.bin");
+
+    Session s;
+    s.SetList({input});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output)).Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    const bool done = script.WaitDone();
+    ::umount2(folderName.constData(), MNT_DETACH);
+    QVERIFY2(done, qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 2);
+    QCOMPARE(script.Seen()[1].text, QStringLiteral("Cannot open output file."));
+    QCOMPARE(script.Seen()[1].title, QStringLiteral("Error"));
+    QVERIFY(!ProgressWindow());
+    QVERIFY(!s.form.Joining);
+}
+
+// A dangling link names a file that does not exist yet: the join creates it
+// through the link, as a shell redirection would, or reports that it cannot.
+void JoinTest::danglingLinkAsOutput_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("creatable");
+    QTest::newRow("into an existing folder") << "made-through-link.bin" << true;
+    QTest::newRow("into a missing folder") << "no-such-folder/out.bin" << false;
+}
+
+void JoinTest::danglingLinkAsOutput()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, creatable);
+    const QString input = Path(QStringLiteral("in.bin"));
+    const QByteArray bytes = RandomBytes(5000);
+    WriteFile(input, bytes);
+    const QString link = Path(QStringLiteral("dangling"));
+    QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+
+    Session s;
+    s.SetList({input});
+    ModalScript script;
+    script.Then(ModalScript::Choose(link)).Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 2);
+    if (creatable) {
+        QVERIFY2(kFinished.match(script.Seen()[1].text).hasMatch(), qPrintable(script.Describe()));
+        QVERIFY(ReadFile(Path(target)) == bytes);
+        QVERIFY(QFileInfo(link).isSymLink());
+    } else {
+        QCOMPARE(script.Seen()[1].text, QStringLiteral("Cannot open output file."));
+    }
+    QVERIFY(!s.form.Joining);
+}
+
+// Paths of about 4,000 bytes through deep folders are joined whole; one longer
+// than the system takes is reported like any input that cannot be opened.
+void JoinTest::namesOfFourThousandBytes()
+{
+    // Folders of up to 200 bytes (the system takes 255 a name) down to 3,800
+    // bytes, then file names that make up 4,000.
+    QString deep = m_scratch->Folder();
+    while (deep.size() < 3800)
+        deep += u'/' + QString(qMax(20, qMin(200, 3800 - int(deep.size()) - 1)), u'd');
+    QVERIFY(QDir().mkpath(deep));
+    const auto named = [&](QChar letter) {
+        QString path = deep + u'/';
+        path += QString(4000 - int(QFile::encodeName(path).size()), letter);
+        return path;
+    };
+    const QString first = named(u'a');
+    const QString second = named(u'b');
+    const QString output = named(u'o');
+    QCOMPARE(QFile::encodeName(output).size(), 4000);
+    const QByteArray joined = RandomBytes(7000) + RandomBytes(9000);
+    WriteFile(first, joined.left(7000));
+    WriteFile(second, joined.mid(7000));
+    const QString tooLong = named(u'x') + u'/' + QString(200, u'y'); // beyond 4,096 bytes
+
+    Session s;
+    s.SetList({first, second});
+    {
+        ModalScript script;
+        script.Then(ModalScript::Choose(output)).Then(ModalScript::Press(QMessageBox::Ok));
+        s.Click("Button2");
+        QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+        QVERIFY2(kFinished.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
+        QVERIFY(ReadFile(output) == joined);
+    }
+
+    s.SetList({first, tooLong});
+    ModalScript again;
+    again.Then(ModalScript::Choose(output)).Then(ModalScript::Press(QMessageBox::Yes));
+    again.Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(again.WaitDone(), qPrintable(again.Describe()));
+    QCOMPARE(again.Seen().size(), 3);
+    QCOMPARE(again.Seen()[2].text, QStringLiteral("Cannot open \"") + tooLong + u'"' + kUnreadableTail);
+    QCOMPARE(ReadFile(QStringLiteral("log.txt")), "Cannot open \"" + QFile::encodeName(tooLong) + '"');
+    QVERIFY(!s.form.Joining);
+}
+
+// Save As measures a list of 50,000 entries and the join runs through them;
+// it is broken once it is well under way (the whole join would take minutes of
+// one-millisecond ticks; the unit tests run one to its end).
+void JoinTest::fiftyThousandEntries()
+{
+    QByteArray unused;
+    const QStringList three = ManySmallFiles(3, unused);
+    QStringList entries;
+    QByteArray joined;
+    for (int i = 0; i < 50'000; ++i) {
+        entries << three[i % 3];
+        joined += QByteArray::number(i % 3).rightJustified(4, '0') + '\n';
+    }
+    const QString output = Path(QStringLiteral("out.bin"));
+
+    Session s;
+    s.SetList(entries);
+    QCOMPARE(s.List()->count(), 50'000);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output));
+    s.Click("Button2");
+    QVERIFY(s.form.Joining);
+    QCOMPARE(s.form.Join.TotalBytes, 50'000.0 * 5);
+    QVERIFY(RunUntil([&] { return QFileInfo(output).size() >= 500 || !s.form.Joining; }));
+    QVERIFY(s.form.Joining);
+    script.Then(ModalScript::Press(QMessageBox::Yes)).Then(ModalScript::Press(QMessageBox::Ok));
+    QTest::mouseClick(ProgressWindow()->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY2(kBroken.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
+    const QByteArray written = ReadFile(output);
+    QVERIFY(written.size() >= 500 && joined.startsWith(written));
+    QCOMPARE(s.List()->count(), 50'000);
 }
 
 TESS_GUI_TEST_MAIN(JoinTest)

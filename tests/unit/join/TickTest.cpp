@@ -45,6 +45,30 @@ TEST_F(TickTest, ThreeBytesThenAnEmptyInputTakeSixTicks)
     ExpectReleased();
 }
 
+// A long list costs a tick no more than a short one: the list is read once, at
+// Save As, and each entry takes the same three ticks wherever it stands.
+TEST_F(TickTest, FiftyThousandEntriesTakeThreeTicksEachAndNoListReads)
+{
+    Input("/in/a", "AB");
+    Input("/in/b", "CDE");
+    std::vector<WideString>& items = platform.mainWindow->list.items;
+    items.clear();
+    std::string joined;
+    for (int i = 0; i < 50'000; ++i) {
+        items.push_back(i % 2 ? u"/in/b" : u"/in/a");
+        joined += i % 2 ? "CDE" : "AB";
+    }
+    SaveAs();
+    ASSERT_EQ(form.Joining, 1);
+    EXPECT_EQ(form.Join.TotalBytes, 25'000 * 5);
+    const int readsAtLaunch = platform.mainWindow->list.reads;
+    EXPECT_EQ(platform.TickUntilStopped(1'000'000), 3 * 50'000 + 1);
+    EXPECT_EQ(platform.mainWindow->list.reads, readsAtLaunch) << "a tick read the list";
+    EXPECT_EQ(Output(), joined);
+    EXPECT_EQ(LastText(), kFinished);
+    ExpectReleased();
+}
+
 TEST_F(TickTest, AnInputOfExactlyOneChunkTakesThreeTicks)
 {
     SmallChunkInput("/in/a", Bytes(kSmallChunk));
