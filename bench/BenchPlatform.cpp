@@ -96,10 +96,10 @@ public:
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
         return m_real.CopyChunk(input, output, count);
     }
-    void Close(platform::FileHandle handle) override
+    bool Close(platform::FileHandle handle) override
     {
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
-        m_real.Close(handle);
+        return m_real.Close(handle);
     }
     std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) override
     {

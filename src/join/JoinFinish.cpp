@@ -33,6 +33,18 @@ void ReleaseJoin(TForm1& form)
 
 void FinishJoin(TForm1& form)
 {
+    // Network and FUSE file systems may report a full disk or quota only when
+    // the output is closed; the output is then incomplete. A broken join's
+    // output is incomplete anyway, and its message says so.
+    if (!form.Join.JoinCancelled) {
+        platform::FileSystem& files = form.Platform.Files();
+        const platform::FileHandle output = form.Join.OutputHandle;
+        form.Join.OutputHandle = platform::kInvalidFile;
+        if (!files.Close(output)) {
+            StopJoin(form, WriteFailureText(files.LastErrorText()));
+            return;
+        }
+    }
     ReleaseJoin(form);
     EndMessageText(form, form.Join.JoinCancelled);
     form.Platform.ShowMessageBox(AnsiToWide(form.Join.TextBuffer), AnsiToWide("Info"), MessageStyle::Ok);
@@ -42,6 +54,12 @@ void StopJoin(TForm1& form, const WideString& text)
 {
     ReleaseJoin(form);
     form.Platform.ShowMessageBox(text, AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
+}
+
+WideString WriteFailureText(const std::string& reason)
+{
+    return AnsiToWide("Joining stopped: cannot write the output file (" + reason +
+                      ").\nThe output file is incomplete.");
 }
 
 } // namespace tess

@@ -1,6 +1,8 @@
 // The end of a join, finished, broken by the user, or stopped by an error.
 #pragma once
 
+#include <string>
+
 #include "join/JoinState.h"
 
 namespace tess {
@@ -13,5 +15,8 @@ void FinishJoin(TForm1& form);
 
 // The same release, then the error report `text`.
 void StopJoin(TForm1& form, const WideString& text);
+
+// The report of an output that could not be written, with the system's reason.
+WideString WriteFailureText(const std::string& reason);
 
 } // namespace tess

@@ -81,7 +81,7 @@ bool CopyStep(TForm1& form)
         const auto failure =
             WriteAll(files, join.OutputHandle, join.ChunkBuffer.get(), static_cast<std::uint64_t>(chunk.count));
         if (failure) {
-            StopJoin(form, WithReason("Joining stopped: cannot write the output file", WideString{}, *failure));
+            StopJoin(form, WriteFailureText(*failure));
             return false;
         }
     }

@@ -151,7 +151,8 @@ class SaveDialog {
 public:
     virtual ~SaveDialog() = default;
     virtual void SetInitialDir(const WideString& dir) = 0;
-    // Shows the dialog; true when the user confirmed a name. May be called again.
+    // Shows the dialog; true when the user confirmed a name. May be called
+    // again, and then starts from the name confirmed last.
     virtual bool Execute() = 0;
     // The confirmed full path (empty when the dialog gave none).
     virtual WideString FileName() const = 0;
@@ -233,8 +234,10 @@ public:
     // kCopyUnsupported when these two files cannot be copied this way.
     virtual std::int64_t CopyChunk(FileHandle input, FileHandle output, std::uint32_t count) = 0;
     static constexpr std::int64_t kCopyUnsupported = -2;
-    // Closing kInvalidFile does nothing.
-    virtual void Close(FileHandle handle) = 0;
+    // False when the system reports a failure: on network and FUSE file
+    // systems the last writes may fail only now. Closing kInvalidFile does
+    // nothing and succeeds.
+    virtual bool Close(FileHandle handle) = 0;
     // The full paths of the regular files (links followed) directly inside the
     // folder `dir`, in no particular order; nullopt when it cannot be read.
     virtual std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) = 0;

@@ -287,9 +287,15 @@ std::int64_t FakeFileSystem::CopyChunk(platform::FileHandle input, platform::Fil
     return w;
 }
 
-void FakeFileSystem::Close(platform::FileHandle handle)
+bool FakeFileSystem::Close(platform::FileHandle handle)
 {
-    handles.erase(handle);
+    const auto it = handles.find(handle);
+    const bool failing = it != handles.end() && it->second.writable && closeFailure;
+    if (it != handles.end())
+        handles.erase(it);
+    if (failing)
+        lastError = *closeFailure;
+    return !failing;
 }
 
 bool FakeFileSystem::WriteWholeFile(const std::string& name, const std::string& bytes)

@@ -242,7 +242,7 @@ public:
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
     std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override;
-    void Close(platform::FileHandle handle) override;
+    bool Close(platform::FileHandle handle) override;
     // The regular files whose names are `dir`, "/" and a name without "/",
     // in the order of the names' code units; nullopt unless `dir` is a folder.
     std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) override;
@@ -264,6 +264,8 @@ public:
     // Each write takes at most this many bytes.
     std::optional<std::uint32_t> shortWrite;
     bool logWriteFails = false;
+    // Closing a handle open for writing fails with this reason.
+    std::optional<std::string> closeFailure;
     std::string failureText = "Input/output error";
 
     // What WriteWholeFile wrote, by name.

@@ -216,10 +216,15 @@ std::int64_t PosixFileSystem::CopyChunk(platform::FileHandle input, platform::Fi
     return -1;
 }
 
-void PosixFileSystem::Close(platform::FileHandle handle)
+bool PosixFileSystem::Close(platform::FileHandle handle)
 {
-    if (Fd(handle) >= 0)
-        ::close(Fd(handle));
+    if (Fd(handle) < 0)
+        return true;
+    // On Linux the descriptor is gone even when close fails; EINTR says
+    // nothing about the data.
+    if (::close(Fd(handle)) != 0 && errno != EINTR)
+        return Fail(), false;
+    return true;
 }
 
 std::string PosixFileSystem::LastErrorText()
@@ -253,7 +258,7 @@ bool PosixFileSystem::WriteWholeFile(const std::string& name, const std::string&
     }
     bool written = true;
     for (std::size_t done = 0; written && done < bytes.size();) {
-        const std::int64_t n = Write(fd, bytes.data() + done, static_cast<std::uint32_t>(bytes.size() - done));
+        const std::int64_t n = Write(Handle(fd), bytes.data() + done, static_cast<std::uint32_t>(bytes.size() - done));
         written = n > 0;
         done += written ? static_cast<std::size_t>(n) : 0;
     }

@@ -102,12 +102,40 @@ TEST_P(WriteFaultTest, AWriteThatTakesNothingReportsNoSpace)
 {
     platform.files.shortWrite = 0;
     SaveAs();
-    EXPECT_EQ(platform.files.OpenInput(u"/in/missing"), -1);
+    EXPECT_EQ(platform.files.OpenInput(u"/in/missing"), platform::kInvalidFile);
     ASSERT_EQ(platform.files.LastErrorText(), "No such file or directory");
     RunToEnd();
     EXPECT_EQ(Output(), "");
     EXPECT_EQ(LastText(), "Joining stopped: cannot write the output file (No space left on device).\n"
                           "The output file is incomplete.");
+    ExpectReleased();
+}
+
+// On network and FUSE file systems a full disk or quota may show only when the
+// output is closed: the join must not say "Joining finished" then.
+TEST_P(WriteFaultTest, AFailedCloseOfTheOutputStopsTheJoinAsIncomplete)
+{
+    platform.files.closeFailure = "Disk quota exceeded";
+    SaveAs();
+    RunToEnd();
+    EXPECT_EQ(Output(), "AAAABBBB");
+    EXPECT_EQ(LastText(), "Joining stopped: cannot write the output file (Disk quota exceeded).\n"
+                          "The output file is incomplete.");
+    EXPECT_EQ(LastCaption(), kError);
+    EXPECT_EQ(LastFlags(), MessageStyle::IconError);
+    EXPECT_EQ(platform.messages.size(), 1u);
+    ExpectReleased();
+}
+
+// A broken join's output is incomplete anyway, and says so.
+TEST_P(WriteFaultTest, AFailedCloseAfterABreakKeepsTheBreakMessage)
+{
+    platform.files.closeFailure = "Disk quota exceeded";
+    SaveAs();
+    platform.Tick();
+    form.ProgressForm->CancelRequested = 1;
+    RunToEnd();
+    EXPECT_EQ(LastText(), "Joining broken by user (elapsed time: 0:0'00\").");
     ExpectReleased();
 }
 

@@ -39,8 +39,8 @@ protected:
 TEST_F(FaultFsTest, AReadErrorPartWayKeepsTheSystemsWording)
 {
     ASSERT_EQ(m_files.MeasureSize(Name("read-error.bin")), 200'000u);
-    const int in = m_files.OpenInput(Name("read-error.bin"));
-    ASSERT_GE(in, 0);
+    const auto in = m_files.OpenInput(Name("read-error.bin"));
+    ASSERT_NE(in, platform::kInvalidFile);
     std::string buffer(150'000, '\0');
     std::int64_t total = 0;
     std::int64_t n = 0;
@@ -54,10 +54,20 @@ TEST_F(FaultFsTest, AReadErrorPartWayKeepsTheSystemsWording)
 
 TEST_F(FaultFsTest, AWriteCanTakeNothing)
 {
-    const int out = m_files.OpenOutput(Name("takes-nothing.bin"));
-    ASSERT_GE(out, 0);
+    const auto out = m_files.OpenOutput(Name("takes-nothing.bin"));
+    ASSERT_NE(out, platform::kInvalidFile);
     EXPECT_EQ(m_files.Write(out, "abc", 3), 0);
     m_files.Close(out);
+}
+
+TEST_F(FaultFsTest, ACloseCanFailAfterTheWritesWentThrough)
+{
+    const auto out = m_files.OpenOutput(Name("fails-on-close.bin"));
+    ASSERT_NE(out, platform::kInvalidFile);
+    EXPECT_EQ(m_files.Write(out, "abc", 3), 3);
+    EXPECT_FALSE(m_files.Close(out));
+    EXPECT_EQ(m_files.LastErrorText(), "Disk quota exceeded");
+    EXPECT_TRUE(m_files.Close(platform::kInvalidFile));
 }
 } // namespace
 } // namespace tess
