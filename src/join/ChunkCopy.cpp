@@ -10,12 +10,14 @@ Chunk FetchChunk(platform::FileSystem& files, JoinState& join, bool readOnly)
     const auto size = static_cast<std::uint32_t>(join.ChunkSize);
     if (!readOnly && !join.KernelCopyUnsupported) {
         const std::int64_t copied = files.CopyChunk(join.InputHandle, join.OutputHandle, size);
-        if (copied >= 0)
+        if (copied > 0)
             return {copied, true};
         if (copied == platform::FileSystem::kCopyUnsupported)
             join.KernelCopyUnsupported = true;
         // On a failure the chunk is read and written again, so that the
-        // report names the side that failed.
+        // report names the side that failed. The end of the input is read
+        // too: a kernel copy from some file systems (FUSE) reports a read
+        // error there as the end of the file.
     }
     return {files.Read(join.InputHandle, join.ChunkBuffer.get(), size), false};
 }

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "faultfs/FaultFsMount.h"
+
 #include "gui/GuiTestMain.h"
 #include "gui/join/JoinFiles.h"
 #include "gui/join/ModalScript.h"
@@ -150,6 +152,8 @@ private slots:
     void danglingLinkAsOutput();
     void namesOfFourThousandBytes();
     void fiftyThousandEntries();
+    void failuresOnlyAFileSystemGives_data();
+    void failuresOnlyAFileSystemGives();
 
 private:
     QString Path(const QString& name) const { return m_scratch->Path(name); }
@@ -839,6 +843,64 @@ void JoinTest::fiftyThousandEntries()
     const QByteArray written = ReadFile(output);
     QVERIFY(written.size() >= 500 && joined.startsWith(written));
     QCOMPARE(s.List()->count(), 50'000);
+}
+
+// Failures met through the real kernel on a FUSE file system of failing files:
+// each stops the join with a report that says the output is incomplete.
+void JoinTest::failuresOnlyAFileSystemGives_data()
+{
+    QTest::addColumn<QString>("input");  // on the failing file system when it has no '/'
+    QTest::addColumn<QString>("output"); // likewise
+    QTest::addColumn<QString>("report"); // %1: the failing input's full name
+    QTest::addColumn<int>("written");    // bytes that reach an output on the scratch folder
+    QTest::newRow("read error part-way") << "read-error.bin"
+                                         << "/out.bin"
+                                         << "Joining stopped: cannot read \"%1\" (Input/output error).\n"
+                                            "The output file is incomplete."
+                                         << 3000 + 100'000;
+    QTest::newRow("write that takes nothing") << "/in.bin"
+                                              << "takes-nothing.bin"
+                                              << "Joining stopped: cannot write the output file (No space left on "
+                                                 "device).\nThe output file is incomplete."
+                                              << -1;
+    QTest::newRow("close that fails") << "/in.bin"
+                                      << "fails-on-close.bin"
+                                      << "Joining stopped: cannot write the output file (Disk quota exceeded).\n"
+                                         "The output file is incomplete."
+                                      << -1;
+}
+
+void JoinTest::failuresOnlyAFileSystemGives()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, report);
+    QFETCH(int, written);
+    FaultFsMount mount(QFile::encodeName(Path(QStringLiteral("faultfs"))).toStdString());
+    if (!mount.Mounted())
+        QSKIP(mount.Why().c_str());
+    const auto place = [&](const QString& name) {
+        return name.startsWith(u'/') ? Path(name.mid(1)) : QString::fromStdString(mount.Path(name.toStdString()));
+    };
+    const QString first = Path(QStringLiteral("first.bin"));
+    WriteFile(first, RandomBytes(3000));
+    if (input.startsWith(u'/'))
+        WriteFile(place(input), RandomBytes(5000));
+
+    Session s;
+    s.SetList({first, place(input)});
+    ModalScript script;
+    script.Then(ModalScript::Choose(place(output))).Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 2);
+    QCOMPARE(script.Seen()[1].text, report.contains(QLatin1String("%1")) ? report.arg(place(input)) : report);
+    QCOMPARE(script.Seen()[1].title, QStringLiteral("Tessaline - Error"));
+    QCOMPARE(script.Seen()[1].icon, QMessageBox::Critical);
+    if (written >= 0)
+        QCOMPARE(QFileInfo(place(output)).size(), written);
+    QVERIFY(!ProgressWindow());
+    QVERIFY(!s.form.Joining);
 }
 
 TESS_GUI_TEST_MAIN(JoinTest)

@@ -137,7 +137,9 @@ TEST_F(TickTest, KernelCopyAndPlainCopyAgree)
     EXPECT_EQ(kernel.doneBytes, static_cast<double>(expected.size()));
     EXPECT_EQ(plain.doneBytes, static_cast<double>(expected.size()));
     EXPECT_EQ(kernel.copyRequests, 9u);
-    EXPECT_EQ(kernel.joinReads, 0u);
+    // The end of each input is confirmed by a read: a kernel copy may report
+    // a read error as the end.
+    EXPECT_EQ(kernel.joinReads, 4u);
     EXPECT_EQ(plain.copyRequests, 4u);
     EXPECT_EQ(plain.joinReads, 9u);
 }
@@ -156,9 +158,10 @@ TEST_F(TickTest, KernelCopyRefusedForOneInputIsAskedAgainForTheNext)
     RunToEnd();
     EXPECT_EQ(Output(), Bytes(100'000, 'a') + Bytes(100'000, 'b') + Bytes(100'000, 'c'));
     EXPECT_EQ(LastText(), kFinished);
-    // a and c: 2 chunks and the end each; b: asked once, then 3 reads.
+    // a and c: 2 chunks and the end each, the end confirmed by a read; b:
+    // asked once, then 3 reads.
     EXPECT_EQ(platform.files.copyRequests.size(), 7u);
-    EXPECT_EQ(platform.files.readRequests.size() - probeReads, 3u);
+    EXPECT_EQ(platform.files.readRequests.size() - probeReads, 2u + 3u);
 }
 
 TEST_F(TickTest, AShortKernelCopyCountsLikeAShortRead)
