@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core python3
   libxcb1-dev
   librsvg2-bin lintian desktop-file-utils appstream
-  clang-14 libclang-rt-14-dev fuse3 libfuse3-dev
+  clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the GUI test programs once more on a real X server (Xvfb) through Qt's
-# xcb platform, where windows are mapped, exposed and destroyed asynchronously,
-# unlike on the offscreen platform the main test run uses.
+# Runs the GUI test programs once more on a real X server (Xvfb, with the
+# openbox window manager) through Qt's xcb platform, where windows are mapped,
+# exposed and destroyed asynchronously, unlike on the offscreen platform the
+# main test run uses.
 #
 #   test-xcb.sh [build folder]      (default: build)
 set -euo pipefail
@@ -11,7 +12,15 @@ source "$root/scripts/virtual-display.sh"
 
 start_virtual_display
 config=$(mktemp -d)
-trap 'stop_virtual_display; rm -rf "$config"' EXIT
+# A window manager, as on a desktop: minimise, maximise and activation go
+# through it, as the tests of the progress window expect.
+openbox --sm-disable >"$config/openbox.log" 2>&1 &
+wm_pid=$!
+trap 'kill "$wm_pid" 2>/dev/null; stop_virtual_display; rm -rf "$config"' EXIT
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 
 failed=0
 passed=0

@@ -481,17 +481,25 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
     QVERIFY(progress->isHidden());
     QCOMPARE(s.Flags(), qMakePair(1, 1));
 
-    // The user restores the main window. Its paints run here, not from the
-    // event loop, so that each one is counted.
+    // The user restores the main window. On a real display the window
+    // manager restores it a little later, and the window paints itself as it
+    // comes back; offscreen nothing paints until asked, so each paint below
+    // runs here and is counted.
     s.window->showNormal();
-    s.window->repaint();
-    QCOMPARE(s.Flags(), qMakePair(1, 0));
-    QVERIFY(progress->isHidden());
-    s.window->repaint();
-    QVERIFY(progress->isVisible());
-    // The restore is queued, not done.
-    QVERIFY(progress->isMinimized());
-    QCOMPARE(s.Flags(), qMakePair(1, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(s.window));
+    QVERIFY2(progress, kEndedTooSoon);
+    if (s.Flags() == qMakePair(1, 1)) {
+        s.window->repaint();
+        QCOMPARE(s.Flags(), qMakePair(1, 0));
+        QVERIFY(progress->isHidden());
+        s.window->repaint();
+        QVERIFY(progress->isVisible());
+        // The restore is queued, not done.
+        QVERIFY(progress->isMinimized());
+        QCOMPARE(s.Flags(), qMakePair(1, 0));
+    } else if (s.Flags() == qMakePair(1, 0)) {
+        s.window->repaint(); // the second paint
+    }
     QTRY_COMPARE(s.Flags(), qMakePair(0, 0));
     QVERIFY2(progress, kEndedTooSoon);
     QVERIFY(!progress->isMinimized());
