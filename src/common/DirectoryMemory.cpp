@@ -16,7 +16,7 @@ void StoreDirectory(platform::SettingsStore& settings, const char* keyPath, cons
 
 WideString DirectoryOf(const WideString& path)
 {
-    const auto last = path.rfind(kPathSeparator);
+    const auto last = path.find_last_of(kPathSeparators);
     return last == WideString::npos ? WideString{} : path.substr(0, last + 1);
 }
 

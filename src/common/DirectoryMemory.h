@@ -13,8 +13,11 @@ inline constexpr const char* kOutputDirKey =
 
 #ifdef _WIN32
 inline constexpr char16_t kPathSeparator = u'\\';
+// Windows takes the forward slash as a separator too.
+inline constexpr const char16_t* kPathSeparators = u"\\/";
 #else
 inline constexpr char16_t kPathSeparator = u'/';
+inline constexpr const char16_t* kPathSeparators = u"/";
 #endif
 
 // The remembered folder, whatever its length; empty when none is stored.

@@ -18,6 +18,15 @@ TEST(DirectoryOf, KeepsEverythingUpToTheLastSeparator)
     EXPECT_EQ(DirectoryOf(u"/data/sub/"), u"/data/sub/");
 }
 
+#ifdef _WIN32
+TEST(DirectoryOf, TakesBothSeparatorsOnWindows)
+{
+    EXPECT_EQ(DirectoryOf(u"C:\\data\\a.bin"), u"C:\\data\\");
+    EXPECT_EQ(DirectoryOf(u"C:\\data/sub\\a.bin"), u"C:\\data/sub\\");
+    EXPECT_EQ(DirectoryOf(u"C:\\data\\sub/a.bin"), u"C:\\data\\sub/");
+}
+#endif
+
 TEST(DirectoryMemory, MissingKeysGiveEmptyFolders)
 {
     FakePlatform platform;
