@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Tessaline
 # need, asking apt only for those that are missing. Uses sudo when not root.
+# With "windows": also what cross-builds the Windows programs and runs them
+# under Wine.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,9 @@ packages=(
   librsvg2-bin lintian desktop-file-utils appstream
   clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
 )
+if [[ "${1:-}" == windows ]]; then
+  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 fonts-wine)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -31,3 +31,6 @@ echo "== Unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTESS_SANITIZE=ON -DTESS_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j 2 -L 'unit|gui'
+
+echo "== The Windows programs, cross-built and tested under Wine"
+bash "$root/scripts/test-windows.sh"

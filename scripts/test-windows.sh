@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Windows stage: cross-builds both Windows programs and the unit tests,
+# checks that the programs need no DLL that Windows does not ship, and runs
+# the tests under Wine (wine64) on a virtual display: the logic's unit tests,
+# the Win32 file layer and registry on real files, and the real program
+# driven as a person would. The 32-bit program runs only where the kernel
+# runs 32-bit programs and 32-bit Wine is installed; otherwise this says so.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+builds="$root/build-windows"
+
+echo "== Windows: cross-build (MinGW-w64)"
+bash "$root/scripts/build-windows.sh" --tests
+
+echo "== Windows: DLLs the programs need"
+for folder in win64 win32; do
+  case $folder in
+    win64) objdump=x86_64-w64-mingw32-objdump ;;
+    win32) objdump=i686-w64-mingw32-objdump ;;
+  esac
+  dlls=$("$objdump" -p "$builds/$folder/tessaline.exe" | sed -n 's/^\s*DLL Name: //p' | sort -f | tr '\n' ' ')
+  echo "$folder/tessaline.exe: $(stat -c %s "$builds/$folder/tessaline.exe") bytes; DLLs: $dlls"
+  if grep -qiE 'libstdc|libgcc|winpthread|libwinpthread' <<<"$dlls"; then
+    echo "FAIL: $folder/tessaline.exe needs a MinGW run-time DLL" >&2
+    exit 1
+  fi
+done
+
+# Wine keeps its Windows in the build tree; the first start makes it.
+export WINEPREFIX="$builds/wineprefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installer prompts: the program needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=virtual-display.sh
+source "$root/scripts/virtual-display.sh"
+trap 'wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
+start_virtual_display
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+  echo "== Windows: first start of Wine (makes $WINEPREFIX)"
+  wineboot -i >/dev/null 2>&1 || true
+fi
+# One server for the whole stage: every Wine start then takes a moment only.
+wineserver -w
+wineserver -p 900
+# Wine's own services start now, away from the tests' output: ctest would
+# otherwise wait for them to close the output of the first test.
+wineboot >/dev/null 2>&1 </dev/null
+
+echo "== Windows: tests under Wine"
+ctest --test-dir "$builds/win64" --output-on-failure -j 2
+
+echo "== Windows: the join timer under Wine (figures, not a test)"
+wine "$builds/win64/bench/win32/bench_timer_rate.exe" 3
+
+echo "== Windows: the 32-bit program"
+if ! bash "$root/scripts/runs-32bit.sh"; then
+  echo "SKIPPED: this kernel does not run 32-bit programs, so 32-bit Wine cannot run here;" \
+    "build-windows/win32/tessaline.exe was built but not started."
+elif [[ ! -x /usr/lib/wine/wine ]]; then
+  echo "SKIPPED: 32-bit Wine (wine32:i386) is not installed; build-windows/win32/tessaline.exe was built but not started."
+else
+  WINE_EXE=wine bash "$root/tests/e2e-windows/test_startup.sh" "$builds/win32/tessaline.exe"
+fi

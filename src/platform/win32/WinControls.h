@@ -1,0 +1,103 @@
+// The controls the logic talks to, each a thin handle on a child window that
+// its form owns. Hints are tooltips of the form's one tooltip window.
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/win32/WinApi.h"
+
+namespace tess::win32 {
+
+// The tooltip window of one form: a tip per control, shown while the control
+// has a hint and ShowHint is on.
+class Tooltips {
+public:
+    explicit Tooltips(HWND form);
+    ~Tooltips();
+    Tooltips(const Tooltips&) = delete;
+    Tooltips& operator=(const Tooltips&) = delete;
+
+    // An empty text removes the control's tip.
+    void SetTip(HWND control, const WideString& text);
+
+private:
+    HWND m_form;
+    HWND m_window;
+};
+
+template <class Interface> class WinControl : public Interface {
+public:
+    WinControl(HWND window, Tooltips& tips) : m_window(window), m_tips(tips) {}
+
+    void SetHint(const WideString& hint) override
+    {
+        m_hint = hint;
+        ApplyHint();
+    }
+    WideString Hint() const override { return m_hint; }
+    void SetShowHint(bool show) override
+    {
+        m_showHint = show;
+        ApplyHint();
+    }
+    bool ShowHint() const override { return m_showHint; }
+    void Repaint() override { RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
+
+    HWND Window() const { return m_window; }
+
+protected:
+    HWND m_window;
+
+private:
+    void ApplyHint() { m_tips.SetTip(m_window, m_showHint ? m_hint : WideString()); }
+
+    Tooltips& m_tips;
+    WideString m_hint;
+    bool m_showHint = false;
+};
+
+class WinButton : public WinControl<platform::Button> {
+public:
+    using WinControl::WinControl;
+};
+
+class WinLabel : public WinControl<platform::Label> {
+public:
+    using WinControl::WinControl;
+    void SetCaption(const WideString& caption) override;
+    WideString Caption() const override;
+};
+
+class WinProgressBar : public WinControl<platform::ProgressBar> {
+public:
+    WinProgressBar(HWND window, Tooltips& tips);
+    void SetMin(int value) override;
+    void SetMax(int value) override;
+    void SetPosition(int value) override;
+    int Min() const override { return m_min; }
+    int Max() const override { return m_max; }
+    int Position() const override { return m_position; }
+
+private:
+    void Show();
+
+    int m_min = 0;
+    int m_max = 100;
+    // The bar takes no position outside its range; the logic may set more
+    // than Max and expects a full bar.
+    int m_position = 0;
+};
+
+class WinListBox : public WinControl<platform::ListBox> {
+public:
+    using WinControl::WinControl;
+    int Count() const override;
+    WideString Item(int index) const override;
+    void ReplaceItems(const std::vector<WideString>& items) override;
+    int SelectedIndex() const override;
+    void Select(int index) override;
+};
+
+// The text of a window, however long.
+WideString WindowText(HWND window);
+
+} // namespace tess::win32

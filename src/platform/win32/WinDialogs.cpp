@@ -1,0 +1,72 @@
+#include "platform/win32/WinDialogs.h"
+
+#include <commdlg.h>
+
+#include "platform/win32/WinText.h"
+
+namespace tess::win32 {
+
+namespace {
+
+// Room for thousands of long names in one selection (4 MiB of text).
+constexpr std::size_t kOpenBufferChars = 2 * 1024 * 1024;
+// Room for the longest path the file system takes.
+constexpr std::size_t kSaveBufferChars = 32 * 1024;
+
+OPENFILENAMEW Prepare(HWND owner, const WideString& initialDir, std::vector<wchar_t>& buffer, DWORD flags)
+{
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = DWORD(buffer.size());
+    dialog.lpstrInitialDir = initialDir.empty() ? nullptr : AsWide(initialDir);
+    dialog.Flags = flags | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    return dialog;
+}
+
+} // namespace
+
+std::vector<WideString> SelectedFiles(const wchar_t* buffer, std::size_t nameOffset)
+{
+    std::vector<WideString> files;
+    const WideString first = FromWide(buffer);
+    // One file: the buffer holds its full path, and the name starts inside it.
+    if (nameOffset > 0 && nameOffset <= first.size()) {
+        if (!first.empty())
+            files.push_back(first);
+        return files;
+    }
+    WideString folder = first;
+    if (!folder.empty() && folder.back() != u'\\')
+        folder.push_back(u'\\');
+    for (const wchar_t* name = buffer + first.size() + 1; *name; name += std::wcslen(name) + 1)
+        files.push_back(folder + FromWide(name));
+    return files;
+}
+
+bool WinSaveDialog::Execute()
+{
+    std::vector<wchar_t> buffer(kSaveBufferChars, L'\0');
+    // No overwrite prompt: the program asks before overwriting itself.
+    OPENFILENAMEW dialog = Prepare(m_owner, m_initialDir, buffer, OFN_NOREADONLYRETURN);
+    m_fileName.clear();
+    if (!GetSaveFileNameW(&dialog))
+        return false;
+    m_fileName = FromWide(buffer.data());
+    return true;
+}
+
+bool WinOpenDialog::Execute()
+{
+    std::vector<wchar_t> buffer(kOpenBufferChars, L'\0');
+    OPENFILENAMEW dialog =
+        Prepare(m_owner, m_initialDir, buffer, OFN_FILEMUSTEXIST | (m_multiSelect ? OFN_ALLOWMULTISELECT : 0));
+    m_files.clear();
+    if (!GetOpenFileNameW(&dialog))
+        return false;
+    m_files = SelectedFiles(buffer.data(), dialog.nFileOffset);
+    return !m_files.empty();
+}
+
+} // namespace tess::win32

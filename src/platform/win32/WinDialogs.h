@@ -1,0 +1,44 @@
+// The common open and save dialogs: plain data in, plain data out.
+#pragma once
+
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/win32/WinApi.h"
+
+namespace tess::win32 {
+
+// The full paths in an Explorer-style multiple selection: either one full
+// path, or the folder followed by the names, each ended by a NUL, the list
+// ended by a second NUL. `nameOffset` is where the first name starts.
+std::vector<WideString> SelectedFiles(const wchar_t* buffer, std::size_t nameOffset);
+
+class WinSaveDialog : public platform::SaveDialog {
+public:
+    explicit WinSaveDialog(HWND owner) : m_owner(owner) {}
+    void SetInitialDir(const WideString& dir) override { m_initialDir = dir; }
+    bool Execute() override;
+    WideString FileName() const override { return m_fileName; }
+
+private:
+    HWND m_owner;
+    WideString m_initialDir;
+    WideString m_fileName;
+};
+
+class WinOpenDialog : public platform::OpenDialog {
+public:
+    explicit WinOpenDialog(HWND owner) : m_owner(owner) {}
+    void SetInitialDir(const WideString& dir) override { m_initialDir = dir; }
+    void SetAllowMultiSelect(bool allow) override { m_multiSelect = allow; }
+    bool Execute() override;
+    std::vector<WideString> Files() const override { return m_files; }
+
+private:
+    HWND m_owner;
+    WideString m_initialDir;
+    bool m_multiSelect = false;
+    std::vector<WideString> m_files;
+};
+
+} // namespace tess::win32

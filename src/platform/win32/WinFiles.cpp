@@ -1,0 +1,268 @@
+#include "platform/win32/WinFiles.h"
+
+#include <algorithm>
+
+#include "platform/win32/WinText.h"
+
+namespace tess::win32 {
+
+namespace {
+
+constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+HANDLE ToHandle(platform::FileHandle handle)
+{
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
+}
+
+platform::FileHandle FromHandle(HANDLE handle)
+{
+    return static_cast<platform::FileHandle>(reinterpret_cast<std::intptr_t>(handle));
+}
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// Names in the device namespace are never opened just to look at them.
+bool IsDeviceName(const std::wstring& name)
+{
+    return StartsWith(name, L"\\\\.\\") || StartsWith(name, L"\\\\?\\GLOBALROOT");
+}
+
+HANDLE Open(const std::wstring& name, DWORD access, DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL)
+{
+    return CreateFileW(name.c_str(), access, kShareReadWrite, nullptr, disposition, flags, nullptr);
+}
+
+// What the open handle is: a file on a disk, a directory, or something else.
+platform::FileStatus StatusOf(HANDLE handle)
+{
+    platform::FileStatus status;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info)) {
+        status.kind = platform::FileKind::Other;
+        return status;
+    }
+    status.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? platform::FileKind::Directory
+                                                                     : platform::FileKind::Regular;
+    // The volume and the file's index on it name the file, whatever link or
+    // spelling reached it.
+    status.id = {info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return status;
+}
+
+// The reason given when a name is there but is no regular file.
+DWORD NotRegularError(platform::FileKind kind)
+{
+    return kind == platform::FileKind::Directory ? ERROR_ACCESS_DENIED : ERROR_INVALID_FUNCTION;
+}
+
+} // namespace
+
+std::wstring LongPathName(const WideString& name)
+{
+    std::wstring path = ToWide(name);
+    if (path.size() < MAX_PATH - 12 || StartsWith(path, L"\\\\?\\") || IsDeviceName(path))
+        return path;
+    // The \\?\ form takes the name as it stands: make it whole and clean first.
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return path;
+    full.resize(length);
+    if (StartsWith(full, L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+void WinFileSystem::Fail(DWORD error)
+{
+    m_lastError = error;
+}
+
+platform::FileStatus WinFileSystem::Status(const WideString& name)
+{
+    const std::wstring path = LongPathName(name);
+    platform::FileStatus status;
+    if (IsDeviceName(path)) {
+        status.kind = platform::FileKind::Other;
+        return status;
+    }
+    // No access asked: this only looks. Backup semantics open directories too.
+    const HANDLE handle = Open(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (handle == INVALID_HANDLE_VALUE) {
+        Fail();
+        return status;
+    }
+    status = StatusOf(handle);
+    CloseHandle(handle);
+    return status;
+}
+
+HANDLE WinFileSystem::OpenRegular(const WideString& name, DWORD access)
+{
+    const platform::FileStatus status = Status(name);
+    if (status.kind == platform::FileKind::Missing)
+        return INVALID_HANDLE_VALUE;
+    if (status.kind != platform::FileKind::Regular) {
+        Fail(NotRegularError(status.kind));
+        return INVALID_HANDLE_VALUE;
+    }
+    const HANDLE handle = Open(LongPathName(name), access, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) {
+        Fail();
+        return handle;
+    }
+    // The name may have been replaced since the look: trust the handle.
+    const platform::FileStatus opened = StatusOf(handle);
+    if (opened.kind != platform::FileKind::Regular) {
+        CloseHandle(handle);
+        Fail(NotRegularError(opened.kind));
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+bool WinFileSystem::CanOpenForReading(const WideString& name)
+{
+    const platform::FileStatus status = Status(name);
+    if (status.kind == platform::FileKind::Missing)
+        return false;
+    if (status.kind != platform::FileKind::Regular)
+        return true;
+    const HANDLE handle = OpenRegular(name, GENERIC_READ);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(handle);
+    return true;
+}
+
+bool WinFileSystem::CanOpenForUpdate(const WideString& name)
+{
+    const HANDLE handle = OpenRegular(name, GENERIC_READ | GENERIC_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(handle);
+    return true;
+}
+
+std::optional<std::uint64_t> WinFileSystem::MeasureSize(const WideString& name)
+{
+    const HANDLE handle = OpenRegular(name, GENERIC_READ);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    LARGE_INTEGER size{};
+    const bool measured = GetFileSizeEx(handle, &size);
+    if (!measured)
+        Fail();
+    CloseHandle(handle);
+    if (!measured)
+        return std::nullopt;
+    return std::uint64_t(size.QuadPart);
+}
+
+platform::FileHandle WinFileSystem::OpenOutput(const WideString& name)
+{
+    const platform::FileStatus status = Status(name);
+    if (status.kind != platform::FileKind::Missing && status.kind != platform::FileKind::Regular) {
+        Fail(NotRegularError(status.kind));
+        return platform::kInvalidFile;
+    }
+    const HANDLE handle = Open(LongPathName(name), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) {
+        Fail();
+        return platform::kInvalidFile;
+    }
+    if (StatusOf(handle).kind != platform::FileKind::Regular) {
+        CloseHandle(handle);
+        Fail(ERROR_INVALID_FUNCTION);
+        return platform::kInvalidFile;
+    }
+    return FromHandle(handle);
+}
+
+platform::FileHandle WinFileSystem::OpenInput(const WideString& name)
+{
+    const HANDLE handle = OpenRegular(name, GENERIC_READ);
+    return handle == INVALID_HANDLE_VALUE ? platform::kInvalidFile : FromHandle(handle);
+}
+
+std::int64_t WinFileSystem::Read(platform::FileHandle handle, void* buffer, std::uint32_t count)
+{
+    DWORD done = 0;
+    if (!ReadFile(ToHandle(handle), buffer, count, &done, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF)
+            return 0;
+        Fail(error);
+        return -1;
+    }
+    return done;
+}
+
+std::int64_t WinFileSystem::Write(platform::FileHandle handle, const void* buffer, std::uint32_t count)
+{
+    DWORD done = 0;
+    if (!WriteFile(ToHandle(handle), buffer, count, &done, nullptr)) {
+        Fail();
+        return -1;
+    }
+    return done;
+}
+
+std::int64_t WinFileSystem::CopyChunk(platform::FileHandle, platform::FileHandle, std::uint32_t)
+{
+    // Windows has no call that copies between two open handles; the join
+    // reads and writes.
+    return kCopyUnsupported;
+}
+
+void WinFileSystem::Close(platform::FileHandle handle)
+{
+    if (handle != platform::kInvalidFile)
+        CloseHandle(ToHandle(handle));
+}
+
+std::string WinFileSystem::LastErrorText()
+{
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, m_lastError, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    WideString message = length ? FromWide(text, length) : WideString();
+    LocalFree(text);
+    // The system's sentences end with a full stop and a line break; the
+    // reports put the reason in parentheses inside their own sentence.
+    while (!message.empty() &&
+           (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ' || message.back() == u'.'))
+        message.pop_back();
+    if (message.empty())
+        return "error " + std::to_string(m_lastError);
+    return ToUtf8(message);
+}
+
+bool WinFileSystem::WriteWholeFile(const std::string& name, const std::string& bytes)
+{
+    const HANDLE handle = Open(LongPathName(FromUtf8(name)), GENERIC_WRITE, CREATE_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) {
+        Fail();
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        DWORD done = 0;
+        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+        if (!WriteFile(handle, bytes.data() + written, chunk, &done, nullptr) || done == 0)
+            break;
+        written += done;
+    }
+    CloseHandle(handle);
+    return true;
+}
+
+} // namespace tess::win32

@@ -1,0 +1,41 @@
+// Files on Windows: wide names, handles that are HANDLEs, sharing that lets
+// the inputs be read while others read or write them, 64-bit sizes, and the
+// \\?\ form for names longer than the classic limit.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/win32/WinApi.h"
+
+namespace tess::win32 {
+
+// The name as the wide calls take it: long absolute names get the \\?\ form.
+std::wstring LongPathName(const WideString& name);
+
+class WinFileSystem : public platform::FileSystem {
+public:
+    platform::FileStatus Status(const WideString& name) override;
+    bool CanOpenForReading(const WideString& name) override;
+    bool CanOpenForUpdate(const WideString& name) override;
+    std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
+    platform::FileHandle OpenOutput(const WideString& name) override;
+    platform::FileHandle OpenInput(const WideString& name) override;
+    std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
+    std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
+    std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override;
+    void Close(platform::FileHandle handle) override;
+    std::string LastErrorText() override;
+    bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+
+private:
+    // Opens an existing regular file; INVALID_HANDLE_VALUE otherwise, with the
+    // reason kept for LastErrorText.
+    HANDLE OpenRegular(const WideString& name, DWORD access);
+    // Keeps the error of the last failed call.
+    void Fail(DWORD error);
+    void Fail() { Fail(GetLastError()); }
+    DWORD m_lastError = ERROR_SUCCESS;
+};
+
+} // namespace tess::win32

@@ -1,0 +1,233 @@
+#include "platform/win32/WinForm.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/WinGuard.h"
+#include "platform/win32/WinText.h"
+
+namespace tess::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TessalineForm";
+constexpr int kFirstControlId = 100;
+
+void RegisterFormClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+    registered = true;
+}
+
+// The DPI of the monitor the window is on, where the system tells it per
+// window; else the system's.
+int DpiOf(HWND window)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow) {
+        if (const UINT dpi = getDpiForWindow(window))
+            return int(dpi);
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+struct ChildStyle {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+ChildStyle StyleOf(const platform::form::ControlDesign& control)
+{
+    using platform::form::ControlKind;
+    using platform::form::TextAlign;
+    const DWORD tabStop = control.tabStop ? WS_TABSTOP : 0;
+    switch (control.kind) {
+    case ControlKind::ListBox:
+        return {L"LISTBOX", tabStop | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
+    case ControlKind::Button:
+        return {L"BUTTON", tabStop | BS_PUSHBUTTON, 0};
+    case ControlKind::ProgressBar:
+        return {PROGRESS_CLASSW, tabStop, 0};
+    case ControlKind::Label:
+        break;
+    }
+    const DWORD align = control.align == TextAlign::Centre  ? SS_CENTER
+                        : control.align == TextAlign::Right ? SS_RIGHT
+                                                            : SS_LEFT;
+    // File names may hold "&": no mnemonics in labels.
+    return {L"STATIC", tabStop | align | SS_NOPREFIX | SS_CENTERIMAGE, 0};
+}
+
+} // namespace
+
+WinForm::WinForm(const platform::form::FormDesign& design, DWORD style, DWORD exStyle, HMENU menu) : m_design(design)
+{
+    RegisterFormClass();
+    const WideString caption = FromUtf8(design.caption);
+    m_window = CreateWindowExW(exStyle, kClassName, AsWide(caption), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, nullptr, menu, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WinForm::WindowProc));
+    m_dpi = DpiOf(m_window);
+    m_tips = new Tooltips(m_window);
+
+    RECT frame{0, 0, Scale(design.clientSize.width), Scale(design.clientSize.height)};
+    AdjustWindowRectEx(&frame, style, menu != nullptr, exStyle);
+    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CreateControls();
+    UpdateFont();
+    Layout();
+}
+
+WinForm::~WinForm()
+{
+    delete m_tips;
+    if (IsWindow(m_window)) {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+    if (m_font)
+        DeleteObject(m_font);
+}
+
+void WinForm::CreateControls()
+{
+    int id = kFirstControlId;
+    for (const platform::form::ControlDesign& control : m_design.controls) {
+        const ChildStyle child = StyleOf(control);
+        const WideString caption = FromUtf8(control.caption);
+        // Created in tab order: Tab follows the order of creation.
+        HWND window = CreateWindowExW(
+            child.exStyle, child.className, AsWide(caption), WS_CHILD | WS_VISIBLE | child.style, 0, 0, 0, 0, m_window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
+        m_controls.push_back(window);
+    }
+}
+
+void WinForm::UpdateFont()
+{
+    // The desktop's message font, at this window's DPI.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    LOGFONTW font = metrics.lfMessageFont;
+    const HDC screen = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (systemDpi > 0)
+        font.lfHeight = MulDiv(font.lfHeight, m_dpi, systemDpi);
+    const HFONT old = m_font;
+    m_font = CreateFontIndirectW(&font);
+    for (HWND control : m_controls)
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+    if (old)
+        DeleteObject(old);
+}
+
+HWND WinForm::Control(std::string_view name) const
+{
+    const auto& controls = m_design.controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (name == controls[i].name)
+            return m_controls[i];
+    }
+    return nullptr;
+}
+
+int WinForm::Scale(int designed) const
+{
+    return MulDiv(designed, m_dpi, 96);
+}
+
+int WinForm::TextWidth(std::wstring_view text) const
+{
+    const HDC dc = GetDC(m_window);
+    const HGDIOBJ old = SelectObject(dc, m_font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(m_window, dc);
+    return MulDiv(size.cx, 96, m_dpi);
+}
+
+int WinForm::LineHeight() const
+{
+    const HDC dc = GetDC(m_window);
+    const HGDIOBJ old = SelectObject(dc, m_font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(m_window, dc);
+    return MulDiv(metrics.tmHeight, 96, m_dpi);
+}
+
+platform::form::Rect WinForm::DesignedPlace(const platform::form::ControlDesign& control) const
+{
+    return control.rect;
+}
+
+void WinForm::Layout()
+{
+    RECT client{};
+    GetClientRect(m_window, &client);
+    const platform::form::Size size{MulDiv(client.right, 96, m_dpi), MulDiv(client.bottom, 96, m_dpi)};
+    const auto& controls = m_design.controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const platform::form::Rect r =
+            platform::form::Anchored(DesignedPlace(controls[i]), controls[i].anchors, m_design.clientSize, size);
+        MoveWindow(m_controls[i], Scale(r.left), Scale(r.top), Scale(r.width), Scale(r.height), TRUE);
+    }
+}
+
+LRESULT WinForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED)
+            Layout();
+        break;
+    case WM_DPICHANGED: {
+        m_dpi = HIWORD(wParam);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        UpdateFont();
+        Layout();
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WinForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* form = reinterpret_cast<WinForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    // No exception leaves a window procedure: it is reported, and the message
+    // counts as handled.
+    LRESULT result = 0;
+    Guarded([&] { result = form->HandleMessage(message, wParam, lParam); });
+    return result;
+}
+
+} // namespace tess::win32

@@ -1,0 +1,57 @@
+// A top-level window built from a form design: its child controls in tab
+// order, the desktop's message font, tooltips, placement by anchors when the
+// window is resized, and scaling from designed pixels to the monitor's DPI.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/FormDesign.h"
+#include "platform/win32/WinApi.h"
+#include "platform/win32/WinControls.h"
+
+namespace tess::win32 {
+
+class WinForm {
+public:
+    virtual ~WinForm();
+    WinForm(const WinForm&) = delete;
+    WinForm& operator=(const WinForm&) = delete;
+
+    HWND Window() const { return m_window; }
+    // The child control `name` of the design.
+    HWND Control(std::string_view name) const;
+    // Designed (96 DPI) pixels in the window's pixels.
+    int Scale(int designed) const;
+
+protected:
+    WinForm(const platform::form::FormDesign& design, DWORD style, DWORD exStyle, HMENU menu);
+
+    // Handles a message; returns DefWindowProc's answer for what it leaves.
+    virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Where a control goes on the designed client area; the design's place
+    // unless the form fits it to its font.
+    virtual platform::form::Rect DesignedPlace(const platform::form::ControlDesign& control) const;
+    // Places every control by its anchors on the current client area.
+    void Layout();
+    // The width of `text` in the controls' font, in designed pixels.
+    int TextWidth(std::wstring_view text) const;
+    int LineHeight() const;
+
+    Tooltips& Tips() { return *m_tips; }
+    const platform::form::FormDesign& Design() const { return m_design; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void UpdateFont();
+
+    const platform::form::FormDesign& m_design;
+    HWND m_window = nullptr;
+    int m_dpi = 96;
+    HFONT m_font = nullptr;
+    std::vector<HWND> m_controls; // in the design's order
+    Tooltips* m_tips = nullptr;
+};
+
+} // namespace tess::win32

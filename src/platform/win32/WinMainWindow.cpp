@@ -1,0 +1,129 @@
+#include "platform/win32/WinMainWindow.h"
+
+#include "platform/FormEvents.h"
+#include "platform/win32/WinText.h"
+
+namespace tess::win32 {
+
+namespace {
+
+constexpr UINT_PTR kAboutCommand = 1;
+
+HMENU MakeMenu()
+{
+    const platform::form::MenuDesign& design = *platform::form::kMainForm.menu;
+    HMENU popup = CreatePopupMenu();
+    AppendMenuW(popup, MF_STRING, kAboutCommand, AsWide(FromUtf8(design.itemCaption)));
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), AsWide(FromUtf8(design.caption)));
+    return bar;
+}
+
+} // namespace
+
+WinMainWindow::WinMainWindow(platform::MainWindowEvents& events)
+    : WinForm(platform::form::kMainForm, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, MakeMenu()),
+      m_events(events), m_listBox1(Control("ListBox1"), Tips())
+{
+    m_buttons.reserve(6);
+    for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
+        m_buttons.emplace_back(Control(name), Tips());
+}
+
+void WinMainWindow::PostMinimize()
+{
+    PostMessageW(Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void WinMainWindow::OnCommand(WORD id)
+{
+    if (id == kAboutCommand) {
+        m_events.OnAbout();
+        return;
+    }
+    for (const platform::form::ControlDesign& control : Design().controls) {
+        if (control.kind == platform::form::ControlKind::Button && GetDlgCtrlID(Control(control.name)) == id) {
+            (m_events.*platform::form::ButtonHandler(control.name))();
+            return;
+        }
+    }
+}
+
+bool WinMainWindow::MayResize(WINDOWPOS& position)
+{
+    RECT current{};
+    GetWindowRect(Window(), &current);
+    const int width = current.right - current.left;
+    const int height = current.bottom - current.top;
+    // Only real size changes of the shown window are asked about; minimising
+    // and restoring from the taskbar are not resizes.
+    if ((position.flags & SWP_NOSIZE) || IsIconic(Window()) || position.x <= -32000 ||
+        (position.cx == width && position.cy == height))
+        return true;
+    int newWidth = position.cx;
+    int newHeight = position.cy;
+    bool allowed = true;
+    m_events.FormCanResize(newWidth, newHeight, allowed);
+    if (!allowed)
+        return false;
+    position.cx = newWidth;
+    position.cy = newHeight;
+    return true;
+}
+
+LRESULT WinMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 0)
+            OnCommand(LOWORD(wParam));
+        return 0;
+    case WM_CLOSE: {
+        bool canClose = true;
+        m_events.FormCloseQuery(canClose);
+        if (canClose)
+            DestroyWindow(Window());
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_WINDOWPOSCHANGING: {
+        auto& position = *reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!MayResize(position))
+            position.flags |= SWP_NOSIZE;
+        break;
+    }
+    case WM_SYSCOMMAND:
+        // A maximise the logic refuses leaves the window as it is.
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE) {
+            RECT work{};
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+            int width = work.right - work.left;
+            int height = work.bottom - work.top;
+            bool allowed = true;
+            m_events.FormCanResize(width, height, allowed);
+            if (!allowed)
+                return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            m_events.FormActivate();
+        break;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(Window(), &paint);
+        EndPaint(Window(), &paint);
+        // A minimised window shows nothing; its paints do not count.
+        if (!IsIconic(Window()))
+            m_events.FormPaint();
+        return 0;
+    }
+    default:
+        break;
+    }
+    return WinForm::HandleMessage(message, wParam, lParam);
+}
+
+} // namespace tess::win32

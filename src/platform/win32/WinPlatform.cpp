@@ -1,0 +1,148 @@
+#include "platform/win32/WinPlatform.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/WinDialogs.h"
+#include "platform/win32/WinGuard.h"
+#include "platform/win32/WinMainWindow.h"
+#include "platform/win32/WinProgressWindow.h"
+#include "platform/win32/WinText.h"
+#include "platform/win32/WinTimer.h"
+
+namespace tess::win32 {
+
+namespace {
+
+HWND WindowOf(platform::MainWindowView& view)
+{
+    return dynamic_cast<WinForm&>(view).Window();
+}
+
+// Enter on a focused button presses it, as Space does; the dialog manager
+// would send the form's default command instead.
+bool PressFocusedButton(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN)
+        return false;
+    const HWND focus = GetFocus();
+    wchar_t className[16] = {};
+    if (!focus || !GetClassNameW(focus, className, 16) || lstrcmpiW(className, L"Button") != 0)
+        return false;
+    SendMessageW(focus, BM_CLICK, 0, 0);
+    return true;
+}
+
+} // namespace
+
+WinPlatform::WinPlatform()
+{
+    SetExceptionReporter([this](const std::string& message) { ShowException(message); });
+}
+
+WinPlatform::~WinPlatform()
+{
+    SetExceptionReporter({});
+}
+
+void WinPlatform::Initialize()
+{
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES;
+    InitCommonControlsEx(&controls);
+}
+
+void WinPlatform::SetTitle(const WideString& title)
+{
+    m_title = title;
+}
+
+void WinPlatform::Run(platform::MainWindowView& mainWindow)
+{
+    const HWND window = WindowOf(mainWindow);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (PressFocusedButton(message))
+            continue;
+        // Tab, Shift+Tab and Space move and press as in a dialog.
+        const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (root && IsDialogMessageW(root, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void WinPlatform::ShowException(const std::string& message)
+{
+    WideString text = FromUtf8(message);
+    if (!text.empty() && text.back() > u'.')
+        text += u'.';
+    MessageBoxW(BoxOwner(), AsWide(text), AsWide(m_title), MB_OK | MB_ICONERROR);
+}
+
+int WinPlatform::ShowMessageBox(const WideString& text, const WideString& caption, int flags)
+{
+    return MessageBoxW(BoxOwner(), AsWide(text), AsWide(caption), UINT(flags));
+}
+
+HWND WinPlatform::BoxOwner() const
+{
+    if (const HWND active = GetActiveWindow())
+        return active;
+    return IsWindow(m_mainWindow) ? m_mainWindow : nullptr;
+}
+
+std::unique_ptr<platform::MainWindowView> WinPlatform::CreateMainWindow(platform::MainWindowEvents& events)
+{
+    auto window = std::make_unique<WinMainWindow>(events);
+    m_mainWindow = window->Window();
+    return window;
+}
+
+std::unique_ptr<platform::ProgressWindowView> WinPlatform::CreateProgressWindow(platform::ProgressWindowEvents& events,
+                                                                                platform::MainWindowView& mainWindow)
+{
+    return std::make_unique<WinProgressWindow>(events, WindowOf(mainWindow));
+}
+
+std::unique_ptr<platform::SaveDialog> WinPlatform::CreateSaveDialog(platform::MainWindowView& owner)
+{
+    return std::make_unique<WinSaveDialog>(WindowOf(owner));
+}
+
+std::unique_ptr<platform::OpenDialog> WinPlatform::CreateOpenDialog(platform::MainWindowView& owner)
+{
+    return std::make_unique<WinOpenDialog>(WindowOf(owner));
+}
+
+std::unique_ptr<platform::Timer> WinPlatform::CreateTimer(std::function<void()> tick)
+{
+    return std::make_unique<WinTimer>(std::move(tick));
+}
+
+double WinPlatform::Time()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    const long ms = ((long(now.wHour) * 60 + now.wMinute) * 60 + now.wSecond) * 1000L + now.wMilliseconds;
+    return ms / 86400000.0;
+}
+
+bool WinPlatform::GetVersion(int& major, int& minor)
+{
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!GetVersionExA(&info))
+        return false;
+#pragma GCC diagnostic pop
+    major = int(info.dwMajorVersion);
+    minor = int(info.dwMinorVersion);
+    return true;
+}
+
+} // namespace tess::win32

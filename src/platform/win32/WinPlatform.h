@@ -1,0 +1,49 @@
+// The program's platform on Windows: Win32 windows and common controls, the
+// registry, a thread timer and Win32 files.
+#pragma once
+
+#include <memory>
+
+#include "platform/Platform.h"
+#include "platform/win32/WinApi.h"
+#include "platform/win32/WinFiles.h"
+#include "platform/win32/WinRegistry.h"
+
+namespace tess::win32 {
+
+class WinPlatform : public platform::Platform {
+public:
+    WinPlatform();
+    ~WinPlatform() override;
+    WinPlatform(const WinPlatform&) = delete;
+    WinPlatform& operator=(const WinPlatform&) = delete;
+
+    void Initialize() override;
+    void SetTitle(const WideString& title) override;
+    void Run(platform::MainWindowView& mainWindow) override;
+    void ShowException(const std::string& message) override;
+    int ShowMessageBox(const WideString& text, const WideString& caption, int flags) override;
+
+    std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override;
+    std::unique_ptr<platform::ProgressWindowView> CreateProgressWindow(platform::ProgressWindowEvents& events,
+                                                                       platform::MainWindowView& mainWindow) override;
+    std::unique_ptr<platform::SaveDialog> CreateSaveDialog(platform::MainWindowView& owner) override;
+    std::unique_ptr<platform::OpenDialog> CreateOpenDialog(platform::MainWindowView& owner) override;
+    std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
+
+    platform::SettingsStore& Settings() override { return m_registry; }
+    platform::FileSystem& Files() override { return m_files; }
+    double Time() override;
+    bool GetVersion(int& major, int& minor) override;
+
+private:
+    // The window that owns a box: the active one, else the main window.
+    HWND BoxOwner() const;
+
+    WideString m_title = u"Tessaline";
+    HWND m_mainWindow = nullptr;
+    WinRegistry m_registry;
+    WinFileSystem m_files;
+};
+
+} // namespace tess::win32

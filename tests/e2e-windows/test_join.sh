@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# A whole join with the Windows program under Wine, driven as a person would:
+# files added through the real open dialog (one name beyond ASCII), reordered
+# and thinned with Up, Down and Delete, saved through the real save dialog,
+# the overwrite question answered No and then Yes, the break question
+# answered No and then Yes on a slow join, the About box from the Info menu,
+# the output compared with cat, and the remembered folders read back from
+# the registry. Screenshots of both windows are kept.
+#
+# Usage: test_join.sh <tessaline.exe> <hold_open.exe>
+# Screenshots are written to the current folder (the build folder under ctest).
+set -u
+test_name=wine_join
+source "$(dirname "$0")/wine-display.sh"
+
+binary=${1:-}
+hold_open=${2:-}
+[ -f "$binary" ] && [ -f "$hold_open" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe>"
+prepare_wine_test
+
+step="make the inputs"
+inputs="$work/in"
+outputs="$work/out"
+mkdir -p "$inputs" "$outputs"
+head -c 150000 /dev/urandom >"$inputs/one.bin"
+printf 'second file\n' >"$inputs/two words.bin"
+printf 'gr\xc3\xbc\xc3\x9fe\n' >"$inputs/grüße.bin"
+: >"$inputs/empty.bin"
+printf 'four\n' >"$inputs/four.bin"
+# Joined in 64 KiB steps (it is held open by another program below), this
+# one takes a few seconds: time to break the join.
+head -c 4096 /dev/urandom >"$inputs/slow.bin"
+truncate -s 40M "$inputs/slow.bin"
+output="$outputs/joined result.bin"
+
+step="start the program"
+start_program "$binary" "$inputs"
+# Button centres on the designed client area.
+button_x=$((frame + 457))
+declare -A button_y=([Add]=32 [SaveAs]=100 [Up]=172 [Down]=244 [Delete]=316 [ClearAll]=388)
+
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.4
+}
+click_button() {
+    click "$main" "$button_x" $((top + button_y[$1]))
+}
+select_entry() { # the n-th entry of the list, from 0, by its keys
+    click "$main" $((frame + 60)) $((top + 8 + 6))
+    xdotool key Home
+    for _ in $(seq "$1"); do xdotool key Down; done
+    sleep 0.2
+}
+# A dialog or box by title, other than the main window (boxes may share its
+# title): waits for it and prints its id.
+window() {
+    local id
+    for _ in $(seq $((${2:-20} * 10))); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$main" | head -n 1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# True while a window with this title, other than the main window, is shown.
+shown() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qvx "$main"
+}
+# Types into the file name field of the dialog, which has the focus, and
+# presses Return after each text: a folder's name opens it, as ".." opens the
+# one above, and the last text names the files.
+answer_file_dialog() {
+    local title=$1 dialog text
+    shift
+    dialog=$(window "$title") || fail "no '$title' dialog within 20 s"
+    sleep 1
+    for text in "$@"; do
+        xdotool type --delay 20 "$text"
+        xdotool key Return
+        sleep 0.8
+    done
+    wait_gone "^$title\$" 10 || fail "the '$title' dialog did not close after Return"
+}
+# Answers the box with this title by a key: y, n, Return or Escape.
+answer_box() {
+    local title=$1 key=$2 box
+    box=$(window "$title" "${3:-20}") || fail "no '$title' box within ${3:-20} s"
+    sleep 0.5
+    xdotool key "$key"
+    for _ in $(seq 100); do
+        shown "$title" || return 0
+        sleep 0.1
+    done
+    fail "the '$title' box stays open after $key"
+}
+screenshot() {
+    local id=$1 name=$2
+    # The pointer off the windows, so that no hint covers them.
+    xdotool mousemove 1200 780
+    sleep 0.8
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/$name" &&
+        echo "$test_name: screenshot $PWD/$name"
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+}
+
+step="add five files through the open dialog"
+click_button Add
+answer_file_dialog Open '"one.bin" "two words.bin" "grüße.bin" "empty.bin" "four.bin"'
+# one, two words, grüße, empty, four
+step="reorder and thin the list"
+select_entry 0
+click_button Down
+click_button Down
+# two words, grüße, one, empty, four
+select_entry 4
+click_button Delete
+# two words, grüße, one, empty
+select_entry 3
+click_button Up
+# two words, grüße, empty, one
+screenshot "$main" wine-main-window.png
+
+step="save as, output new"
+click_button SaveAs
+answer_file_dialog "Save As" .. out "joined result.bin"
+answer_box Info Return 60
+cat "$inputs/two words.bin" "$inputs/grüße.bin" "$inputs/empty.bin" "$inputs/one.bin" >"$work/expected.bin"
+cmp "$output" "$work/expected.bin" || fail "the output is not the inputs joined in the list's order"
+
+step="the overwrite question answered No"
+printf 'kept' >"$output"
+click_button SaveAs
+answer_file_dialog "Save As" .. out "joined result.bin"
+answer_box Tessaline n
+[ "$(cat "$output")" = kept ] || fail "the output was touched after No"
+
+step="the overwrite question answered Yes"
+click_button SaveAs
+answer_file_dialog "Save As" .. out "joined result.bin"
+answer_box Tessaline y
+answer_box Info Return 60
+cmp "$output" "$work/expected.bin" || fail "the output is not the inputs joined after Yes"
+
+step="a slow join, the break question answered No, then Yes"
+click_button ClearAll
+click_button Add
+answer_file_dialog Open '"slow.bin"'
+"$wine_exe" "$hold_open" "$(windows_path "$inputs/slow.bin")" 120 >"$work/hold.log" 2>&1 &
+hold_pid=$!
+for _ in $(seq 100); do
+    grep -q held "$work/hold.log" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q held "$work/hold.log" || fail "hold_open did not open slow.bin"
+click_button SaveAs
+answer_file_dialog "Save As" .. out "joined result.bin"
+answer_box Tessaline y
+progress=$(window 'Joinng progress' 20) || fail "no progress window within 20 s"
+sleep 1
+screenshot "$progress" wine-progress-window.png
+eval "$(xdotool getwindowgeometry --shell "$progress")"
+pframe=$(((WIDTH - 434) / 2))
+ptop=$((HEIGHT - 153 - pframe))
+cancel_x=$((pframe + 200))
+cancel_y=$((ptop + 128))
+eval "$(xdotool getwindowgeometry --shell "$main")"
+click "$progress" "$cancel_x" "$cancel_y"
+answer_box Tessaline n
+sleep 0.5
+xdotool search --onlyvisible --name '^Joinng progress$' >/dev/null || fail "the join ended after No"
+click "$progress" "$cancel_x" "$cancel_y"
+answer_box Tessaline y
+answer_box Info Return 30
+kill "$hold_pid" 2>/dev/null
+wait "$hold_pid" 2>/dev/null
+size=$(stat -c %s "$output")
+[ "$size" -lt $((40 * 1024 * 1024)) ] || fail "the broken join wrote the whole input ($size bytes)"
+echo "$test_name: the join was broken after $size of $((40 * 1024 * 1024)) bytes"
+
+step="the About box from the Info menu"
+xdotool key --delay 300 F10 Return Return
+answer_box 'About Tessaline' Return
+
+step="the remembered folders in the registry"
+query=$("$wine_exe" reg query "$memory_key\\dir" 2>/dev/null | tr -d '\r')
+grep -qF "$(windows_path "$inputs")\\" <<<"$query" || fail "input folder not remembered: $query"
+query=$("$wine_exe" reg query "$memory_key\\outputdir" 2>/dev/null | tr -d '\r')
+grep -qF "$(windows_path "$outputs")\\" <<<"$query" || fail "output folder not remembered: $query"
+
+close_program
+echo "$test_name: PASS"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Windows program under Wine on a virtual display: the main window appears
+# at its designed client size with its menu, a screenshot is kept, and Alt+F4
+# closes it with exit code 0.
+#
+# Usage: test_startup.sh <tessaline.exe> [hold_open.exe]
+# The screenshot is written to the current folder (the build folder under ctest).
+set -u
+test_name=wine_startup
+source "$(dirname "$0")/wine-display.sh"
+
+binary=${1:-}
+[ -f "$binary" ] || fail "usage: $0 <tessaline.exe>"
+prepare_wine_test
+
+step="start the program"
+start_program "$binary" "$work"
+
+step="check the size"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# The frame Wine draws is a few pixels wide; caption and menu bar lie above
+# the designed client area of 561 by 429.
+[ "$frame" -ge 0 ] && [ "$frame" -le 12 ] || fail "window is $WIDTH wide: not 561 plus a frame"
+[ "$top" -ge 30 ] && [ "$top" -le 80 ] || fail "window is $HEIGHT high: not 429 plus caption and menu"
+echo "$test_name: window ${WIDTH}x${HEIGHT}, client 561x429 below ${top} px of caption and menu"
+
+step="screenshot"
+shot="$PWD/$test_name.png"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot" || fail "screenshot failed"
+echo "$test_name: screenshot $shot"
+
+close_program
+echo "$test_name: PASS"

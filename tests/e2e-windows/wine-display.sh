@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Helpers for driving the Windows program under Wine on a virtual display.
+# Source it after setting `test_name`. Uses WINEPREFIX when it is set, else
+# makes a Wine prefix of its own in the work folder.
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/virtual-display.sh
+source "$here/../../scripts/virtual-display.sh"
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine_exe=${WINE_EXE:-wine}
+
+# The program's remembered folders: the default values of dir and outputdir.
+memory_key='HKCU\Software\Classes\Interface\{7E64C3CB-5852-4995-82D5-CB8E6CC4C2A0}\opt'
+
+step="start"
+fail() {
+    echo "$test_name: FAIL at step '$step': $*" >&2
+    if [ -n "${DISPLAY:-}" ] && [ -n "${XVFB_PID:-}" ]; then
+        import -window root "$PWD/$test_name-failure.png" 2>/dev/null &&
+            echo "$test_name: screen at the failure: $PWD/$test_name-failure.png" >&2
+    fi
+    if [ -n "${work:-}" ] && [ -s "$work/app.log" ]; then
+        echo "--- program output ---" >&2
+        tail -n 60 "$work/app.log" >&2
+    fi
+    exit 1
+}
+
+# A work folder and a virtual display; both go away at the end.
+prepare_wine_test() {
+    for tool in Xvfb xdotool import wine wineserver winepath cmp; do
+        command -v "$tool" >/dev/null 2>&1 || fail "'$tool' is missing (packages: xvfb, xdotool, imagemagick, wine)"
+    done
+    work=$(mktemp -d)
+    export WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
+    app_pid=
+    trap 'cleanup_wine_test' EXIT
+    start_virtual_display || fail "Xvfb did not start"
+    # A keyboard with keys for "ü" and "ß", so that names beyond ASCII can be
+    # typed: Wine reads the layout when a program starts.
+    setxkbmap -layout de 2>/dev/null || fail "cannot set the keyboard layout (package: x11-xkb-utils)"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot -i >/dev/null 2>&1 || true
+    fi
+    # Wine draws the windows' frames and captions itself, as Windows shows
+    # them: there is no window manager on the virtual display.
+    "$wine_exe" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+        fail "cannot set up Wine's display driver"
+    # The dialogs start where the program asks, or else in the current
+    # folder: not in a folder an earlier run visited last.
+    "$wine_exe" reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\ComDlg32' /f >/dev/null 2>&1
+    "$wine_exe" reg delete "$memory_key" /f >/dev/null 2>&1
+    # A crash prints its backtrace into the program's output instead of
+    # opening a dialog that nobody answers.
+    "$wine_exe" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
+        fail "cannot set up Wine's debugger"
+}
+
+cleanup_wine_test() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    stop_virtual_display
+    rm -rf "$work"
+}
+
+# Starts the program in a folder and waits for its main window; `main` is its
+# id, `frame` the width of its frame and `top` the height above its client area.
+start_program() {
+    local binary=$1 folder=$2
+    (cd "$folder" && exec "$wine_exe" "$binary" >"$work/app.log" 2>&1) &
+    app_pid=$!
+    main=$(wait_for_window '^Tessaline$' 60)
+    [ -n "$main" ] || fail "no main window named 'Tessaline' within 60 s"
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    frame=$(((WIDTH - 561) / 2))
+    top=$((HEIGHT - 429 - frame))
+}
+
+# Closes the main window with Alt+F4; the program must end with exit code 0.
+close_program() {
+    step="close the program"
+    xdotool key --window "$main" alt+F4
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 10 s after Alt+F4"
+    wait "$app_pid"
+    local rc=$?
+    app_pid=
+    [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc, expected 0"
+}
+
+# The Windows name of a Linux path.
+windows_path() {
+    winepath -w "$1" 2>/dev/null
+}
+
+# Waits until no visible window with this title is left.
+wait_gone() {
+    local pattern=$1 seconds=${2:-10}
+    for _ in $(seq $((seconds * 10))); do
+        xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
