@@ -1,5 +1,7 @@
 #include "platform/win32/WinDialogs.h"
 
+#include <algorithm>
+
 #include <commdlg.h>
 
 #include "platform/win32/WinText.h"
@@ -47,7 +49,10 @@ std::vector<WideString> SelectedFiles(const wchar_t* buffer, std::size_t nameOff
 
 bool WinSaveDialog::Execute()
 {
-    std::vector<wchar_t> buffer(kSaveBufferChars, L'\0');
+    // Shown again (after "No" to the overwrite question), the dialog starts
+    // from the name confirmed last.
+    std::vector<wchar_t> buffer(std::max(kSaveBufferChars, m_fileName.size() + 1), L'\0');
+    std::copy(m_fileName.begin(), m_fileName.end(), buffer.begin());
     // No overwrite prompt: the program asks before overwriting itself.
     OPENFILENAMEW dialog = Prepare(m_owner, m_initialDir, buffer, OFN_NOREADONLYRETURN);
     m_fileName.clear();

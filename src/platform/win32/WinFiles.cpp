@@ -222,10 +222,39 @@ std::int64_t WinFileSystem::CopyChunk(platform::FileHandle, platform::FileHandle
     return kCopyUnsupported;
 }
 
-void WinFileSystem::Close(platform::FileHandle handle)
+bool WinFileSystem::Close(platform::FileHandle handle)
 {
-    if (handle != platform::kInvalidFile)
-        CloseHandle(ToHandle(handle));
+    if (handle == platform::kInvalidFile)
+        return true;
+    if (CloseHandle(ToHandle(handle)))
+        return true;
+    Fail();
+    return false;
+}
+
+std::optional<std::vector<WideString>> WinFileSystem::ListRegularFiles(const WideString& dir)
+{
+    WideString folder = dir;
+    if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/')
+        folder.push_back(u'\\');
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW(LongPathName(folder + u"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        Fail();
+        return std::nullopt;
+    }
+    std::vector<WideString> files;
+    do {
+        const WideString name = FromWide(entry.cFileName);
+        if (name == u"." || name == u"..")
+            continue;
+        // Links are followed: what the name leads to decides.
+        const WideString path = folder + name;
+        if (Status(path).kind == platform::FileKind::Regular)
+            files.push_back(path);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return files;
 }
 
 std::string WinFileSystem::LastErrorText()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/win32/WinApi.h"
@@ -24,7 +25,8 @@ public:
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
     std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override;
-    void Close(platform::FileHandle handle) override;
+    bool Close(platform::FileHandle handle) override;
+    std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
 

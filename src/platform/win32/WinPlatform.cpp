@@ -42,6 +42,8 @@ WinPlatform::WinPlatform()
 WinPlatform::~WinPlatform()
 {
     SetExceptionReporter({});
+    if (m_postWindow)
+        DestroyWindow(m_postWindow);
 }
 
 void WinPlatform::Initialize()
@@ -86,6 +88,35 @@ void WinPlatform::ShowException(const std::string& message)
 int WinPlatform::ShowMessageBox(const WideString& text, const WideString& caption, int flags)
 {
     return MessageBoxW(BoxOwner(), AsWide(text), AsWide(caption), UINT(flags));
+}
+
+void WinPlatform::Post(std::function<void()> call)
+{
+    if (!m_postWindow) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = &WinPlatform::PostedCallProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"TessalinePostedCalls";
+        RegisterClassExW(&windowClass);
+        m_postWindow = CreateWindowExW(0, windowClass.lpszClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                       windowClass.hInstance, nullptr);
+        SetWindowLongPtrW(m_postWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    m_posted.push_back(std::move(call));
+    PostMessageW(m_postWindow, WM_APP, 0, 0);
+}
+
+LRESULT CALLBACK WinPlatform::PostedCallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* platform = reinterpret_cast<WinPlatform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message != WM_APP || !platform || platform->m_posted.empty())
+        return DefWindowProcW(window, message, wParam, lParam);
+    // One message, one call, in the order they were posted.
+    const std::function<void()> call = std::move(platform->m_posted.front());
+    platform->m_posted.pop_front();
+    Guarded(call);
+    return 0;
 }
 
 HWND WinPlatform::BoxOwner() const

@@ -2,6 +2,8 @@
 // registry, a thread timer and Win32 files.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "platform/Platform.h"
@@ -23,6 +25,7 @@ public:
     void Run(platform::MainWindowView& mainWindow) override;
     void ShowException(const std::string& message) override;
     int ShowMessageBox(const WideString& text, const WideString& caption, int flags) override;
+    void Post(std::function<void()> call) override;
 
     std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override;
     std::unique_ptr<platform::ProgressWindowView> CreateProgressWindow(platform::ProgressWindowEvents& events,
@@ -39,7 +42,12 @@ public:
 private:
     // The window that owns a box: the active one, else the main window.
     HWND BoxOwner() const;
+    static LRESULT CALLBACK PostedCallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // A message-only window whose messages carry the posted calls: modal
+    // loops dispatch them too, as they do not dispatch thread messages.
+    HWND m_postWindow = nullptr;
+    std::deque<std::function<void()>> m_posted;
     WideString m_title = u"Tessaline";
     HWND m_mainWindow = nullptr;
     WinRegistry m_registry;
