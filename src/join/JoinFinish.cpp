@@ -17,16 +17,18 @@ void ReleaseJoin(TForm1& form)
     join.InputHandle = platform::kInvalidFile;
     files.Close(join.OutputHandle);
     join.OutputHandle = platform::kInvalidFile;
-    join.ActiveProgressForm = nullptr;
-    form.ProgressForm = nullptr;
-    join.ProgressOwner.reset();
-    join.ChunkBuffer.reset();
-    join.ListCopy = WideString{};
     form.TickBusy = 1;
     form.Joining = 0;
     // An idle program has no reason to wake every millisecond.
     if (form.JoinTimer)
         form.JoinTimer->Stop();
+    join.ActiveProgressForm = nullptr;
+    form.ProgressForm = nullptr;
+    join.ChunkBuffer.reset();
+    join.ListCopy = WideString{};
+    // Last: destroying the active progress window activates the main window
+    // inside the call, and its handlers must find no join by then.
+    join.ProgressOwner.reset();
 }
 
 } // namespace

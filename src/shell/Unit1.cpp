@@ -34,10 +34,14 @@ TForm1::TForm1(platform::Platform& platform)
     Join.TextBuffer.reserve(400);
 }
 
-// The join timer goes before the window it might otherwise tick into.
+// The join timer goes before the window it might otherwise tick into. A
+// progress window destroyed with the join below may activate this window,
+// which must then find no join.
 TForm1::~TForm1()
 {
     JoinTimer.reset();
+    Joining = 0;
+    ProgressForm = nullptr;
 }
 
 void TForm1::FormCloseQuery(bool& canClose)

@@ -345,11 +345,12 @@ std::unique_ptr<platform::MainWindowView> FakePlatform::CreateMainWindow(platfor
 }
 
 std::unique_ptr<platform::ProgressWindowView> FakePlatform::CreateProgressWindow(platform::ProgressWindowEvents& events,
-                                                                                 platform::MainWindowView& /*main*/)
+                                                                                 platform::MainWindowView& main)
 {
     progressRecords.push_back(std::make_unique<ProgressWindowRecord>());
     progressRecords.back()->visible = false;
-    auto window = std::make_unique<FakeProgressWindow>(events, *progressRecords.back());
+    auto window =
+        std::make_unique<FakeProgressWindow>(events, *progressRecords.back(), dynamic_cast<FakeMainWindow&>(main));
     progressWindow = window.get();
     return window;
 }

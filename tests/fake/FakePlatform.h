@@ -86,11 +86,18 @@ public:
     platform::Button& Button5() override { return buttons[4]; }
     platform::Button& Button6() override { return buttons[5]; }
     void PostMinimize() override { ++minimizeRequests; }
+    // Makes this the active window, as the window system does, and reports it.
+    void Activate()
+    {
+        ++activations;
+        events.FormActivate();
+    }
 
     platform::MainWindowEvents& events;
     FakeListBox list;
     FakeButton buttons[6];
     int minimizeRequests = 0;
+    int activations = 0;
 };
 
 // What a test can still read of a progress window after the join destroyed it.
@@ -98,6 +105,9 @@ struct ProgressWindowRecord {
     bool alive = true;
     bool visible = false;
     bool minimized = false;
+    // The active window: shown or brought to the top, and not hidden or
+    // minimised since.
+    bool active = false;
     int shows = 0;
     int hides = 0;
     int bringToTops = 0;
@@ -106,11 +116,20 @@ struct ProgressWindowRecord {
 
 class FakeProgressWindow : public platform::ProgressWindowView {
 public:
-    FakeProgressWindow(platform::ProgressWindowEvents& sink, ProgressWindowRecord& shared)
-        : events(sink), record(shared)
+    FakeProgressWindow(platform::ProgressWindowEvents& sink, ProgressWindowRecord& shared, FakeMainWindow& ownerWindow)
+        : events(sink), record(shared), owner(ownerWindow)
     {
     }
-    ~FakeProgressWindow() override { record.alive = false; }
+    // As on Windows, destroying the active window activates its owner at once,
+    // inside the destroy call.
+    ~FakeProgressWindow() override
+    {
+        record.alive = false;
+        if (record.active) {
+            record.active = false;
+            owner.Activate();
+        }
+    }
     platform::ProgressBar& ProgressBar1() override { return bar; }
     platform::Label& Label1() override { return labels[0]; }
     platform::Label& Label2() override { return labels[1]; }
@@ -120,15 +139,21 @@ public:
     void Show() override
     {
         record.visible = true;
+        record.active = !record.minimized;
         ++record.shows;
     }
     void Hide() override
     {
         record.visible = false;
+        record.active = false;
         ++record.hides;
     }
     bool IsMinimized() const override { return record.minimized; }
-    void BringToTop() override { ++record.bringToTops; }
+    void BringToTop() override
+    {
+        ++record.bringToTops;
+        record.active = record.visible && !record.minimized;
+    }
     void PostRestore() override { ++record.restoreRequests; }
 
     // Minimises or restores the window as the window system would, and
@@ -136,11 +161,14 @@ public:
     void SetMinimized(bool minimized)
     {
         record.minimized = minimized;
+        if (minimized)
+            record.active = false;
         events.FormResize();
     }
 
     platform::ProgressWindowEvents& events;
     ProgressWindowRecord& record;
+    FakeMainWindow& owner;
     FakeProgressBar bar;
     FakeLabel labels[4];
     FakeButton cancel;

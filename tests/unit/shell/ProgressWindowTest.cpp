@@ -19,6 +19,9 @@ protected:
         form.Joining = 1;
         progress.View->Show();
     }
+    // The shown progress window goes first and activates the main window,
+    // which must then find no join, as after a real join.
+    ~ProgressWindowTest() override { form.Joining = 0; }
     fake::FakeProgressWindow& view() { return *platform.progressWindow; }
     fake::ProgressWindowRecord& record() { return view().record; }
     std::pair<int, int> flags() const { return {progress.Minimized, progress.SkipRestore}; }
