@@ -10,9 +10,9 @@
 # growth of memory and of open file descriptors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/install-bench-deps.sh"
-bash "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS=OFF
+bash "$root/scripts/install-deps.sh" bench
+bash "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS=OFF \
+  -DTESS_BUILD_BENCH=ON -DTESS_FUZZ=OFF -DTESS_SANITIZE=OFF
 bench="$root/build-release/bench/tessaline_bench"
 quiet() { grep -v -e 'does not support raise' -e 'XDG_RUNTIME_DIR not set' >&2; }
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Tessaline
-# need, asking apt only for those that are missing. Uses sudo when not root.
-# With "windows": also what cross-builds the Windows programs and runs them
-# under Wine.
+# need, asking apt only for those that are missing (scripts/install-packages.sh).
+# Extra groups, by name:
+#   windows  what cross-builds the Windows programs and runs them under Wine
+#   bench    the benchmark's tools that make XFS and btrfs images
+#
+#   install-deps.sh [windows] [bench]
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   build-essential cmake pkg-config clang-format git ccache shellcheck
@@ -14,25 +18,15 @@ packages=(
   librsvg2-bin lintian desktop-file-utils appstream
   clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
 )
-if [[ "${1:-}" == windows ]]; then
-  packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 fonts-wine)
-fi
-
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+for group in "$@"; do
+  case $group in
+    windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 fonts-wine x11-xkb-utils) ;;
+    bench) packages+=(xfsprogs btrfs-progs) ;;
+    *)
+      echo "install-deps.sh: unknown group '$group' (windows, bench)" >&2
+      exit 2
+      ;;
+  esac
 done
 
-if ((${#missing[@]} == 0)); then
-  exit 0
-fi
-
-echo "Installing missing packages: ${missing[*]}"
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-  sudo=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+bash "$root/scripts/install-packages.sh" "${packages[@]}"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tessaline and starts it. Without a display it
-# starts the program on a virtual display, saves a screenshot of its main
-# window, and closes it again.
+# Installs what is missing, builds Tessaline (the Release build of
+# scripts/build-program.sh, in build-package/, apart from the tests' build/)
+# and starts it. Without a display it starts the program on a virtual display,
+# saves a screenshot of its main window, and closes it again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
+build="$root/build-package"
 
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS=OFF -DTESS_BUILD_BENCH=OFF
+bash "$root/scripts/build-program.sh"
 
 program="$build/src/tessaline"
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then

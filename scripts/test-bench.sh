@@ -5,6 +5,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench="$root/build/bench/tessaline_bench"
+if [[ ! -x "$bench" ]]; then
+  echo "test-bench: $bench was not built (is TESS_BUILD_BENCH off in build/?)" >&2
+  exit 1
+fi
 
 run() {
   local output

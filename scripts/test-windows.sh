@@ -47,7 +47,7 @@ wineserver -p 900
 wineboot >/dev/null 2>&1 </dev/null
 
 echo "== Windows: tests under Wine"
-ctest --test-dir "$builds/win64" --output-on-failure -j 2
+ctest --test-dir "$builds/win64" --output-on-failure --no-tests=error -j 2
 
 echo "== Windows: the join timer under Wine (figures, not a test)"
 wine "$builds/win64/bench/win32/bench_timer_rate.exe" 3

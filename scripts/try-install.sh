@@ -7,13 +7,12 @@
 #
 # Usage: try-install.sh PACKAGE.deb [FOLDER]   (default folder: /var/tmp/tessaline-root)
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 deb=$(realpath "$1")
 target=${2:-/var/tmp/tessaline-root}
 mirror=http://deb.debian.org/debian
 
-if ! command -v debootstrap >/dev/null; then
-    apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends debootstrap >/dev/null
-fi
+bash "$root/scripts/install-packages.sh" debootstrap
 if [[ ! -x "$target/usr/bin/apt-get" ]]; then
     echo "== debootstrap bookworm into $target"
     debootstrap --variant=minbase bookworm "$target" "$mirror" >"$target.log" 2>&1 ||
@@ -40,6 +39,7 @@ echo "== tessaline --version"
 in_root tessaline --version
 echo "== the main window on a virtual display"
 in_root apt-get install -y -qq --no-install-recommends xvfb xauth x11-apps imagemagick >/dev/null
+# shellcheck disable=SC2016 # expanded by the shell inside the root
 in_root sh -c 'Xvfb :7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & x=$!; sleep 2;
     DISPLAY=:7 QT_QPA_PLATFORM=xcb tessaline /usr/share/doc/tessaline/copyright & t=$!; sleep 4;
     DISPLAY=:7 import -window root /tmp/installed.png; kill $t $x'

@@ -7,13 +7,14 @@
 # disconnects (a first xdpyinfo or xdotool call), and a program connecting
 # during the reset fails with "could not connect to display".
 start_virtual_display() {
-  local screen=${1:-1280x800x24} numberfile i
+  local screen=${1:-1280x800x24} numberfile
   numberfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$numberfile" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for i in $(seq 1 100); do
+  for _ in $(seq 1 100); do
     if [[ -s "$numberfile" ]]; then
-      export DISPLAY=":$(tr -d '[:space:]' <"$numberfile")"
+      DISPLAY=":$(tr -d '[:space:]' <"$numberfile")"
+      export DISPLAY
       rm -f "$numberfile"
       return 0
     fi
@@ -32,8 +33,8 @@ stop_virtual_display() {
 
 # Waits until a visible window whose title matches the pattern exists; prints its id.
 wait_for_window() {
-  local pattern=$1 seconds=${2:-20} id i
-  for i in $(seq 1 $((seconds * 10))); do
+  local pattern=$1 seconds=${2:-20} id
+  for _ in $(seq 1 $((seconds * 10))); do
     id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
     if [[ -n "$id" ]]; then
       echo "$id"

@@ -15,7 +15,9 @@ source "$(dirname "$0")/wine-display.sh"
 
 binary=${1:-}
 hold_open=${2:-}
-[ -f "$binary" ] && [ -f "$hold_open" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe>"
+if [ ! -f "$binary" ] || [ ! -f "$hold_open" ]; then
+    fail "usage: $0 <tessaline.exe> <hold_open.exe>"
+fi
 prepare_wine_test
 
 step="make the inputs"
@@ -71,9 +73,9 @@ shown() {
 # presses Return after each text: a folder's name opens it, as ".." opens the
 # one above, and the last text names the files.
 answer_file_dialog() {
-    local title=$1 dialog text
+    local title=$1 text
     shift
-    dialog=$(window "$title") || fail "no '$title' dialog within 20 s"
+    window "$title" >/dev/null || fail "no '$title' dialog within 20 s"
     sleep 1
     for text in "$@"; do
         xdotool type --delay 20 "$text"
@@ -84,8 +86,8 @@ answer_file_dialog() {
 }
 # Answers the box with this title by a key: y, n, Return or Escape.
 answer_box() {
-    local title=$1 key=$2 box
-    box=$(window "$title" "${3:-20}") || fail "no '$title' box within ${3:-20} s"
+    local title=$1 key=$2
+    window "$title" "${3:-20}" >/dev/null || fail "no '$title' box within ${3:-20} s"
     sleep 0.5
     xdotool key "$key"
     for _ in $(seq 100); do

@@ -20,8 +20,8 @@ step="check the size"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # The frame Wine draws is a few pixels wide; caption and menu bar lie above
 # the designed client area of 561 by 429.
-[ "$frame" -ge 0 ] && [ "$frame" -le 12 ] || fail "window is $WIDTH wide: not 561 plus a frame"
-[ "$top" -ge 30 ] && [ "$top" -le 80 ] || fail "window is $HEIGHT high: not 429 plus caption and menu"
+if [ "$frame" -lt 0 ] || [ "$frame" -gt 12 ]; then fail "window is $WIDTH wide: not 561 plus a frame"; fi
+if [ "$top" -lt 30 ] || [ "$top" -gt 80 ]; then fail "window is $HEIGHT high: not 429 plus caption and menu"; fi
 echo "$test_name: window ${WIDTH}x${HEIGHT}, client 561x429 below ${top} px of caption and menu"
 
 step="screenshot"

@@ -16,7 +16,7 @@ memory_key='HKCU\Software\Classes\Interface\{7E64C3CB-5852-4995-82D5-CB8E6CC4C2A
 
 step="start"
 fail() {
-    echo "$test_name: FAIL at step '$step': $*" >&2
+    echo "${test_name:?}: FAIL at step '$step': $*" >&2
     if [ -n "${DISPLAY:-}" ] && [ -n "${XVFB_PID:-}" ]; then
         import -window root "$PWD/$test_name-failure.png" 2>/dev/null &&
             echo "$test_name: screen at the failure: $PWD/$test_name-failure.png" >&2
@@ -66,6 +66,7 @@ cleanup_wine_test() {
 
 # Starts the program in a folder and waits for its main window; `main` is its
 # id, `frame` the width of its frame and `top` the height above its client area.
+# shellcheck disable=SC2034 # frame and top are for the test that sources this
 start_program() {
     local binary=$1 folder=$2
     (cd "$folder" && exec "$wine_exe" "$binary" >"$work/app.log" 2>&1) &

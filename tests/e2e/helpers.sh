@@ -53,7 +53,7 @@ answer_file_dialog() {
 # the screen is kept in $1 the first time the progress window shows. Prints
 # the box's window id.
 wait_for_info_box() {
-    local progress_shot=$1 shot_taken= info
+    local progress_shot=$1 shot_taken='' info
     for _ in $(seq 600); do
         if [ -z "$shot_taken" ] && xdotool search --onlyvisible --name '^Joinng progress$' >/dev/null 2>&1; then
             import -window root "$progress_shot" 2>/dev/null && shot_taken=1 &&
@@ -79,7 +79,7 @@ close_info_box() {
 # Asks the main window to close, as a close box would, and expects the
 # program to end with exit code 0.
 close_program() {
-    python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$main" || fail "could not ask the window to close"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "${main:?}" || fail "could not ask the window to close"
     gone_within_5s kill -0 "$app_pid" || fail "the program still runs 5 s after its window was asked to close"
     wait "$app_pid"
     local rc=$?
