@@ -54,21 +54,6 @@ select_entry() { # the n-th entry of the list, from 0, by its keys
     for _ in $(seq "$1"); do xdotool key Down; done
     sleep 0.2
 }
-# A dialog or box by title, other than the main window (boxes may share its
-# title): waits for it and prints its id.
-window() {
-    local id
-    for _ in $(seq $((${2:-20} * 10))); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$main" | head -n 1)
-        [ -n "$id" ] && echo "$id" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# True while a window with this title, other than the main window, is shown.
-shown() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qvx "$main"
-}
 # Types into the file name field of the dialog, which has the focus, and
 # presses Return after each text: a folder's name opens it, as ".." opens the
 # one above, and the last text names the files.

@@ -64,12 +64,14 @@ cleanup_wine_test() {
     rm -rf "$work"
 }
 
-# Starts the program in a folder and waits for its main window; `main` is its
-# id, `frame` the width of its frame and `top` the height above its client area.
+# Starts the program in a folder, with any further arguments on its command
+# line, and waits for its main window; `main` is its id, `frame` the width of
+# its frame and `top` the height above its client area.
 # shellcheck disable=SC2034 # frame and top are for the test that sources this
 start_program() {
     local binary=$1 folder=$2
-    (cd "$folder" && exec "$wine_exe" "$binary" >"$work/app.log" 2>&1) &
+    shift 2
+    (cd "$folder" && exec "$wine_exe" "$binary" "$@" >"$work/app.log" 2>&1) &
     app_pid=$!
     main=$(wait_for_window '^Tessaline$' 60)
     [ -n "$main" ] || fail "no main window named 'Tessaline' within 60 s"
@@ -107,4 +109,20 @@ wait_gone() {
         sleep 0.1
     done
     return 1
+}
+
+# A dialog or box by title, other than the main window (boxes may share its
+# title): waits for it and prints its id.
+window() {
+    local id
+    for _ in $(seq $((${2:-20} * 10))); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$main" | head -n 1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# True while a window with this title, other than the main window, is shown.
+shown() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qvx "$main"
 }

@@ -3,37 +3,61 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "platform/KeyTable.h"
 #include "platform/qt/QtGuard.h"
 
 namespace tess::qt {
 
 namespace {
 
-template <class Events>
-void Bind(QWidget* owner, QKeySequence keys, Qt::ShortcutContext context, Events& events, void (Events::*handler)())
+Qt::Key QtKey(platform::keys::Key key)
 {
-    auto* shortcut = new QShortcut(keys, owner);
-    shortcut->setContext(context);
+    using platform::keys::Key;
+    switch (key) {
+    case Key::Delete:
+        return Qt::Key_Delete;
+    case Key::Insert:
+        return Qt::Key_Insert;
+    case Key::Up:
+        return Qt::Key_Up;
+    case Key::Down:
+        return Qt::Key_Down;
+    case Key::Escape:
+        return Qt::Key_Escape;
+    case Key::O:
+        return Qt::Key_O;
+    case Key::S:
+        return Qt::Key_S;
+    }
+    return Qt::Key_unknown;
+}
+
+// A key of the list works only while the list has the focus; a key of the
+// window anywhere in it.
+template <class Events>
+void Bind(QWidget* window, QWidget* list, const platform::keys::KeyBinding<Events>& binding, Events& events)
+{
+    const bool inList = binding.scope == platform::keys::Scope::List;
+    QWidget* owner = inList ? list : window;
+    auto* shortcut =
+        new QShortcut(QKeySequence(binding.ctrl ? Qt::CTRL | QtKey(binding.key) : QtKey(binding.key)), owner);
+    shortcut->setContext(inList ? Qt::WidgetShortcut : Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, owner,
-                     [&events, handler] { Guarded([&] { (events.*handler)(); }); });
+                     [&events, handler = binding.handler] { Guarded([&] { (events.*handler)(); }); });
 }
 
 } // namespace
 
 void BindMainWindowKeys(QWidget* window, QWidget* list, platform::MainWindowEvents& events)
 {
-    using E = platform::MainWindowEvents;
-    Bind(list, QKeySequence(Qt::Key_Delete), Qt::WidgetShortcut, events, &E::OnDelete);
-    Bind(list, QKeySequence(Qt::CTRL | Qt::Key_Up), Qt::WidgetShortcut, events, &E::OnUp);
-    Bind(list, QKeySequence(Qt::CTRL | Qt::Key_Down), Qt::WidgetShortcut, events, &E::OnDown);
-    Bind(window, QKeySequence(Qt::CTRL | Qt::Key_O), Qt::WindowShortcut, events, &E::OnClick);
-    Bind(window, QKeySequence(Qt::Key_Insert), Qt::WindowShortcut, events, &E::OnClick);
-    Bind(window, QKeySequence(Qt::CTRL | Qt::Key_S), Qt::WindowShortcut, events, &E::OnSaveAs);
+    for (const auto& binding : platform::keys::kMainWindowKeys)
+        Bind(window, list, binding, events);
 }
 
 void BindProgressWindowKeys(QWidget* window, platform::ProgressWindowEvents& events)
 {
-    Bind(window, QKeySequence(Qt::Key_Escape), Qt::WindowShortcut, events, &platform::ProgressWindowEvents::OnCancel);
+    for (const auto& binding : platform::keys::kProgressWindowKeys)
+        Bind(window, window, binding, events);
 }
 
 } // namespace tess::qt

@@ -1,4 +1,5 @@
-// The keys desktop users expect, each doing exactly what its button does:
+// The keys of the shared key table as Qt shortcuts, each doing exactly what
+// its button does:
 // Delete, Ctrl+Up and Ctrl+Down in the list; Ctrl+O or Insert (Add) and
 // Ctrl+S (Save As) anywhere in the main window; Escape (Cancel) in the
 // progress window. They take no part in the tab order.

@@ -61,20 +61,30 @@ DWORD NotRegularError(platform::FileKind kind)
 
 } // namespace
 
+WideString FullPath(const WideString& name)
+{
+    if (name.empty())
+        return name;
+    const std::wstring path = ToWide(name);
+    // The size asked for includes the terminating zero; the length given back
+    // does not. A name longer than MAX_PATH is made whole just the same.
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return name;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return name;
+    return FromWide(full.c_str(), length);
+}
+
 std::wstring LongPathName(const WideString& name)
 {
     std::wstring path = ToWide(name);
     if (path.size() < MAX_PATH - 12 || StartsWith(path, L"\\\\?\\") || IsDeviceName(path))
         return path;
     // The \\?\ form takes the name as it stands: make it whole and clean first.
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return path;
-    std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size)
-        return path;
-    full.resize(length);
+    const std::wstring full = ToWide(FullPath(name));
     if (StartsWith(full, L"\\\\"))
         return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
@@ -246,7 +256,8 @@ std::optional<std::vector<WideString>> WinFileSystem::ListRegularFiles(const Wid
     std::vector<WideString> files;
     do {
         const WideString name = FromWide(entry.cFileName);
-        if (name == u"." || name == u"..")
+        // Files marked hidden or system are none of the user's parts.
+        if (name == u"." || name == u".." || (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
             continue;
         // Links are followed: what the name leads to decides.
         const WideString path = folder + name;

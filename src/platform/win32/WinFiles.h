@@ -13,6 +13,9 @@ namespace tess::win32 {
 
 // The name as the wide calls take it: long absolute names get the \\?\ form.
 std::wstring LongPathName(const WideString& name);
+// `name` made absolute against the current folder, of any length; an empty
+// name stays empty, as it names no file.
+WideString FullPath(const WideString& name);
 
 class WinFileSystem : public platform::FileSystem {
 public:

@@ -203,6 +203,17 @@ LRESULT WinForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam != SIZE_MINIMIZED)
             Layout();
         break;
+    case WM_ACTIVATE:
+        // The control that had the focus gets it back when the window is
+        // active again (after a dialog or a box), so that its keys work on.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            m_lastFocus = focus && IsChild(m_window, focus) ? focus : nullptr;
+        } else if (m_lastFocus && IsWindow(m_lastFocus) && !IsIconic(m_window)) {
+            SetFocus(m_lastFocus);
+            return 0;
+        }
+        break;
     case WM_DPICHANGED: {
         m_dpi = HIWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -218,11 +229,38 @@ LRESULT WinForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
+WinForm* WinForm::FormOf(HWND window)
+{
+    wchar_t className[32] = {};
+    if (!window || !GetClassNameW(window, className, 32) || lstrcmpW(className, kClassName) != 0)
+        return nullptr;
+    return reinterpret_cast<WinForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+bool WinForm::TranslateKeys(MSG& message)
+{
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return false;
+    const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    const WinForm* form = FormOf(root);
+    if (!form)
+        return false;
+    const HACCEL table = form->m_keys.Table(form->m_keyList && message.hwnd == form->m_keyList);
+    return table && TranslateAcceleratorW(root, table, &message);
+}
+
 LRESULT CALLBACK WinForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* form = reinterpret_cast<WinForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!form)
         return DefWindowProcW(window, message, wParam, lParam);
+    // A key of the key table arrives as a command from an accelerator.
+    if (message == WM_COMMAND && HIWORD(wParam) == 1) {
+        if (const auto index = form->m_keys.IndexOf(LOWORD(wParam))) {
+            Guarded([&] { form->m_onKey(*index); });
+            return 0;
+        }
+    }
     // No exception leaves a window procedure: it is reported, and the message
     // counts as handled.
     LRESULT result = 0;

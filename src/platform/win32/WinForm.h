@@ -3,10 +3,15 @@
 // window is resized, and scaling from designed pixels to the monitor's DPI.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/FormDesign.h"
+#include "platform/KeyTable.h"
+#include "platform/win32/WinAccelerators.h"
 #include "platform/win32/WinApi.h"
 #include "platform/win32/WinControls.h"
 
@@ -24,6 +29,10 @@ public:
     // Designed (96 DPI) pixels in the window's pixels.
     int Scale(int designed) const;
 
+    // Turns a key of a form's key table into its command; true when the
+    // message was such a key and has been handled. For the message loop.
+    static bool TranslateKeys(MSG& message);
+
 protected:
     WinForm(const platform::form::FormDesign& design, DWORD style, DWORD exStyle, HMENU menu);
 
@@ -38,11 +47,26 @@ protected:
     int TextWidth(std::wstring_view text) const;
     int LineHeight() const;
 
+    // Gives the window the keys of `table`; keys of the list work while
+    // `list` has the focus.
+    template <class Events, std::size_t N>
+    void BindKeys(std::span<const platform::keys::KeyBinding<Events>, N> table, Events& events, HWND list)
+    {
+        std::vector<AcceleratorKey> keys;
+        for (const auto& binding : table)
+            keys.push_back({binding.key, binding.ctrl, binding.scope});
+        m_keys = WinAccelerators(keys);
+        m_keyList = list;
+        m_onKey = [table, &events](std::size_t index) { (events.*table[index].handler)(); };
+    }
+
     Tooltips& Tips() { return *m_tips; }
     const platform::form::FormDesign& Design() const { return m_design; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The form behind a window of this class; null for any other window.
+    static WinForm* FormOf(HWND window);
     void CreateControls();
     void UpdateFont();
 
@@ -52,6 +76,10 @@ private:
     HFONT m_font = nullptr;
     std::vector<HWND> m_controls; // in the design's order
     Tooltips* m_tips = nullptr;
+    WinAccelerators m_keys;
+    HWND m_keyList = nullptr;
+    HWND m_lastFocus = nullptr;
+    std::function<void(std::size_t)> m_onKey;
 };
 
 } // namespace tess::win32

@@ -1,6 +1,7 @@
 #include "platform/win32/WinMainWindow.h"
 
 #include "platform/FormEvents.h"
+#include "platform/win32/WinIncoming.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
@@ -28,6 +29,9 @@ WinMainWindow::WinMainWindow(platform::MainWindowEvents& events)
     m_buttons.reserve(6);
     for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
         m_buttons.emplace_back(Control(name), Tips());
+    BindKeys(std::span(platform::keys::kMainWindowKeys), m_events, Control("ListBox1"));
+    // Files and folders dropped from Explorer arrive as WM_DROPFILES.
+    DragAcceptFiles(Window(), TRUE);
 }
 
 void WinMainWindow::PostMinimize()
@@ -85,6 +89,9 @@ LRESULT WinMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             DestroyWindow(Window());
         return 0;
     }
+    case WM_DROPFILES:
+        m_events.OnDropFiles(TakeDroppedFiles(reinterpret_cast<HDROP>(wParam)));
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

@@ -66,7 +66,7 @@ void WinPlatform::Run(platform::MainWindowView& mainWindow)
     UpdateWindow(window);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (PressFocusedButton(message))
+        if (PressFocusedButton(message) || WinForm::TranslateKeys(message))
             continue;
         // Tab, Shift+Tab and Space move and press as in a dialog.
         const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;

@@ -24,6 +24,7 @@ WinProgressWindow::WinProgressWindow(platform::ProgressWindowEvents& events, HWN
     m_labelPlaces = platform::form::FitProgressLabels(
         [this](std::string_view text) { return TextWidth(ToWide(FromUtf8(text))); }, LineHeight());
     Layout();
+    BindKeys(std::span(platform::keys::kProgressWindowKeys), m_events, nullptr);
 }
 
 platform::form::Rect WinProgressWindow::DesignedPlace(const platform::form::ControlDesign& control) const

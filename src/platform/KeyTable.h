@@ -1,0 +1,42 @@
+// The keys desktop users expect, as data: each does exactly what its button
+// does. Every platform layer turns these tables into its own shortcuts (Qt)
+// or accelerators (Win32), so the keys cannot differ between platforms.
+#pragma once
+
+#include <span>
+
+#include "platform/Platform.h"
+
+namespace tess::platform::keys {
+
+// The keys the tables name; each layer maps them to its own key codes.
+enum class Key { Delete, Insert, Up, Down, Escape, O, S };
+
+// Where a key works: only while the file list has the focus, or anywhere in
+// its window.
+enum class Scope { List, Window };
+
+template <class Events> struct KeyBinding {
+    Key key;
+    bool ctrl;
+    Scope scope;
+    void (Events::*handler)();
+};
+
+using MainWindowKey = KeyBinding<MainWindowEvents>;
+using ProgressWindowKey = KeyBinding<ProgressWindowEvents>;
+
+inline constexpr MainWindowKey kMainWindowKeys[] = {
+    {Key::Delete, false, Scope::List, &MainWindowEvents::OnDelete},
+    {Key::Up, true, Scope::List, &MainWindowEvents::OnUp},
+    {Key::Down, true, Scope::List, &MainWindowEvents::OnDown},
+    {Key::O, true, Scope::Window, &MainWindowEvents::OnClick},
+    {Key::Insert, false, Scope::Window, &MainWindowEvents::OnClick},
+    {Key::S, true, Scope::Window, &MainWindowEvents::OnSaveAs},
+};
+
+inline constexpr ProgressWindowKey kProgressWindowKeys[] = {
+    {Key::Escape, false, Scope::Window, &ProgressWindowEvents::OnCancel},
+};
+
+} // namespace tess::platform::keys

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The Windows program's ways in besides Add, under Wine, as a Windows user
+# meets them: files on the command line (a name with spaces, one beyond
+# ASCII, one whose full path is longer than 260 characters), a folder dropped
+# from a Linux file manager (an XDND drag, which Wine hands over as
+# WM_DROPFILES: its visible files come in natural order, the hidden one
+# stays out), the keys of the list (Ctrl+Down, Ctrl+Up, Delete), Insert and
+# Ctrl+O (Add), Ctrl+S (Save As), and Escape in the progress window, which
+# asks the break question. A drop during the join adds nothing and shows
+# nothing. Each output is compared with the inputs joined in the expected
+# order.
+#
+# Usage: test_ways_in.sh <tessaline.exe> <hold_open.exe>
+set -u
+test_name=wine_ways_in
+source "$(dirname "$0")/wine-display.sh"
+
+binary=${1:-}
+hold_open=${2:-}
+if [ ! -f "$binary" ] || [ ! -f "$hold_open" ]; then
+    fail "usage: $0 <tessaline.exe> <hold_open.exe>"
+fi
+drop_tool="$here/xdnd_drop.py"
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || fail "python3's Xlib is missing (package: python3-xlib)"
+prepare_wine_test
+# Names beyond ASCII reach Wine's command line in the locale's encoding.
+export LC_ALL=C.UTF-8
+
+step="make the inputs"
+inputs="$work/in"
+deep="$inputs/$(printf 'a%.0s' {1..90})/$(printf 'b%.0s' {1..90})/$(printf 'c%.0s' {1..90})"
+mkdir -p "$deep" "$inputs/parts"
+head -c 70000 /dev/urandom >"$inputs/two words.bin"
+printf 'gr\xc3\xbc\xc3\x9fe\n' >"$inputs/grüße.bin"
+printf 'far away\n' >"$deep/long part.bin"
+printf 'four\n' >"$inputs/four.bin"
+for name in part10 part2 part1; do
+    printf '%s\n' "$name" >"$inputs/parts/$name"
+done
+# Wine shows files whose names begin with a dot as hidden.
+printf 'hidden\n' >"$inputs/parts/.part0"
+head -c 4096 /dev/urandom >"$inputs/slow.bin"
+truncate -s 160M "$inputs/slow.bin"
+long_name="${deep#"$inputs/"}/long part.bin"
+[ ${#deep} -gt 260 ] || fail "the long path is only ${#deep} characters"
+
+step="start the program with three files on its command line"
+start_program "$binary" "$inputs" "two words.bin" "grüße.bin" "$long_name"
+
+no_box() {
+    local title
+    for title in Tessaline "Tessaline - Error" Info; do
+        shown "$title" && fail "an unexpected '$title' box is open"
+    done
+    return 0
+}
+keys() {
+    xdotool key --delay 200 "$@"
+    sleep 0.4
+}
+# Answers the dialog or box with this title: types the text (if any), then
+# presses the key.
+answer() {
+    local title=$1 text=$2 key=${3:-Return}
+    window "$title" 20 >/dev/null || fail "no '$title' window within 20 s"
+    sleep 0.8
+    [ -n "$text" ] && xdotool type --delay 20 "$text"
+    xdotool key "$key"
+    for _ in $(seq 100); do
+        shown "$title" || return 0
+        sleep 0.1
+    done
+    fail "the '$title' window did not close after $key"
+}
+drop() { # drops paths on the middle of the list
+    /usr/bin/python3 "$drop_tool" "$main" $((frame + 150)) $((top + 200)) "$@" >>"$work/drop.log" 2>&1 ||
+        fail "the drop was not taken: $(tail -n 1 "$work/drop.log")"
+}
+expect_output() { # the output, then the inputs it must be joined from
+    local output=$1
+    shift
+    cat "$@" | cmp - "$output" || fail "$(basename "$output") is not the inputs joined in the expected order"
+}
+
+step="drop the folder of parts on the list"
+drop "$inputs/parts"
+sleep 1
+no_box
+# two words, grüße, long part, part1, part2, part10
+
+step="the keys of the list"
+xdotool mousemove --window "$main" $((frame + 60)) $((top + 14)) click 1
+sleep 0.3
+keys Home ctrl+Down
+# grüße, two words, long part, part1, part2, part10 (two words selected)
+keys End ctrl+Up
+# grüße, two words, long part, part1, part10, part2 (part10 selected)
+keys Up Delete
+# grüße, two words, long part, part10, part2
+no_box
+
+step="Insert opens the open dialog; Escape closes it"
+keys Insert
+answer Open "" Escape
+step="Ctrl+O adds a file through the open dialog"
+keys ctrl+o
+# The dialog opens in the folder of the last files added: the dropped one's.
+window Open 20 >/dev/null || fail "no 'Open' window within 20 s"
+sleep 0.8
+xdotool type --delay 20 ".."
+xdotool key Return
+sleep 0.8
+answer Open '"four.bin"'
+# grüße, two words, long part, part10, part2, four
+
+step="Ctrl+S saves"
+keys ctrl+s
+answer "Save As" "joined.bin"
+answer Info ""
+expect_output "$inputs/joined.bin" "$inputs/grüße.bin" "$inputs/two words.bin" "$deep/long part.bin" \
+    "$inputs/parts/part10" "$inputs/parts/part2" "$inputs/four.bin"
+
+step="a slow join, broken with Escape"
+# Clear All, then the slow file dropped on its own.
+xdotool mousemove --window "$main" $((frame + 457)) $((top + 388)) click 1
+sleep 0.4
+drop "$inputs/slow.bin"
+"$wine_exe" "$hold_open" "$(windows_path "$inputs/slow.bin")" 120 >"$work/hold.log" 2>&1 &
+hold_pid=$!
+for _ in $(seq 100); do
+    grep -q held "$work/hold.log" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q held "$work/hold.log" || fail "hold_open did not open slow.bin"
+keys ctrl+s
+answer "Save As" "broken.bin"
+progress=$(window 'Joinng progress' 20) || fail "no progress window within 20 s"
+sleep 0.5
+step="a drop during the join adds nothing and shows nothing"
+drop "$inputs/four.bin"
+sleep 1
+no_box
+step="Escape in the progress window, answered No"
+xdotool mousemove --window "$progress" 30 40 click 1
+keys Escape
+answer Tessaline "" n
+xdotool search --onlyvisible --name '^Joinng progress$' >/dev/null || fail "the join ended after No"
+step="Escape in the progress window, answered Yes"
+xdotool mousemove --window "$progress" 30 40 click 1
+keys Escape
+answer Tessaline "" y
+answer Info "" Return
+kill "$hold_pid" 2>/dev/null
+wait "$hold_pid" 2>/dev/null
+size=$(stat -c %s "$inputs/broken.bin")
+[ "$size" -lt $((160 * 1024 * 1024)) ] || fail "the broken join wrote the whole input ($size bytes)"
+
+step="the list after the join holds the slow file only"
+xdotool mousemove --window "$main" $((frame + 60)) $((top + 14)) click 1
+keys ctrl+s
+answer "Save As" "after.bin"
+answer Info "" Return 60
+expect_output "$inputs/after.bin" "$inputs/slow.bin"
+
+close_program
+echo "$test_name: PASS"

@@ -1,0 +1,85 @@
+// Names as they come in from Explorer: made whole against the current folder
+// whatever their length, and a folder's listing without the files Windows
+// marks hidden or system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win32/WinFiles.h"
+#include "platform/win32/WinText.h"
+
+namespace tess::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WinIncomingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("tess-incoming-" + std::to_string(GetCurrentProcessId()));
+        fs::create_directories(m_dir);
+        m_saved = fs::current_path();
+        fs::current_path(m_dir);
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_saved);
+        fs::remove_all(m_dir);
+    }
+    WideString Under(const std::wstring& name) const { return FromWide((m_dir / name).wstring().c_str()); }
+
+    fs::path m_dir;
+    fs::path m_saved;
+};
+
+TEST_F(WinIncomingTest, FullPathMakesNamesWholeAgainstTheCurrentFolder)
+{
+    const std::wstring longName(300, L'x');
+    const struct {
+        WideString given;
+        WideString expected;
+    } cases[] = {
+        {u"", u""},
+        {u"two words.bin", Under(L"two words.bin")},
+        {u"gr\u00fc\u00dfe.bin", Under(L"gr\u00fc\u00dfe.bin")},
+        {u"sub\\..\\a.bin", Under(L"a.bin")},
+        {u"sub/b.bin", Under(L"sub\\b.bin")},
+        {FromWide(longName.c_str()), Under(longName)},
+        {u"C:\\x\\..\\y.bin", u"C:\\y.bin"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToUtf8(FullPath(c.given)), ToUtf8(c.expected)) << ToUtf8(c.given);
+}
+
+TEST_F(WinIncomingTest, FolderListingLeavesOutHiddenAndSystemFiles)
+{
+    const struct {
+        const wchar_t* name;
+        DWORD attributes;
+        bool listed;
+    } cases[] = {
+        {L"part1", FILE_ATTRIBUTE_NORMAL, true},
+        {L"part2", FILE_ATTRIBUTE_READONLY, true},
+        {L"part3", FILE_ATTRIBUTE_HIDDEN, false},
+        {L"desktop.ini", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+        {L"Thumbs.db", FILE_ATTRIBUTE_SYSTEM, false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(m_dir / c.name) << "x";
+        ASSERT_TRUE(SetFileAttributesW((m_dir / c.name).c_str(), c.attributes));
+    }
+    WinFileSystem files;
+    const auto listed = files.ListRegularFiles(FromWide(m_dir.wstring().c_str()));
+    ASSERT_TRUE(listed.has_value());
+    for (const auto& c : cases) {
+        const bool found = std::find(listed->begin(), listed->end(), Under(c.name)) != listed->end();
+        EXPECT_EQ(found, c.listed) << ToUtf8(FromWide(c.name));
+        SetFileAttributesW((m_dir / c.name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+} // namespace
+} // namespace tess::win32
