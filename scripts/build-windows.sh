@@ -3,6 +3,8 @@
 # statically linked, after installing what is missing:
 #   build-windows/win64/tessaline.exe  (x86-64)
 #   build-windows/win32/tessaline.exe  (32-bit x86)
+# and their installers, the portable zip and its manifests in
+# build-windows/packages/ (scripts/package-windows.sh).
 # With --tests, the 64-bit build also makes the unit tests and benchmarks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,3 +25,4 @@ build win32 i686 OFF
 for folder in win64 win32; do
   echo "build-windows/$folder/tessaline.exe: $(stat -c %s "$root/build-windows/$folder/tessaline.exe") bytes"
 done
+bash "$root/scripts/package-windows.sh"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Packs the cross-built Windows programs (scripts/build-windows.sh makes them
+# first): an MSI installer for each of the 64- and 32-bit programs (wixl,
+# from Debian's msitools), a portable zip of the 64-bit program, and the
+# winget and Scoop manifests for that zip, all in build-windows/packages/.
+# An MSI and not a self-extracting program: Windows' own installer service
+# installs it per user without administrator rights, upgrades and removes
+# it, and Wine's 64-bit msiexec runs it in the tests, where a 32-bit
+# installer program could not start.
+#
+# Usage: package-windows.sh [VERSION]   (default: the project's version)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+builds="$root/build-windows"
+out="$builds/packages"
+version=${1:-$(sed -n 's/^project(Tessaline VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")}
+[[ -n "$version" ]] || { echo "cannot read the project's version" >&2; exit 1; }
+mkdir -p "$out"
+
+for folder in win64 win32; do
+  arch=x64
+  [[ $folder == win32 ]] && arch=x86
+  target="$out/tessaline-$version-$folder.msi"
+  bash "$root/scripts/build-msi.sh" "$builds/$folder/tessaline.exe" "$arch" "$version" "$target"
+  echo "build-windows/packages/${target##*/}: $(stat -c %s "$target") bytes"
+done
+
+zipName="tessaline-$version-win64.zip"
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+cp "$builds/win64/tessaline.exe" "$staging/"
+cp "$root/LICENSE" "$staging/LICENSE.txt"
+rm -f "$out/$zipName"
+(cd "$staging" && zip -q -X "$out/$zipName" tessaline.exe LICENSE.txt)
+echo "build-windows/packages/$zipName: $(stat -c %s "$out/$zipName") bytes"
+
+sha=$(sha256sum "$out/$zipName" | cut -d' ' -f1)
+for template in winget-tessaline.yaml scoop-tessaline.json; do
+  sed -e "s/@VERSION@/$version/g" -e "s/@ZIP@/$zipName/g" -e "s/@ZIP_SHA256@/$sha/g" \
+    "$root/packaging/windows/$template.in" >"$out/$template"
+  echo "build-windows/packages/$template: for $zipName"
+done
