@@ -23,6 +23,7 @@
 
 #include "faultfs/FaultFsMount.h"
 
+#include "gui/EventWaits.h"
 #include "gui/GuiTestMain.h"
 #include "gui/join/JoinFiles.h"
 #include "gui/join/ModalScript.h"
@@ -246,8 +247,10 @@ void JoinTest::refusesEditsSaveCloseAndResizeWhileJoining()
     QCOMPARE(s.List()->currentRow(), 1);
     QVERIFY(s.List()->item(1)->isSelected());
     QVERIFY(!s.window->close());
+    const ResizeRecorder resizes(s.window);
     s.window->resize(size + QSize(100, 60));
-    QTest::qWait(50);
+    // The new size reaches the window, which then goes back to its own.
+    QTRY_VERIFY(resizes.Saw(size + QSize(100, 60)));
     QTRY_COMPARE(s.window->size(), size);
     QVERIFY(s.window->isVisible());
     QVERIFY2(s.form.Joining, "the join ended before the refusals were checked");
@@ -281,7 +284,7 @@ void JoinTest::breakQuestionAnsweredNoGoesOn()
     script.Then(ModalScript::While(
         [&] {
             doneWhenAsked = s.form.Join.DoneBytes;
-            QTest::qWait(100);
+            QVERIFY(LetOneMsTimersFire(50));
             doneBeforeAnswer = s.form.Join.DoneBytes;
         },
         ModalScript::Press(QMessageBox::No)));

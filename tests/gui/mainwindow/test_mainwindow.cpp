@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "common/DirectoryMemory.h"
+#include "gui/EventWaits.h"
 #include "gui/GuiTestMain.h"
 #include "gui/mainwindow/BoxAnswerer.h"
 #include "platform/qt/QtApplication.h"
@@ -376,8 +377,10 @@ void MainWindowTest::resizeRefusedWhileJoining()
     const QRect listBefore = Child<QListWidget>(form, "ListBox1")->geometry();
 
     auto join = std::make_unique<JoinInProgress>(platform, form);
+    const ResizeRecorder resizes(window);
     window->resize(before + QSize(120, 90));
-    QTest::qWait(50);
+    // The new size reaches the window, which then goes back to its own.
+    QTRY_VERIFY(resizes.Saw(before + QSize(120, 90)));
     QTRY_COMPARE(window->size(), before);
     QCOMPARE(Child<QListWidget>(form, "ListBox1")->geometry(), listBefore);
     // Moving is still allowed.
@@ -401,15 +404,15 @@ void MainWindowTest::maximiseRefusedWhileJoining()
 
     auto join = std::make_unique<JoinInProgress>(platform, form);
     window->showMaximized();
+    // The maximise reaches the window at once; the window then restores itself.
+    QVERIFY(window->isMaximized());
     QTRY_VERIFY(!window->isMaximized());
-    QTest::qWait(50);
     QTRY_COMPARE(window->size(), before);
 
     join.reset();
     window->showMaximized();
-    QTest::qWait(50);
-    QTRY_VERIFY(window->isMaximized());
-    QVERIFY(window->size() != before);
+    QTRY_VERIFY(window->size() != before);
+    QVERIFY(window->isMaximized());
 }
 
 void MainWindowTest::directoryMemoryRoundTrip_data()
@@ -526,7 +529,7 @@ void MainWindowTest::timerTicksWhileBoxIsOpen()
     QVERIFY2(ticksBeforeClose > ticksWhenOpen + 10,
              qPrintable(QStringLiteral("%1 -> %2").arg(ticksWhenOpen).arg(ticksBeforeClose)));
     const int stopped = ticks;
-    QTest::qWait(30);
+    QVERIFY(LetOneMsTimersFire(20));
     QCOMPARE(ticks, stopped);
 }
 
