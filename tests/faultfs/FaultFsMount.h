@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -26,8 +27,13 @@ public:
     }
     ~FaultFsMount()
     {
-        if (m_mounted)
-            ::umount2(m_mountPoint.c_str(), MNT_DETACH);
+        if (!m_mounted || ::umount2(m_mountPoint.c_str(), MNT_DETACH) == 0)
+            return;
+        // Only root may unmount directly; a user's FUSE mount is undone by
+        // fusermount3, lazily like the detach above.
+        const std::string command = "fusermount3 -u -z '" + m_mountPoint + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "FaultFsMount: cannot unmount %s\n", m_mountPoint.c_str());
     }
     FaultFsMount(const FaultFsMount&) = delete;
     FaultFsMount& operator=(const FaultFsMount&) = delete;

@@ -1,6 +1,7 @@
 // Both windows at scale factor 2, as on a high-resolution screen: drawn at
 // twice the pixels, with every caption fitting its control. Pictures of both
-// are kept in the build folder (hidpi-main-window.png, hidpi-progress.png).
+// are kept beside the test program, in the build folder (hidpi-main-window.png,
+// hidpi-progress.png), wherever it was started from.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
@@ -70,7 +71,7 @@ private slots:
 
 void HiDpiTest::bothWindowsAtScale2()
 {
-    const QString pictures = QDir::currentPath();
+    const QString pictures = QCoreApplication::applicationDirPath();
     ScratchFolder scratch;
     QByteArray joined;
     const QStringList inputs = scratch.SmallFiles(2000, joined);
