@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs each one on its
-# seeds and then on new inputs, printing how many inputs each ran. A broken
-# rule stops the run with the input kept under build-fuzz/found/.
+# seeds and then on new inputs, printing how many inputs each ran and in how
+# many seconds. A broken rule stops the run with the input kept under
+# build-fuzz/found/.
 #
-#   test-fuzz.sh                 a bounded number of inputs each, about a minute in all
+#   test-fuzz.sh                 a fixed number of inputs each, some seconds in all
 #   test-fuzz.sh --seconds N     each target for N seconds instead, for a longer hunt
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
-# Inputs per target for the bounded run: about fifteen seconds each here.
+# Inputs per target for the bounded run: enough to pass the seeds and reach
+# new branches, few enough for the test command.
 declare -A runs=(
   [fuzz_list_text]=30000
   [fuzz_name_extraction]=80000
@@ -36,6 +38,7 @@ for target in "${targets[@]}"; do
   scratch="$build/corpus/$target"
   mkdir -p "$scratch"
   log="$build/$target.log"
+  started=$SECONDS
   if ! "$build/tests/fuzz/$target" "${limit[@]}" -max_len=4096 -print_final_stats=1 \
     -artifact_prefix="$build/found/$target-" "$scratch" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
     tail -n 40 "$log"
@@ -43,5 +46,5 @@ for target in "${targets[@]}"; do
     exit 1
   fi
   inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  echo "$target: $inputs inputs, no rule broken"
+  echo "$target: $inputs inputs in $((SECONDS - started)) s, no rule broken"
 done
