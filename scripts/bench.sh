@@ -7,7 +7,8 @@
 # benchmark (--size-mib N or --size-mb N, --runs N, --dir FOLDER, --parts
 # large,fixed,small,ticks,sizepass,idle, --copy kernel|splice). Then the
 # soak: 1,000 joins in one process on the offscreen platform, printing the
-# growth of memory and of open file descriptors.
+# growth of memory and of open file descriptors. Last, the Windows program
+# under Wine against copy /b (scripts/bench-windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" bench
@@ -34,3 +35,6 @@ fi
 
 echo "# soak, offscreen"
 QT_QPA_PLATFORM=offscreen "$root/build-release/bench/tessaline_soak" 2> >(quiet)
+
+echo "# the Windows program under Wine, against cmd's copy /b"
+bash "$root/scripts/bench-windows.sh"

@@ -134,13 +134,7 @@ step="a slow join, the break question answered No, then Yes"
 click_button ClearAll
 click_button Add
 answer_file_dialog Open '"slow.bin"'
-"$wine_exe" "$hold_open" "$(windows_path "$inputs/slow.bin")" 120 >"$work/hold.log" 2>&1 &
-hold_pid=$!
-for _ in $(seq 100); do
-    grep -q held "$work/hold.log" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q held "$work/hold.log" || fail "hold_open did not open slow.bin"
+hold_file "$hold_open" "$inputs/slow.bin"
 click_button SaveAs
 answer_file_dialog "Save As" .. out "joined result.bin"
 answer_box Tessaline y

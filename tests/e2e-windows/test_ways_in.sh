@@ -125,13 +125,7 @@ step="a slow join, broken with Escape"
 xdotool mousemove --window "$main" $((frame + 457)) $((top + 388)) click 1
 sleep 0.4
 drop "$inputs/slow.bin"
-"$wine_exe" "$hold_open" "$(windows_path "$inputs/slow.bin")" 120 >"$work/hold.log" 2>&1 &
-hold_pid=$!
-for _ in $(seq 100); do
-    grep -q held "$work/hold.log" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q held "$work/hold.log" || fail "hold_open did not open slow.bin"
+hold_file "$hold_open" "$inputs/slow.bin"
 keys ctrl+s
 answer "Save As" "broken.bin"
 progress=$(window 'Joinng progress' 20) || fail "no progress window within 20 s"

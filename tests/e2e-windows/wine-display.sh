@@ -37,7 +37,7 @@ prepare_wine_test() {
     export WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
     app_pid=
     trap 'cleanup_wine_test' EXIT
-    start_virtual_display || fail "Xvfb did not start"
+    start_virtual_display "${screen_size:-1280x800x24}" || fail "Xvfb did not start"
     # A keyboard with keys for "ü" and "ß", so that names beyond ASCII can be
     # typed: Wine reads the layout when a program starts.
     setxkbmap -layout de 2>/dev/null || fail "cannot set the keyboard layout (package: x11-xkb-utils)"
@@ -66,7 +66,8 @@ cleanup_wine_test() {
 
 # Starts the program in a folder, with any further arguments on its command
 # line, and waits for its main window; `main` is its id, `frame` the width of
-# its frame and `top` the height above its client area.
+# its frame and `top` the height above its client area, in screen pixels;
+# `scale` (1 unless set) is the screen's pixels per designed pixel.
 # shellcheck disable=SC2034 # frame and top are for the test that sources this
 start_program() {
     local binary=$1 folder=$2
@@ -77,8 +78,8 @@ start_program() {
     [ -n "$main" ] || fail "no main window named 'Tessaline' within 60 s"
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$main")"
-    frame=$(((WIDTH - 561) / 2))
-    top=$((HEIGHT - 429 - frame))
+    frame=$(((WIDTH - 561 * ${scale:-1}) / 2))
+    top=$((HEIGHT - 429 * ${scale:-1} - frame))
 }
 
 # Closes the main window with Alt+F4; the program must end with exit code 0.
@@ -125,4 +126,17 @@ window() {
 # True while a window with this title, other than the main window, is shown.
 shown() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qvx "$main"
+}
+
+# Has hold_open keep a file open for two minutes, refusing others the right
+# to write to it, and waits until it does; `hold_pid` is its process.
+# shellcheck disable=SC2034 # hold_pid is for the test that sources this
+hold_file() {
+    "$wine_exe" "$1" "$(windows_path "$2")" 120 >"$work/hold.log" 2>&1 &
+    hold_pid=$!
+    for _ in $(seq 100); do
+        grep -q held "$work/hold.log" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "hold_open did not open $2"
 }

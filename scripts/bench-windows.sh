@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The Windows program's join against `cmd /c copy /b` of the same three parts
+# under the same Wine, in one run: prints win_join_vs_copy_b and the times
+# behind it, for the 64-bit program, and for the 32-bit one where the kernel
+# runs 32-bit programs (and 32-bit Wine is installed). Arguments: the size
+# of each part in MB (300) and the runs of each (3).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+builds="$root/build-windows"
+part_mb=${1:-300}
+runs=${2:-3}
+bash "$root/scripts/install-deps.sh" windows
+
+build_bench() {
+  local folder=$1 arch=$2
+  cmake -S "$root" -B "$builds/$folder" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_BENCH=ON >/dev/null
+  cmake --build "$builds/$folder" -j "$(nproc)" --target bench_join_vs_copy >/dev/null
+}
+
+export WINEPREFIX="$builds/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=scripts/virtual-display.sh
+source "$root/scripts/virtual-display.sh"
+start_virtual_display
+trap 'wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
+[[ -f "$WINEPREFIX/system.reg" ]] || wineboot -i >/dev/null 2>&1 || true
+
+echo "# the 64-bit Windows program under Wine"
+build_bench win64 x86_64
+wine "$builds/win64/bench/win32/bench_join_vs_copy.exe" "$part_mb" "$runs"
+
+echo "# the 32-bit Windows program under Wine"
+if ! bash "$root/scripts/runs-32bit.sh"; then
+  echo "win32_join_vs_copy_b: skipped: this kernel does not run 32-bit programs"
+elif [[ ! -x /usr/lib/wine/wine ]]; then
+  echo "win32_join_vs_copy_b: skipped: 32-bit Wine (wine32:i386) is not installed"
+else
+  build_bench win32 i686
+  WINE=/usr/lib/wine/wine
+  "$WINE" "$builds/win32/bench/win32/bench_join_vs_copy.exe" "$part_mb" "$runs" | sed 's/^win_/win32_/'
+fi
