@@ -1,0 +1,70 @@
+#include "fake/FakeChecks.h"
+
+#include <algorithm>
+
+#include "fake/FakePlatform.h"
+
+namespace tess::fake {
+
+namespace {
+
+class FakeHashRun : public platform::HashRun {
+public:
+    FakeHashRun(FakeChecks& owner, std::uint64_t size, std::optional<std::string> digest)
+        : m_owner(owner), m_size(size), m_digest(std::move(digest))
+    {
+        ++m_owner.hashesAlive;
+    }
+    ~FakeHashRun() override { --m_owner.hashesAlive; }
+
+    platform::HashProgress Poll() override
+    {
+        m_done = std::min(m_size, m_done + m_owner.bytesPerPoll);
+        platform::HashProgress progress;
+        progress.bytesDone = m_done;
+        progress.finished = m_done == m_size;
+        if (progress.finished)
+            progress.digest = m_digest;
+        return progress;
+    }
+
+private:
+    FakeChecks& m_owner;
+    std::uint64_t m_size;
+    std::uint64_t m_done = 0;
+    std::optional<std::string> m_digest;
+};
+
+char16_t Folded(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+} // namespace
+
+platform::VolumeFacts FakeChecks::VolumeOf(const WideString& path)
+{
+    volumeQueries.push_back(path);
+    return volume;
+}
+
+bool FakeChecks::SameFileName(const WideString& a, const WideString& b)
+{
+    if (!ignoreCase)
+        return a == b;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char16_t x, char16_t y) { return Folded(x) == Folded(y); });
+}
+
+std::unique_ptr<platform::HashRun> FakeChecks::StartHash(const WideString& name, platform::HashKind kind)
+{
+    hashesStarted.emplace_back(name, kind);
+    std::optional<std::string> digest;
+    if (const auto found = digests.find({name, kind}); found != digests.end())
+        digest = found->second;
+    const FakeFile* file = m_files.Find(name);
+    const std::uint64_t size = !file ? 0 : file->reportedSize ? *file->reportedSize : file->bytes.size();
+    return std::make_unique<FakeHashRun>(*this, size, std::move(digest));
+}
+
+} // namespace tess::fake

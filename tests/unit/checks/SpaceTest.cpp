@@ -1,0 +1,68 @@
+// Sizes as the messages show them, and when the output's volume can take a
+// join.
+#include <gtest/gtest.h>
+
+#include "join/SizeText.h"
+#include "join/SpaceRules.h"
+
+namespace tess {
+namespace {
+
+constexpr std::uint64_t kGiB = 1ull << 30;
+constexpr std::uint64_t kFatLimit = 4 * kGiB - 1;
+
+TEST(SizeText, OneDecimalInThousands)
+{
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {999, "999 bytes"},
+        {1000, "1.0 kB"},
+        {1049, "1.0 kB"},
+        {1050, "1.1 kB"}, // half rounds up
+        {999'949, "999.9 kB"},
+        {999'950, "1.0 MB"}, // never "1000.0 kB"
+        {1'500'000'000, "1.5 GB"},
+        {kFatLimit, "4.3 GB"},
+        {5 * kGiB, "5.4 GB"},
+        {18'446'744'073'709'551'615ull, "18.4 EB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(SizeText(bytes), text) << bytes;
+}
+
+TEST(SpaceRules, RefusesBeyondTheLimitAndAsksWhenShort)
+{
+    struct Case {
+        const char* what;
+        std::uint64_t total;
+        std::uint64_t overwritten;
+        platform::VolumeFacts volume;
+        SpaceVerdict verdict;
+    };
+    const Case cases[] = {
+        {"nothing known", 100 * kGiB, 0, {}, SpaceVerdict::Fits},
+        {"room enough", 100, 0, {1000, {}}, SpaceVerdict::Fits},
+        {"exactly the free space", 1000, 0, {1000, {}}, SpaceVerdict::Fits},
+        {"one byte short", 1001, 0, {1000, {}}, SpaceVerdict::ShortOfSpace},
+        {"the overwritten file's space comes free", 1500, 600, {1000, {}}, SpaceVerdict::Fits},
+        {"still short with it", 1500, 400, {1000, {}}, SpaceVerdict::ShortOfSpace},
+        {"an overwritten file larger than the join", 10, 5000, {0, {}}, SpaceVerdict::Fits},
+        {"no free space at all", 1, 0, {0, {}}, SpaceVerdict::ShortOfSpace},
+        {"FAT at its limit", kFatLimit, 0, {{}, kFatLimit}, SpaceVerdict::Fits},
+        {"FAT one byte beyond", kFatLimit + 1, 0, {{}, kFatLimit}, SpaceVerdict::BeyondFileSizeLimit},
+        {"the limit goes before free space", 5 * kGiB, 0, {1, kFatLimit}, SpaceVerdict::BeyondFileSizeLimit},
+        {"overwriting does not lift the limit",
+         5 * kGiB,
+         5 * kGiB,
+         {100 * kGiB, kFatLimit},
+         SpaceVerdict::BeyondFileSizeLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(JudgeSpace(c.total, c.overwritten, c.volume), c.verdict);
+    }
+}
+
+} // namespace
+} // namespace tess
