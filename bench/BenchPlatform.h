@@ -71,6 +71,7 @@ public:
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
     platform::SettingsStore& Settings() override { return m_real.Settings(); }
     platform::FileSystem& Files() override;
+    platform::CheckCalls& Checks() override { return m_real.Checks(); }
     double Time() override { return m_real.Time(); }
     bool GetVersion(int& major, int& minor) override { return m_real.GetVersion(major, minor); }
 

@@ -7,7 +7,7 @@
 // `name: value unit` line per figure; asserts nothing.
 //
 //   tessaline_bench [--size-mib N | --size-mb N] [--runs N] [--dir FOLDER]
-//                   [--parts large,fixed,small,ticks,sizepass,idle] [--file-systems]
+//                   [--parts large,fixed,small,ticks,sizepass,verify,idle] [--file-systems]
 //                   [--copy kernel|splice]
 #include <QApplication>
 #include <QDir>
@@ -33,6 +33,7 @@
 #include "BenchPlatform.h"
 #include "FileSystemImage.h"
 #include "ProcessFigures.h"
+#include "VerifyBenchmark.h"
 #include "common/Unit3.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/qt/QtPlatform.h"
@@ -46,7 +47,7 @@ struct Options {
     std::uint64_t partBytes = 512ULL << 20;
     int runs = 7;
     std::string dir;
-    std::string parts = "large,fixed,small,ticks,sizepass,idle";
+    std::string parts = "large,fixed,small,ticks,sizepass,verify,idle";
     bool fileSystems = false;
     std::string copy = "kernel";
 };
@@ -568,6 +569,9 @@ int main(int argc, char** argv)
         TicksAgainstListLength(form, platform, options, dir);
     if (Wanted(options, "sizepass"))
         SizePass(form, platform, options, dir);
+    // The check after a join, on a 1 GB output.
+    if (Wanted(options, "verify"))
+        VerifyAgainstSha256sum(form, platform, 1'000'000'000, options.runs, dir, g_prefix);
     if (options.fileSystems) {
         if (::geteuid() == 0)
             FileSystems(form, platform, options, dir);

@@ -1,6 +1,7 @@
 #include "join/JoinFinish.h"
 
 #include "common/Unit3.h"
+#include "join/OutputCheck.h"
 #include "join/ProgressTexts.h"
 #include "shell/Unit1.h"
 #include "shell/Unit2.h"
@@ -47,9 +48,12 @@ void FinishJoin(TForm1& form)
             return;
         }
     }
+    const WideString inputs = std::move(form.Join.ListCopy);
     ReleaseJoin(form);
     EndMessageText(form, form.Join.JoinCancelled);
     form.Platform.ShowMessageBox(AnsiToWide(form.Join.TextBuffer), AnsiToWide("Info"), MessageStyle::Ok);
+    if (!form.Join.JoinCancelled)
+        StartOutputCheck(form, inputs);
 }
 
 void StopJoin(TForm1& form, const WideString& text)

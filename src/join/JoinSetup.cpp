@@ -4,6 +4,8 @@
 #include "join/Launch.h"
 #include "join/OutputChoice.h"
 #include "join/OutputIdentity.h"
+#include "join/OutputSpace.h"
+#include "join/PartsQuestion.h"
 #include "join/Probe.h"
 #include "join/SetupReports.h"
 #include "join/SizePass.h"
@@ -40,9 +42,13 @@ void TForm1::OnSaveAs()
         ShowMessage(Platform, "Empty file list.", "Tessaline - Error", MessageStyle::Ok);
         return;
     }
+    if (!ConfirmNumberedParts(*this, listText))
+        return;
     if (!ChooseOutput(*this))
         return;
     if (RefuseOutputAmongInputs(*this, listText))
+        return;
+    if (!ConfirmOutputSpace(*this, listText))
         return;
 
     platform::FileSystem& files = Platform.Files();

@@ -35,6 +35,8 @@ inline constexpr int No = 7;
 
 namespace platform {
 
+class CheckCalls;
+
 class Control {
 public:
     virtual ~Control() = default;
@@ -273,6 +275,8 @@ public:
 
     virtual SettingsStore& Settings() = 0;
     virtual FileSystem& Files() = 0;
+    // Free space, size limits, name comparison and hashing (CheckCalls.h).
+    virtual CheckCalls& Checks() = 0;
     // The local time of day as a fraction of a day, in whole milliseconds.
     virtual double Time() = 0;
     // The operating system's version; false when it cannot be told.

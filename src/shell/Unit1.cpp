@@ -3,6 +3,7 @@
 #include "common/DirectoryMemory.h"
 #include "common/Messages.h"
 #include "common/Unit3.h"
+#include "join/OutputCheck.h"
 
 namespace tess {
 

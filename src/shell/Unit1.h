@@ -11,6 +11,7 @@
 namespace tess {
 
 class TForm2;
+class OutputCheck;
 
 class TForm1 : public platform::MainWindowEvents {
 public:
@@ -53,6 +54,8 @@ public:
     // The join in progress and the timer that drives it.
     JoinState Join;
     std::unique_ptr<platform::Timer> JoinTimer;
+    // The check of the last output against its checksum, kept once it ended.
+    std::unique_ptr<OutputCheck> Check;
 
     // Handlers.
     void OnClick() override; // "Add"

@@ -80,12 +80,13 @@ private:
 FakeTimer::FakeTimer(FakePlatform& owner, std::function<void()> onTick) : platform(owner), tick(std::move(onTick))
 {
     platform.timer = this;
+    platform.liveTimers.push_back(this);
 }
 
 FakeTimer::~FakeTimer()
 {
-    if (platform.timer == this)
-        platform.timer = nullptr;
+    std::erase(platform.liveTimers, this);
+    platform.timer = platform.liveTimers.empty() ? nullptr : platform.liveTimers.back();
 }
 
 // ---- settings

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fake/FakeChecks.h"
 #include "platform/Platform.h"
 
 namespace tess::fake {
@@ -338,6 +339,7 @@ public:
 
     platform::SettingsStore& Settings() override { return settings; }
     platform::FileSystem& Files() override { return files; }
+    platform::CheckCalls& Checks() override { return checks; }
     double Time() override;
     bool GetVersion(int& major, int& minor) override;
 
@@ -382,11 +384,14 @@ public:
     // The version the system reports; nullopt makes the query fail.
     std::optional<std::pair<int, int>> version = std::pair{6, 2};
 
+    // The last timer made that is still alive: the one Tick() runs.
     FakeTimer* timer = nullptr;
+    std::vector<FakeTimer*> liveTimers;
     int timersCreated = 0;
 
     FakeSettings settings;
     FakeFileSystem files;
+    FakeChecks checks{files};
 
     WideString title;
     int initializeCalls = 0;

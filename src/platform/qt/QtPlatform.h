@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/Platform.h"
+#include "platform/posix/PosixChecks.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/qt/QtSettingsStore.h"
 
@@ -43,6 +44,7 @@ public:
 
     platform::SettingsStore& Settings() override { return m_settings; }
     platform::FileSystem& Files() override { return m_files; }
+    platform::CheckCalls& Checks() override { return m_checks; }
     double Time() override;
     bool GetVersion(int& major, int& minor) override;
 
@@ -56,6 +58,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     QtSettingsStore m_settings;
     posix::PosixFileSystem m_files;
+    posix::PosixChecks m_checks;
 };
 
 } // namespace tess::qt

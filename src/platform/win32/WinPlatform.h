@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/win32/WinApi.h"
+#include "platform/win32/WinChecks.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinRegistry.h"
 
@@ -36,6 +37,7 @@ public:
 
     platform::SettingsStore& Settings() override { return m_registry; }
     platform::FileSystem& Files() override { return m_files; }
+    platform::CheckCalls& Checks() override { return m_checks; }
     double Time() override;
     bool GetVersion(int& major, int& minor) override;
 
@@ -52,6 +54,7 @@ private:
     HWND m_mainWindow = nullptr;
     WinRegistry m_registry;
     WinFileSystem m_files;
+    WinChecks m_checks;
 };
 
 } // namespace tess::win32

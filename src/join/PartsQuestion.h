@@ -1,0 +1,14 @@
+// Before the save dialog: a list of numbered parts that lacks one asks
+// whether to join anyway.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace tess {
+
+class TForm1;
+
+// True when the join goes on: no numbered sequence, a whole one, or "Yes".
+bool ConfirmNumberedParts(TForm1& form, const WideString& listText);
+
+} // namespace tess

@@ -1,0 +1,121 @@
+#include "platform/posix/PosixChecks.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "platform/HashWorker.h"
+#include "platform/Utf.h"
+
+namespace tess::posix {
+
+namespace {
+
+// statfs' f_type of FAT12, FAT16 and FAT32 (the kernel's msdos and vfat).
+constexpr long kMsdosMagic = 0x4d44;
+constexpr std::uint64_t kFatMaxFileSize = 0xFFFFFFFFull;
+
+class EvpDigest : public platform::Digest {
+public:
+    explicit EvpDigest(const EVP_MD* type) : m_context(EVP_MD_CTX_new())
+    {
+        if (!m_context || EVP_DigestInit_ex(m_context, type, nullptr) != 1)
+            throw std::runtime_error("The hash cannot be started.");
+    }
+    ~EvpDigest() override { EVP_MD_CTX_free(m_context); }
+    EvpDigest(const EvpDigest&) = delete;
+    EvpDigest& operator=(const EvpDigest&) = delete;
+
+    void Update(const void* bytes, std::size_t count) override { EVP_DigestUpdate(m_context, bytes, count); }
+    std::string FinishHex() override
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(m_context, digest, &length);
+        return platform::HexOf(digest, length);
+    }
+
+private:
+    EVP_MD_CTX* m_context;
+};
+
+std::unique_ptr<platform::Digest> MakeDigest(platform::HashKind kind)
+{
+    switch (kind) {
+    case platform::HashKind::Crc32:
+        return platform::MakeCrc32Digest();
+    case platform::HashKind::Md5:
+        return std::make_unique<EvpDigest>(EVP_md5());
+    case platform::HashKind::Sha1:
+        return std::make_unique<EvpDigest>(EVP_sha1());
+    case platform::HashKind::Sha256:
+        return std::make_unique<EvpDigest>(EVP_sha256());
+    case platform::HashKind::Sha512:
+        return std::make_unique<EvpDigest>(EVP_sha512());
+    }
+    return nullptr;
+}
+
+class FdReader : public platform::FileReader {
+public:
+    explicit FdReader(int fd) : m_fd(fd) {}
+    ~FdReader() override { close(m_fd); }
+    FdReader(const FdReader&) = delete;
+    FdReader& operator=(const FdReader&) = delete;
+
+    std::int64_t Read(void* buffer, std::uint32_t count) override
+    {
+        ssize_t got;
+        do {
+            got = read(m_fd, buffer, count);
+        } while (got < 0 && errno == EINTR);
+        return got;
+    }
+
+private:
+    int m_fd;
+};
+
+std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name)
+{
+    const int fd = open(platform::ToUtf8(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<FdReader>(fd);
+}
+
+} // namespace
+
+platform::VolumeFacts PosixChecks::VolumeOf(const WideString& path)
+{
+    std::string folder = platform::ToUtf8(path);
+    const auto slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    platform::VolumeFacts facts;
+    struct statvfs space {};
+    if (statvfs(folder.c_str(), &space) == 0)
+        facts.freeBytes = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+    struct statfs system {};
+    if (statfs(folder.c_str(), &system) == 0 && system.f_type == kMsdosMagic)
+        facts.maxFileSize = kFatMaxFileSize;
+    return facts;
+}
+
+std::unique_ptr<platform::HashRun> PosixChecks::StartHash(const WideString& name, platform::HashKind kind)
+{
+    return std::make_unique<platform::ThreadedHashRun>(OpenRegular(name), MakeDigest(kind));
+}
+
+} // namespace tess::posix

@@ -1,0 +1,147 @@
+#include "platform/win32/WinChecks.h"
+
+// <bcrypt.h> needs the types of <windows.h> before it.
+#include "platform/win32/WinApi.h"
+
+#include <bcrypt.h>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/HashWorker.h"
+#include "platform/win32/WinFiles.h"
+#include "platform/win32/WinText.h"
+
+namespace tess::win32 {
+
+namespace {
+
+constexpr std::uint64_t kFatMaxFileSize = 0xFFFFFFFFull;
+
+class BCryptDigest : public platform::Digest {
+public:
+    explicit BCryptDigest(const wchar_t* algorithm)
+    {
+        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&m_algorithm, algorithm, nullptr, 0)) ||
+            !BCRYPT_SUCCESS(BCryptCreateHash(m_algorithm, &m_hash, nullptr, 0, nullptr, 0, 0)))
+            throw std::runtime_error("The hash cannot be started.");
+    }
+    ~BCryptDigest() override
+    {
+        if (m_hash)
+            BCryptDestroyHash(m_hash);
+        if (m_algorithm)
+            BCryptCloseAlgorithmProvider(m_algorithm, 0);
+    }
+    BCryptDigest(const BCryptDigest&) = delete;
+    BCryptDigest& operator=(const BCryptDigest&) = delete;
+
+    void Update(const void* bytes, std::size_t count) override
+    {
+        // The reads are at most a megabyte, well within a ULONG.
+        BCryptHashData(m_hash, static_cast<PUCHAR>(const_cast<void*>(bytes)), static_cast<ULONG>(count), 0);
+    }
+    std::string FinishHex() override
+    {
+        DWORD length = 0;
+        ULONG got = 0;
+        BCryptGetProperty(m_algorithm, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&length), sizeof length, &got, 0);
+        std::vector<unsigned char> digest(length);
+        BCryptFinishHash(m_hash, digest.data(), length, 0);
+        return platform::HexOf(digest.data(), digest.size());
+    }
+
+private:
+    BCRYPT_ALG_HANDLE m_algorithm = nullptr;
+    BCRYPT_HASH_HANDLE m_hash = nullptr;
+};
+
+std::unique_ptr<platform::Digest> MakeDigest(platform::HashKind kind)
+{
+    switch (kind) {
+    case platform::HashKind::Crc32:
+        return platform::MakeCrc32Digest();
+    case platform::HashKind::Md5:
+        return std::make_unique<BCryptDigest>(BCRYPT_MD5_ALGORITHM);
+    case platform::HashKind::Sha1:
+        return std::make_unique<BCryptDigest>(BCRYPT_SHA1_ALGORITHM);
+    case platform::HashKind::Sha256:
+        return std::make_unique<BCryptDigest>(BCRYPT_SHA256_ALGORITHM);
+    case platform::HashKind::Sha512:
+        return std::make_unique<BCryptDigest>(BCRYPT_SHA512_ALGORITHM);
+    }
+    return nullptr;
+}
+
+class HandleReader : public platform::FileReader {
+public:
+    explicit HandleReader(HANDLE handle) : m_handle(handle) {}
+    ~HandleReader() override { CloseHandle(m_handle); }
+    HandleReader(const HandleReader&) = delete;
+    HandleReader& operator=(const HandleReader&) = delete;
+
+    std::int64_t Read(void* buffer, std::uint32_t count) override
+    {
+        DWORD got = 0;
+        if (!ReadFile(m_handle, buffer, count, &got, nullptr))
+            return -1;
+        return got;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name)
+{
+    const HANDLE handle =
+        CreateFileW(LongPathName(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    return std::make_unique<HandleReader>(handle);
+}
+
+// The folder that would hold `path`, with its separator.
+std::wstring FolderOf(const WideString& path)
+{
+    const std::wstring full = ToWide(path);
+    const auto separator = full.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? L".\\" : full.substr(0, separator + 1);
+}
+
+} // namespace
+
+platform::VolumeFacts WinChecks::VolumeOf(const WideString& path)
+{
+    const std::wstring folder = FolderOf(path);
+    platform::VolumeFacts facts;
+    ULARGE_INTEGER freeToCaller{};
+    if (GetDiskFreeSpaceExW(folder.c_str(), &freeToCaller, nullptr, nullptr))
+        facts.freeBytes = freeToCaller.QuadPart;
+    wchar_t root[MAX_PATH + 1] = {};
+    wchar_t system[MAX_PATH + 1] = {};
+    if (GetVolumePathNameW(folder.c_str(), root, MAX_PATH) &&
+        GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH)) {
+        // "FAT", "FAT12", "FAT16" and "FAT32"; not "exFAT".
+        if (std::wstring(system).rfind(L"FAT", 0) == 0)
+            facts.maxFileSize = kFatMaxFileSize;
+    }
+    return facts;
+}
+
+bool WinChecks::SameFileName(const WideString& a, const WideString& b)
+{
+    return CompareStringOrdinal(AsWide(a), static_cast<int>(a.size()), AsWide(b), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+std::unique_ptr<platform::HashRun> WinChecks::StartHash(const WideString& name, platform::HashKind kind)
+{
+    return std::make_unique<platform::ThreadedHashRun>(OpenRegular(name), MakeDigest(kind));
+}
+
+} // namespace tess::win32

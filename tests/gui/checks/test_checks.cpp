@@ -1,0 +1,305 @@
+// The checks around a join on the real windows and real files: the checksum
+// beside the parts checked after "Joining finished", the question about a
+// missing part, and the output volume's free space and size limit.
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "gui/GuiTestMain.h"
+#include "gui/join/JoinFiles.h"
+#include "gui/join/ModalScript.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
+#include "shell/Unit1.h"
+
+using tess::TForm1;
+using tess::qt::QtPlatform;
+
+namespace {
+
+QByteArray RandomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+QWidget* ProgressWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("Form2") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+struct Session {
+    QtPlatform platform;
+    TForm1 form{platform};
+    QMainWindow* window = dynamic_cast<QMainWindow*>(form.View.get());
+
+    Session()
+    {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qFatal("main window not exposed");
+    }
+    void Click(const char* name) const
+    {
+        QTest::mouseClick(window->findChild<QPushButton*>(QString::fromUtf8(name)), Qt::LeftButton);
+    }
+    // The files as the command line names them.
+    void Add(const QStringList& paths)
+    {
+        std::vector<tess::WideString> names;
+        for (const QString& path : paths)
+            names.push_back(tess::qt::ToWide(path));
+        form.AddFileNames(names);
+    }
+};
+
+// A private mount namespace lets root mount a small file system for the test
+// without touching the machine's mounts.
+bool PrivateMounts()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool KernelHas(const QByteArray& fileSystem)
+{
+    QFile list(QStringLiteral("/proc/filesystems"));
+    if (!list.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (line.split('\t').last() == fileSystem)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class ChecksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_scratch = std::make_unique<ScratchFolder>(); }
+    void cleanup() { m_scratch.reset(); }
+
+    void checksumBesideThePartsIsChecked_data();
+    void checksumBesideThePartsIsChecked();
+    void checkShowsItsProgressAndCanBeCancelled();
+    void missingPartIsAskedAboutBeforeTheSaveDialog();
+    void tooLittleFreeSpaceAsks();
+    void fatRefusesAJoinBeyondFourGiB();
+
+private:
+    QString Path(const QString& name) const { return m_scratch->Path(name); }
+    // Three parts of video.mkv in "parts/", and its SHA-256 in the GNU style
+    // beside them; the parts' paths.
+    QStringList PartsWithChecksum(QByteArray& joined) const;
+
+    std::unique_ptr<ScratchFolder> m_scratch;
+};
+
+QStringList ChecksTest::PartsWithChecksum(QByteArray& joined) const
+{
+    QDir().mkdir(Path(QStringLiteral("parts")));
+    QStringList parts;
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray bytes = RandomBytes(40'000 + i);
+        parts << Path(QStringLiteral("parts/video.mkv.%1").arg(i, 3, 10, QLatin1Char('0')));
+        WriteFile(parts.back(), bytes);
+        joined += bytes;
+    }
+    const QByteArray digest = QCryptographicHash::hash(joined, QCryptographicHash::Sha256).toHex();
+    WriteFile(Path(QStringLiteral("parts/video.mkv.sha256")), digest + "  video.mkv\r\n");
+    return parts;
+}
+
+void ChecksTest::checksumBesideThePartsIsChecked_data()
+{
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("in order") << QList<int>{0, 1, 2} << QStringLiteral("Info")
+                              << QStringLiteral("The output matches its checksum (SHA-256 in video.mkv.sha256).")
+                              << int(QMessageBox::NoIcon);
+    QTest::newRow("out of order") << QList<int>{1, 0, 2} << QStringLiteral("Tessaline - Error")
+                                  << QStringLiteral("The output does not match its checksum (SHA-256 in "
+                                                    "video.mkv.sha256).\nA part may be damaged, missing or out of "
+                                                    "order.")
+                                  << int(QMessageBox::Critical);
+}
+
+void ChecksTest::checksumBesideThePartsIsChecked()
+{
+    QFETCH(QList<int>, order);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+    QByteArray joined;
+    const QStringList parts = PartsWithChecksum(joined);
+    QStringList listed;
+    for (int index : order)
+        listed << parts[index];
+    const QString output = Path(QStringLiteral("video.mkv"));
+
+    Session s;
+    s.Add(listed);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output))
+        .Then(ModalScript::Press(QMessageBox::Ok))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QVERIFY(script.Seen()[1].text.startsWith(QStringLiteral("Joining finished")));
+    const SeenModal& result = script.Seen()[2];
+    QCOMPARE(result.title, title);
+    QCOMPARE(result.text, text);
+    QCOMPARE(int(result.icon), icon);
+    QVERIFY(RunUntil([&] { return !s.form.Joining; }));
+    QVERIFY(!ProgressWindow());
+}
+
+// An output large enough that its hash runs for a while: the progress window
+// shows it, the main window stays gated, and Cancel ends it without a result.
+void ChecksTest::checkShowsItsProgressAndCanBeCancelled()
+{
+    const QString input = Path(QStringLiteral("big.bin"));
+    WriteFile(input, RandomBytes(128 << 20));
+    WriteFile(Path(QStringLiteral("big.sha512")), QByteArray(128, '0') + " *big\n");
+    const QString output = Path(QStringLiteral("big"));
+
+    Session s;
+    s.Add({input});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output)).Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QWidget* progress = ProgressWindow();
+    QVERIFY2(progress, "the check has no window");
+    QCOMPARE(progress->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Checking..."));
+    QVERIFY(s.form.Joining);
+    QVERIFY(!s.window->close());
+    QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY(RunUntil([&] { return !s.form.Joining && !ProgressWindow(); }));
+    QCOMPARE(script.Seen().size(), 2);
+    QVERIFY(script.Unexpected().isEmpty());
+}
+
+void ChecksTest::missingPartIsAskedAboutBeforeTheSaveDialog()
+{
+    const QStringList parts{Path(QStringLiteral("archive.7z.001")), Path(QStringLiteral("archive.7z.003"))};
+    for (const QString& part : parts)
+        WriteFile(part, "part");
+    Session s;
+    s.Add(parts);
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::No));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 1);
+    QCOMPARE(script.Seen()[0].title, QStringLiteral("Tessaline"));
+    QCOMPARE(
+        script.Seen()[0].text,
+        QStringLiteral("\"archive.7z.002\" seems to be missing from the numbered parts in the list.\nJoin anyway?"));
+    QCOMPARE(script.Seen()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+
+    script.Then(ModalScript::Press(QMessageBox::Yes)).Then(ModalScript::CancelDialog());
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QVERIFY2(!script.Seen()[2].isBox, "Yes goes on to the save dialog");
+}
+
+// tmpfs of 1 MiB: the join of 2.1 MB asks, and No leaves no output behind.
+void ChecksTest::tooLittleFreeSpaceAsks()
+{
+    if (!PrivateMounts())
+        QSKIP("no private mount namespace here");
+    const QString folder = Path(QStringLiteral("small"));
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::mount("tessaline-test", folderName.constData(), "tmpfs", 0, "size=1m") != 0)
+        QSKIP("cannot mount a file system here");
+    const QStringList inputs{Path(QStringLiteral("a.bin")), Path(QStringLiteral("b.bin"))};
+    for (const QString& input : inputs)
+        WriteFile(input, QByteArray(1'050'000, 'x'));
+    const QString output = folder + QStringLiteral("/out.bin");
+
+    Session s;
+    s.Add(inputs);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output)).Then(ModalScript::Press(QMessageBox::No));
+    s.Click("Button2");
+    const bool done = script.WaitDone();
+    const bool created = QFile::exists(output);
+    ::umount2(folderName.constData(), MNT_DETACH);
+    QVERIFY2(done, qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 2);
+    QCOMPARE(script.Seen()[1].title, QStringLiteral("Tessaline"));
+    QCOMPARE(script.Seen()[1].text,
+             QStringLiteral("The join needs 2.1 MB, but only 1.0 MB is free on the output's drive.\nJoin anyway?"));
+    QVERIFY(!created);
+    QVERIFY(!s.form.Joining);
+}
+
+// A FAT32 image on a loop device, where the kernel has vfat: a 5 GiB sparse
+// join is refused before the output is opened. Elsewhere the unit tests carry
+// the case on the fake platform.
+void ChecksTest::fatRefusesAJoinBeyondFourGiB()
+{
+    if (!KernelHas("vfat"))
+        QSKIP("the kernel has no vfat: the fake platform's unit test carries this case");
+    if (!PrivateMounts())
+        QSKIP("no private mount namespace here");
+    const QString image = Path(QStringLiteral("fat32.img"));
+    const QString folder = Path(QStringLiteral("fat"));
+    QVERIFY(QDir().mkdir(folder));
+    QFile imageFile(image);
+    QVERIFY(imageFile.open(QIODevice::WriteOnly) && imageFile.resize(64 << 20));
+    imageFile.close();
+    if (QProcess::execute(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("32"), image}) != 0)
+        QSKIP("mkfs.vfat (dosfstools) cannot make the image");
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, folder}) != 0)
+        QSKIP("no loop device to mount the image on");
+    const QString output = folder + QStringLiteral("/out.bin");
+    WriteFile(output, "OLD");
+    const QString input = Path(QStringLiteral("sparse.bin"));
+    QFile sparse(input);
+    QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(5ll << 30));
+    sparse.close();
+
+    Session s;
+    s.Add({input});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output))
+        .Then(ModalScript::Press(QMessageBox::Yes))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    const bool done = script.WaitDone();
+    const QByteArray left = ReadFile(output);
+    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+    QVERIFY2(done, qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QCOMPARE(script.Seen()[2].title, QStringLiteral("Tessaline - Error"));
+    QCOMPARE(script.Seen()[2].text, QStringLiteral("The output's drive cannot hold a file of 5.4 GB (its file system "
+                                                   "allows at most 4.3 GB).\nChoose another output file."));
+    QCOMPARE(left, QByteArray("OLD"));
+    QVERIFY(!s.form.Joining);
+}
+
+TESS_GUI_TEST_MAIN(ChecksTest)
+#include "test_checks.moc"
