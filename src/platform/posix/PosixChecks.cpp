@@ -105,7 +105,9 @@ platform::VolumeFacts PosixChecks::VolumeOf(const WideString& path)
     folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
     platform::VolumeFacts facts;
     struct statvfs space {};
-    if (statvfs(folder.c_str(), &space) == 0)
+    // A file system of no size (FUSE without statfs, proc) tells nothing of
+    // its free space.
+    if (statvfs(folder.c_str(), &space) == 0 && space.f_blocks > 0)
         facts.freeBytes = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
     struct statfs system {};
     if (statfs(folder.c_str(), &system) == 0 && system.f_type == kMsdosMagic)
