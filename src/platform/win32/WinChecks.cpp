@@ -4,6 +4,7 @@
 #include "platform/win32/WinApi.h"
 
 #include <bcrypt.h>
+#include <cwchar>
 #include <stdexcept>
 #include <vector>
 
@@ -127,7 +128,7 @@ platform::VolumeFacts WinChecks::VolumeOf(const WideString& path)
     if (GetVolumePathNameW(folder.c_str(), root, MAX_PATH) &&
         GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH)) {
         // "FAT", "FAT12", "FAT16" and "FAT32"; not "exFAT".
-        if (std::wstring(system).rfind(L"FAT", 0) == 0)
+        if (std::wcsncmp(system, L"FAT", 3) == 0)
             facts.maxFileSize = kFatMaxFileSize;
     }
     return facts;
