@@ -12,6 +12,7 @@
 set -u
 test_name=wine_join
 source "$(dirname "$0")/wine-display.sh"
+source "$(dirname "$0")/wine-drive.sh"
 
 binary=${1:-}
 hold_open=${2:-}
@@ -37,49 +38,11 @@ output="$outputs/joined result.bin"
 
 step="start the program"
 start_program "$binary" "$inputs"
-# Button centres on the designed client area.
-button_x=$((frame + 457))
-declare -A button_y=([Add]=32 [SaveAs]=100 [Up]=172 [Down]=244 [Delete]=316 [ClearAll]=388)
-
-click() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.4
-}
-click_button() {
-    click "$main" "$button_x" $((top + button_y[$1]))
-}
 select_entry() { # the n-th entry of the list, from 0, by its keys
     click "$main" $((frame + 60)) $((top + 8 + 6))
     xdotool key Home
     for _ in $(seq "$1"); do xdotool key Down; done
     sleep 0.2
-}
-# Types into the file name field of the dialog, which has the focus, and
-# presses Return after each text: a folder's name opens it, as ".." opens the
-# one above, and the last text names the files.
-answer_file_dialog() {
-    local title=$1 text
-    shift
-    window "$title" >/dev/null || fail "no '$title' dialog within 20 s"
-    sleep 1
-    for text in "$@"; do
-        xdotool type --delay 20 "$text"
-        xdotool key Return
-        sleep 0.8
-    done
-    wait_gone "^$title\$" 10 || fail "the '$title' dialog did not close after Return"
-}
-# Answers the box with this title by a key: y, n, Return or Escape.
-answer_box() {
-    local title=$1 key=$2
-    window "$title" "${3:-20}" >/dev/null || fail "no '$title' box within ${3:-20} s"
-    sleep 0.5
-    xdotool key "$key"
-    for _ in $(seq 100); do
-        shown "$title" || return 0
-        sleep 0.1
-    done
-    fail "the '$title' box stays open after $key"
 }
 screenshot() {
     local id=$1 name=$2
@@ -138,15 +101,8 @@ hold_file "$hold_open" "$inputs/slow.bin"
 click_button SaveAs
 answer_file_dialog "Save As" .. out "joined result.bin"
 answer_box Tessaline y
-progress=$(window 'Joinng progress' 20) || fail "no progress window within 20 s"
-sleep 1
+find_progress_window 20
 screenshot "$progress" wine-progress-window.png
-eval "$(xdotool getwindowgeometry --shell "$progress")"
-pframe=$(((WIDTH - 434) / 2))
-ptop=$((HEIGHT - 153 - pframe))
-cancel_x=$((pframe + 200))
-cancel_y=$((ptop + 128))
-eval "$(xdotool getwindowgeometry --shell "$main")"
 click "$progress" "$cancel_x" "$cancel_y"
 answer_box Tessaline n
 sleep 0.5

@@ -128,11 +128,12 @@ shown() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qvx "$main"
 }
 
-# Has hold_open keep a file open for two minutes, refusing others the right
-# to write to it, and waits until it does; `hold_pid` is its process.
+# Has hold_open keep a file open for two minutes (or the seconds given),
+# refusing others the right to write to it, and waits until it does;
+# `hold_pid` is its process.
 # shellcheck disable=SC2034 # hold_pid is for the test that sources this
 hold_file() {
-    "$wine_exe" "$1" "$(windows_path "$2")" 120 >"$work/hold.log" 2>&1 &
+    "$wine_exe" "$1" "$(windows_path "$2")" "${3:-120}" >"$work/hold.log" 2>&1 &
     hold_pid=$!
     for _ in $(seq 100); do
         grep -q held "$work/hold.log" 2>/dev/null && return 0

@@ -8,7 +8,10 @@ namespace tess::win32 {
 
 namespace {
 
-constexpr UINT_PTR kAboutCommand = 1;
+// Above the dialog codes (IDOK is 1, IDCANCEL 2, up to IDCONTINUE at 11) and
+// the controls' ids (from 100): the dialog manager sends Enter and Escape as
+// IDOK and IDCANCEL, and they must run no command.
+constexpr UINT_PTR kAboutCommand = 40001;
 
 HMENU MakeMenu()
 {
@@ -26,12 +29,20 @@ WinMainWindow::WinMainWindow(platform::MainWindowEvents& events)
     : WinForm(platform::form::kMainForm, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, MakeMenu()),
       m_events(events), m_listBox1(Control("ListBox1"), Tips())
 {
+    m_normalSize = FrameSize();
     m_buttons.reserve(6);
     for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
         m_buttons.emplace_back(Control(name), Tips());
     BindKeys(std::span(platform::keys::kMainWindowKeys), m_events, Control("ListBox1"));
     // Files and folders dropped from Explorer arrive as WM_DROPFILES.
     DragAcceptFiles(Window(), TRUE);
+}
+
+SIZE WinMainWindow::FrameSize() const
+{
+    RECT frame{};
+    GetWindowRect(Window(), &frame);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void WinMainWindow::PostMinimize()
@@ -55,14 +66,12 @@ void WinMainWindow::OnCommand(WORD id)
 
 bool WinMainWindow::MayResize(WINDOWPOS& position)
 {
-    RECT current{};
-    GetWindowRect(Window(), &current);
-    const int width = current.right - current.left;
-    const int height = current.bottom - current.top;
-    // Only real size changes of the shown window are asked about; minimising
-    // and restoring from the taskbar are not resizes.
-    if ((position.flags & SWP_NOSIZE) || IsIconic(Window()) || position.x <= -32000 ||
-        (position.cx == width && position.cy == height))
+    // Only a change of the normal size is asked about. Minimising is not, and
+    // neither is a restore: it brings back the normal size, or the maximised
+    // one (the window is then marked maximised already), from the minimised
+    // size that the window has until then.
+    if ((position.flags & SWP_NOSIZE) || IsIconic(Window()) || IsZoomed(Window()) || position.x <= -32000 ||
+        (position.cx == m_normalSize.cx && position.cy == m_normalSize.cy))
         return true;
     int newWidth = position.cx;
     int newHeight = position.cy;
@@ -92,6 +101,13 @@ LRESULT WinMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         m_events.OnDropFiles(TakeDroppedFiles(reinterpret_cast<HDROP>(wParam)));
         return 0;
+    case WM_QUERYENDSESSION: {
+        // A log-off or shutdown closes the window as any other close does,
+        // and is refused when a close would be.
+        bool canClose = true;
+        m_events.FormCloseQuery(canClose);
+        return canClose ? TRUE : FALSE;
+    }
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -101,6 +117,12 @@ LRESULT WinMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             position.flags |= SWP_NOSIZE;
         break;
     }
+    case WM_WINDOWPOSCHANGED:
+        // The system's own record of the normal size follows the window into
+        // the minimised state (under Wine), so the window keeps its own.
+        if (!IsIconic(Window()) && !IsZoomed(Window()))
+            m_normalSize = FrameSize();
+        break;
     case WM_SYSCOMMAND:
         // A maximise the logic refuses leaves the window as it is.
         if ((wParam & 0xFFF0) == SC_MAXIMIZE) {

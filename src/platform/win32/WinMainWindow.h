@@ -31,8 +31,11 @@ private:
     void OnCommand(WORD id);
     // False when the logic refuses the size the window is about to take.
     bool MayResize(WINDOWPOS& position);
+    SIZE FrameSize() const;
 
     platform::MainWindowEvents& m_events;
+    // The size of the window when neither minimised nor maximised.
+    SIZE m_normalSize{};
     WinListBox m_listBox1;
     std::vector<WinButton> m_buttons;
 };

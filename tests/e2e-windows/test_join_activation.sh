@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Three joins in one run of the Windows program under Wine, with the progress
+# window clicked active during each, so that each join ends by destroying the
+# active window: the program must stay alive and every output must be right.
+# During the second join the progress window is minimised, which minimises
+# the main window; the main window restored must come back at its own size,
+# not at its minimised one. Before all that, Enter and Escape on the main
+# window must run no command (no About box).
+#
+# Usage: test_join_activation.sh <tessaline.exe> <hold_open.exe>
+set -u
+test_name=wine_join_activation
+source "$(dirname "$0")/wine-display.sh"
+source "$(dirname "$0")/wine-drive.sh"
+
+binary=${1:-}
+hold_open=${2:-}
+if [ ! -f "$binary" ] || [ ! -f "$hold_open" ]; then
+    fail "usage: $0 <tessaline.exe> <hold_open.exe>"
+fi
+prepare_wine_test
+
+step="make the inputs"
+inputs="$work/in"
+outputs="$work/out"
+mkdir -p "$inputs" "$outputs"
+# Held open by another program, the large input is read 65,535 bytes a tick:
+# its join lasts long enough to click, minimise and restore during it.
+head -c 4096 /dev/urandom >"$inputs/large.bin"
+truncate -s 64M "$inputs/large.bin"
+printf 'the last part\n' >"$inputs/tail.bin"
+cat "$inputs/large.bin" "$inputs/tail.bin" >"$work/expected.bin"
+
+step="start the program"
+start_program "$binary" "$inputs"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+normal_size="${WIDTH}x${HEIGHT}"
+main_size() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    echo "${WIDTH}x${HEIGHT}"
+}
+# Waits until the main window has this size.
+wait_main_size() {
+    for _ in $(seq $(($2 * 10))); do
+        [ "$(main_size)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The main window minimised by its system menu, and restored by a double
+# click on the caption that Wine shows for a minimised window: it must come
+# back at its own size.
+minimise_main() {
+    click "$main" 200 10
+    xdotool key alt+space
+    sleep 0.5
+    xdotool key n
+    wait_main_size 160x24 10 || fail "the main window was not minimised: $(main_size)"
+}
+restore_main() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    xdotool mousemove --window "$main" 40 12 click --repeat 2 --delay 100 1
+    wait_main_size "$normal_size" 10 ||
+        fail "the main window came back at $(main_size), not at its size of $normal_size"
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+}
+click_list() {
+    click "$main" $((frame + 60)) $((top + 14))
+}
+
+step="Enter and Escape on the main window"
+click_list
+xdotool key Escape Return
+# Input is taken in order: a box opened by either key would hold the main
+# window, and Add would open no dialog.
+click_button Add
+window Open >/dev/null || fail "Add opened no dialog after Enter and Escape$(shown 'About Tessaline' && echo ': the About box is open')"
+shown 'About Tessaline' && fail "Enter or Escape opened the About box"
+answer_file_dialog Open '"large.bin" "tail.bin"'
+hold_file "$hold_open" "$inputs/large.bin" 600
+
+for join in 1 2 3; do
+    step="join $join: save as"
+    output="$outputs/joined-$join.bin"
+    click_button SaveAs
+    answer_file_dialog "Save As" .. out "joined-$join.bin"
+    find_progress_window 20
+    step="join $join: the progress window made active"
+    click_list
+    click "$progress" "$label_x" "$label_y"
+    shown 'Joinng progress' || fail "the join ended before the progress window was clicked"
+
+    if [ "$join" = 2 ]; then
+        step="join 2: the progress window minimised"
+        xdotool key alt+space
+        sleep 0.5
+        xdotool key n
+        wait_main_size 160x24 10 || fail "the main window was not minimised with the progress window: $(main_size)"
+        step="join 2: the main window restored"
+        restore_main
+        # Windows paints a restored window once, and that first paint after
+        # the minimise only clears the skip; the next paint brings the
+        # progress window back. Another minimise and restore gives it.
+        if ! shown 'Joinng progress'; then
+            minimise_main
+            restore_main
+        fi
+        find_progress_window 10
+        click "$progress" "$label_x" "$label_y"
+        shown 'Joinng progress' || fail "the join ended before the progress window was clicked again"
+    fi
+
+    step="join $join: the end"
+    answer_box Info Return 120
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended when the join ended"
+    cmp "$output" "$work/expected.bin" || fail "output $join is not the inputs joined"
+    rm -f "$output"
+    echo "$test_name: join $join ended with the progress window active; output right"
+done
+kill "$hold_pid" 2>/dev/null
+wait "$hold_pid" 2>/dev/null
+
+close_program
+echo "$test_name: PASS"

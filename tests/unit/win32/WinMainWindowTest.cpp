@@ -1,0 +1,122 @@
+// The real main window under Windows (Wine in the tests): the resize gate,
+// the keys the dialog manager turns into commands, and the end of a session.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "WindowEventsRecorder.h"
+#include "platform/win32/WinMainWindow.h"
+#include "platform/win32/WinPlatform.h"
+
+namespace tess::win32 {
+namespace {
+
+// Width and height of the window's frame.
+using Size = std::pair<int, int>;
+Size SizeOf(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// Runs what the window has queued.
+void Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+class WinMainWindowTest : public ::testing::Test {
+protected:
+    WinMainWindowTest()
+    {
+        ShowWindow(Main(), SW_SHOWNORMAL);
+        Pump();
+    }
+    HWND Main() const { return window.Window(); }
+    void Command(WPARAM command)
+    {
+        SendMessageW(Main(), WM_SYSCOMMAND, command, 0);
+        Pump();
+    }
+
+    MainEventsRecorder events;
+    WinMainWindow window{events};
+};
+
+// Minimise and restore are not resizes: the window comes back at its size
+// during a join as outside one. Only a change of the normal size is refused.
+TEST_F(WinMainWindowTest, ResizeGateRefusesOnlyAChangeOfTheNormalSize)
+{
+    const Size normal = SizeOf(Main());
+    const Size larger{normal.first + 80, normal.second + 60};
+    for (const bool joining : {false, true}) {
+        SCOPED_TRACE(joining ? "joining" : "idle");
+        SetWindowPos(Main(), nullptr, 0, 0, normal.first, normal.second, SWP_NOMOVE | SWP_NOZORDER);
+        events.joining = joining;
+
+        Command(SC_MINIMIZE);
+        ASSERT_TRUE(IsIconic(Main()));
+        Command(SC_RESTORE);
+        EXPECT_FALSE(IsIconic(Main()));
+        EXPECT_EQ(SizeOf(Main()), normal) << "the restore came back at another size";
+
+        SetWindowPos(Main(), nullptr, 0, 0, larger.first, larger.second, SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+        EXPECT_EQ(SizeOf(Main()), joining ? normal : larger);
+    }
+}
+
+// A window maximised before the join comes back maximised.
+TEST_F(WinMainWindowTest, RestoreDuringAJoinBringsBackAMaximisedWindow)
+{
+    Command(SC_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(Main()));
+    const Size maximised = SizeOf(Main());
+    events.joining = true;
+    Command(SC_MINIMIZE);
+    ASSERT_TRUE(IsIconic(Main()));
+    Command(SC_RESTORE);
+    EXPECT_TRUE(IsZoomed(Main()));
+    EXPECT_EQ(SizeOf(Main()), maximised);
+}
+
+// A log-off or shutdown is a close: refused while a close would be.
+TEST_F(WinMainWindowTest, EndOfSessionIsRefusedDuringAJoin)
+{
+    for (const bool joining : {false, true}) {
+        events.joining = joining;
+        EXPECT_EQ(SendMessageW(Main(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != 0, !joining)
+            << (joining ? "joining" : "idle");
+        EXPECT_TRUE(IsWindow(Main()));
+    }
+}
+
+// Enter and Escape reach the window through the program's own message loop,
+// whose dialog manager sends them as IDOK and IDCANCEL; they run no command.
+// The About command still runs from its menu.
+TEST(WinMainWindowKeysTest, EnterAndEscapeRunNoCommand)
+{
+    WinPlatform platform;
+    MainEventsRecorder events;
+    auto view = platform.CreateMainWindow(events);
+    auto& window = dynamic_cast<WinMainWindow&>(*view);
+    const HWND list = window.Control("ListBox1");
+    for (const WPARAM key : {VK_RETURN, VK_ESCAPE, VK_RETURN}) {
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+    }
+    const HMENU info = GetSubMenu(GetMenu(window.Window()), 0);
+    PostMessageW(window.Window(), WM_COMMAND, GetMenuItemID(info, 0), 0);
+    PostMessageW(window.Window(), WM_CLOSE, 0, 0);
+    platform.Run(*view);
+    EXPECT_EQ(events.abouts, 1) << "Enter or Escape ran the About command";
+    EXPECT_EQ(events.commands, 0);
+}
+
+} // namespace
+} // namespace tess::win32
