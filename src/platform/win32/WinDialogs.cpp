@@ -23,7 +23,10 @@ OPENFILENAMEW Prepare(HWND owner, const WideString& initialDir, std::vector<wcha
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = DWORD(buffer.size());
     dialog.lpstrInitialDir = initialDir.empty() ? nullptr : AsWide(initialDir);
-    dialog.Flags = flags | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    // The options of the forms' dialogs, and no others: the program itself
+    // answers a name that does not exist, or a file that cannot be written.
+    // The current folder stays the one the program started in, as on Linux.
+    dialog.Flags = flags | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
     return dialog;
 }
 
@@ -54,7 +57,7 @@ bool WinSaveDialog::Execute()
     std::vector<wchar_t> buffer(std::max(kSaveBufferChars, m_fileName.size() + 1), L'\0');
     std::copy(m_fileName.begin(), m_fileName.end(), buffer.begin());
     // No overwrite prompt: the program asks before overwriting itself.
-    OPENFILENAMEW dialog = Prepare(m_owner, m_initialDir, buffer, OFN_NOREADONLYRETURN);
+    OPENFILENAMEW dialog = Prepare(m_owner, m_initialDir, buffer, 0);
     m_fileName.clear();
     if (!GetSaveFileNameW(&dialog))
         return false;
@@ -65,8 +68,7 @@ bool WinSaveDialog::Execute()
 bool WinOpenDialog::Execute()
 {
     std::vector<wchar_t> buffer(kOpenBufferChars, L'\0');
-    OPENFILENAMEW dialog =
-        Prepare(m_owner, m_initialDir, buffer, OFN_FILEMUSTEXIST | (m_multiSelect ? OFN_ALLOWMULTISELECT : 0));
+    OPENFILENAMEW dialog = Prepare(m_owner, m_initialDir, buffer, m_multiSelect ? OFN_ALLOWMULTISELECT : 0);
     m_files.clear();
     if (!GetOpenFileNameW(&dialog))
         return false;

@@ -5,6 +5,7 @@
 #include "platform/win32/WinDialogs.h"
 #include "platform/win32/WinGuard.h"
 #include "platform/win32/WinMainWindow.h"
+#include "platform/win32/WinModality.h"
 #include "platform/win32/WinProgressWindow.h"
 #include "platform/win32/WinText.h"
 #include "platform/win32/WinTimer.h"
@@ -82,12 +83,14 @@ void WinPlatform::ShowException(const std::string& message)
     WideString text = FromUtf8(message);
     if (!text.empty() && text.back() > u'.')
         text += u'.';
-    MessageBoxW(BoxOwner(), AsWide(text), AsWide(m_title), MB_OK | MB_ICONERROR);
+    ShowMessageBox(text, m_title, MB_OK | MB_ICONERROR);
 }
 
 int WinPlatform::ShowMessageBox(const WideString& text, const WideString& caption, int flags)
 {
-    return MessageBoxW(BoxOwner(), AsWide(text), AsWide(caption), UINT(flags));
+    const HWND owner = BoxOwner();
+    const OtherWindowsDisabled modal(owner);
+    return MessageBoxW(owner, AsWide(text), AsWide(caption), UINT(flags));
 }
 
 void WinPlatform::Post(std::function<void()> call)
