@@ -53,7 +53,7 @@ OutputCheck::OutputCheck(TForm1& form, FoundChecksum expected)
     progress.ProgressBar1.SetMin(0);
     progress.ProgressBar1.SetMax(1000);
     progress.ProgressBar1.SetPosition(0);
-    progress.Label1.SetCaption(AnsiToWide("Checking..."));
+    progress.Label1.SetCaption(AnsiToWide("Verifying"));
     progress.Label2.SetCaption(AnsiToWide("0%"));
     progress.Label4.SetCaption(WideString{});
     // Every gate of a running join holds while the check runs.

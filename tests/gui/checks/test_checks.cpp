@@ -190,7 +190,7 @@ void ChecksTest::checkShowsItsProgressAndCanBeCancelled()
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QWidget* progress = ProgressWindow();
     QVERIFY2(progress, "the check has no window");
-    QCOMPARE(progress->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Checking..."));
+    QCOMPARE(progress->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Verifying"));
     QVERIFY(s.form.Joining);
     QVERIFY(!s.window->close());
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);

@@ -201,7 +201,7 @@ TEST_F(ChecksTest, TheCheckKeepsTheGatesOfAJoinShowsProgressAndCanBeCancelled)
     ASSERT_NE(form.ProgressForm, nullptr);
     fake::FakeProgressWindow& window = *platform.progressWindow;
     EXPECT_TRUE(window.record.visible);
-    EXPECT_EQ(Utf8(window.labels[0].Caption()), "Checking...");
+    EXPECT_EQ(Utf8(window.labels[0].Caption()), "Verifying");
 
     platform.Tick();
     platform.Tick();
