@@ -4,8 +4,9 @@
 # active window: the program must stay alive and every output must be right.
 # During the second join the progress window is minimised, which minimises
 # the main window; the main window restored must come back at its own size,
-# not at its minimised one. Before all that, Enter and Escape on the main
-# window must run no command (no About box).
+# not at its minimised one. During the third, a log-off is refused. Before
+# all that, Enter and Escape on the main window must run no command (no About
+# box).
 #
 # Usage: test_join_activation.sh <tessaline.exe> <hold_open.exe>
 set -u
@@ -108,6 +109,15 @@ for join in 1 2 3; do
         find_progress_window 10
         click "$progress" "$label_x" "$label_y"
         shown 'Joinng progress' || fail "the join ended before the progress window was clicked again"
+    fi
+
+    if [ "$join" = 3 ]; then
+        # A log-off asks every window; the main window refuses it during a
+        # join, so nothing is ended. wineboot returns once it has asked.
+        step="join 3: a log-off"
+        "$wine_exe" wineboot --end-session >/dev/null 2>&1
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended at a log-off during the join"
+        shown 'Joinng progress' || fail "the join ended at a log-off"
     fi
 
     step="join $join: the end"
