@@ -22,10 +22,11 @@ prepare_wine_test
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 c_drive="$WINEPREFIX/drive_c"
 # What the installer may touch: the user's folders, Program Files, and the
-# installer's cache.
+# installer's cache. The folders of the installer's caches themselves are
+# Windows's own (they are there on every Windows); what is in them counts.
 files_now() {
     find "$c_drive/users" "$c_drive/Program Files" "$c_drive/windows/Installer" 2>/dev/null |
-        grep -v -e '/AppData/Local/Temp' | sort
+        grep -v -e '/AppData/Local/Temp' -e '/AppData/Roaming/Microsoft/Installer$' | sort
 }
 # The Apps & Features entries named Tessaline, one "key|version|publisher|
 # size|uninstall" line each.

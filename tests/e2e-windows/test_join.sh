@@ -87,7 +87,7 @@ answer_box Tessaline n
 [ "$(cat "$output")" = kept ] || fail "the output was touched after No"
 
 step="the overwrite question answered Yes"
-click_button SaveAs
+# No showed the save dialog again, over the main window's buttons.
 answer_file_dialog "Save As" .. out "joined result.bin"
 answer_box Tessaline y
 answer_box Info Return 60

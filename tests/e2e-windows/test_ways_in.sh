@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program's ways in besides Add, under Wine, as a Windows user
 # meets them: files on the command line (a name with spaces, one beyond
-# ASCII, one whose full path is longer than 260 characters), a folder dropped
+# ASCII, one whose full path is longer than 260 characters, and a missing
+# one, which is reported), --version answered in a box, a folder dropped
 # from a Linux file manager (an XDND drag, which Wine hands over as
 # WM_DROPFILES: its visible files come in natural order, the hidden one
 # stays out), the keys of the list (Ctrl+Down, Ctrl+Up, Delete), Insert and
@@ -44,8 +45,17 @@ truncate -s 160M "$inputs/slow.bin"
 long_name="${deep#"$inputs/"}/long part.bin"
 [ ${#deep} -gt 260 ] || fail "the long path is only ${#deep} characters"
 
-step="start the program with three files on its command line"
-start_program "$binary" "$inputs" "two words.bin" "grüße.bin" "$long_name"
+step="--version answers in a box, without a console"
+main=
+(cd "$inputs" && exec "$wine_exe" "$binary" --version >"$work/version.log" 2>&1) &
+version_pid=$!
+window Tessaline 60 >/dev/null || fail "no box for --version"
+sleep 0.5
+xdotool key Return
+wait "$version_pid" || fail "--version ended with exit code $?"
+
+step="start the program with three files and a missing one on its command line"
+start_program "$binary" "$inputs" "two words.bin" "grüße.bin" "$long_name" missing.bin
 
 no_box() {
     local title
@@ -81,6 +91,9 @@ expect_output() { # the output, then the inputs it must be joined from
     shift
     cat "$@" | cmp - "$output" || fail "$(basename "$output") is not the inputs joined in the expected order"
 }
+
+step="the missing file is named in an error box"
+answer "Tessaline - Error" "" Return
 
 step="drop the folder of parts on the list"
 drop "$inputs/parts"
