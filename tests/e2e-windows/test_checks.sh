@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The checks around a join with the Windows program under Wine: parts named
+# on the command line with a .sha256 beside them give the match box, and in
+# a wrong order the mismatch box (the hash is BCrypt's); a missing part asks
+# before the save dialog, No returning to the list and Yes going on to it.
+# The later lists come through the open dialog. Screenshots of the boxes
+# are kept.
+#
+# Usage: test_checks.sh <tessaline.exe> <hold_open.exe>
+# Screenshots are written to the current folder (the build folder under ctest).
+set -u
+test_name=wine_checks
+source "$(dirname "$0")/wine-display.sh"
+source "$(dirname "$0")/wine-drive.sh"
+
+binary=${1:-}
+[ -f "$binary" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe>"
+prepare_wine_test
+
+step="make the parts"
+parts="$work/parts"
+mkdir -p "$parts" "$work/out"
+for n in 1 2 3; do head -c $((60000 + n)) /dev/urandom >"$parts/video.mkv.00$n"; done
+cat "$parts"/video.mkv.00[123] | sha256sum | sed 's/ .*/  video.mkv/' >"$parts/video.mkv.sha256"
+
+# The next box with this title after the one whose id is $2 (the end of a
+# join and a match are both "Info"): keeps a screenshot in $3, answers it
+# with Return.
+answer_next_box() {
+    local title=$1 before=$2 shot=$3 box=
+    for _ in $(seq 300); do
+        box=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vx -e "$main" -e "$before" | head -n 1)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no '$title' box within 30 s"
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/$shot" &&
+        echo "$test_name: screenshot $PWD/$shot"
+    xdotool key Return
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -qx "$box" || return 0
+        sleep 0.1
+    done
+    fail "the '$title' box stays open after Return"
+}
+step="parts in order, named on the command line: the output matches"
+start_program "$binary" "$parts" video.mkv.001 video.mkv.002 video.mkv.003
+click_button SaveAs
+answer_file_dialog "Save As" .. out video.mkv
+finished=$(window Info 60) || fail "no 'Info' box at the end of the join"
+answer_next_box Info "" wine-checks-finished.png
+answer_next_box Info "$finished" wine-checks-match.png
+
+step="parts out of order, added through the open dialog: the output does not match"
+click_button ClearAll
+click_button Add
+answer_file_dialog Open '"video.mkv.002" "video.mkv.001" "video.mkv.003"'
+click_button SaveAs
+answer_file_dialog "Save As" video.mkv
+answer_box Tessaline y
+answer_box Info Return 60
+answer_next_box "Tessaline - Error" "" wine-checks-mismatch.png
+cat "$parts/video.mkv.002" "$parts/video.mkv.001" "$parts/video.mkv.003" | cmp - "$work/out/video.mkv" ||
+    fail "the output is not the parts in the listed order"
+
+step="a missing part: No returns to the list, Yes goes on to the save dialog"
+click_button ClearAll
+click_button Add
+answer_file_dialog Open '"video.mkv.001" "video.mkv.003"'
+click_button SaveAs
+box=$(window Tessaline) || fail "no question about the missing part"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$box")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/wine-checks-missing-part.png" &&
+    echo "$test_name: screenshot $PWD/wine-checks-missing-part.png"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+answer_box Tessaline n
+shown "Save As" && fail "the save dialog opened after No"
+click_button SaveAs
+answer_box Tessaline y
+answer_box "Save As" Escape
+close_program
+
+echo "$test_name: PASS"
