@@ -2,19 +2,19 @@
 
 namespace tess::win32 {
 
+BOOL CALLBACK OtherWindowsDisabled::DisableOther(HWND window, LPARAM self)
+{
+    auto& disabling = *reinterpret_cast<OtherWindowsDisabled*>(self);
+    if (window != disabling.m_owner && IsWindowVisible(window) && IsWindowEnabled(window)) {
+        EnableWindow(window, FALSE);
+        disabling.m_disabled.push_back(window);
+    }
+    return TRUE;
+}
+
 OtherWindowsDisabled::OtherWindowsDisabled(HWND owner) : m_owner(owner)
 {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM self) -> BOOL {
-            auto& disabling = *reinterpret_cast<OtherWindowsDisabled*>(self);
-            if (window != disabling.m_owner && IsWindowVisible(window) && IsWindowEnabled(window)) {
-                EnableWindow(window, FALSE);
-                disabling.m_disabled.push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(this));
+    EnumThreadWindows(GetCurrentThreadId(), &OtherWindowsDisabled::DisableOther, reinterpret_cast<LPARAM>(this));
 }
 
 OtherWindowsDisabled::~OtherWindowsDisabled()

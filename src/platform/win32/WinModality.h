@@ -19,6 +19,9 @@ public:
     OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
 
 private:
+    // An enumeration callback: the system's calling convention, not a lambda's.
+    static BOOL CALLBACK DisableOther(HWND window, LPARAM self);
+
     HWND m_owner;
     std::vector<HWND> m_disabled;
 };
