@@ -1,6 +1,7 @@
 #include "BenchPlatform.h"
 
 #include <ctime>
+#include <thread>
 
 namespace tess::bench {
 
@@ -14,15 +15,20 @@ double ThreadCpuSeconds()
 namespace {
 
 // Adds the time of the call it lives through to `seconds`, and the CPU time
-// this thread spent in it to `cpuSeconds`.
+// this thread spent in it to `cpuSeconds`: on the GUI thread only, as the
+// figures are those of the ticks. Calls of the join's worker thread pass
+// untimed.
 class CallTimer {
 public:
-    CallTimer(double& seconds, double& cpuSeconds)
-        : m_seconds(seconds), m_cpuSeconds(cpuSeconds), m_start(Clock::now()), m_cpuStart(ThreadCpuSeconds())
+    CallTimer(double& seconds, double& cpuSeconds, std::thread::id guiThread)
+        : m_seconds(seconds), m_cpuSeconds(cpuSeconds), m_timed(std::this_thread::get_id() == guiThread),
+          m_start(Clock::now()), m_cpuStart(ThreadCpuSeconds())
     {
     }
     ~CallTimer()
     {
+        if (!m_timed)
+            return;
         m_seconds += std::chrono::duration<double>(Clock::now() - m_start).count();
         m_cpuSeconds += ThreadCpuSeconds() - m_cpuStart;
     }
@@ -32,6 +38,7 @@ public:
 private:
     double& m_seconds;
     double& m_cpuSeconds;
+    bool m_timed;
     Clock::time_point m_start;
     double m_cpuStart;
 };
@@ -78,27 +85,27 @@ public:
     platform::FileHandle OpenOutput(const WideString& name) override { return m_real.OpenOutput(name); }
     platform::FileHandle OpenInput(const WideString& name) override
     {
-        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
         return m_real.OpenInput(name);
     }
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override
     {
-        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
         return m_real.Read(handle, buffer, count);
     }
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override
     {
-        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
         return m_real.Write(handle, buffer, count);
     }
     std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override
     {
-        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
         return m_real.CopyChunk(input, output, count);
     }
     bool Close(platform::FileHandle handle) override
     {
-        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds);
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
         return m_real.Close(handle);
     }
     std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) override
@@ -122,12 +129,19 @@ int BenchPlatform::ShowMessageBox(const WideString& text, const WideString& capt
 {
     messages.push_back(text);
     boxCalled = Clock::now();
+    const bool question = flags == MessageStyle::YesNoCancel || flags == MessageStyle::YesNo;
     if (realBoxes) {
-        BoxCloser closer([this](Clock::time_point shown) { boxShown = shown; });
+        BoxCloser closer(
+            [this](Clock::time_point shown) {
+                boxShown = shown;
+                shownTimes.push_back(shown);
+            },
+            question && yesNoAnswer == Answer::No);
         return m_real.ShowMessageBox(text, caption, flags);
     }
     boxShown = boxCalled;
-    return flags == MessageStyle::YesNoCancel || flags == MessageStyle::YesNo ? Answer::Yes : Answer::Ok;
+    shownTimes.push_back(boxShown);
+    return question ? yesNoAnswer : Answer::Ok;
 }
 
 std::unique_ptr<platform::SaveDialog> BenchPlatform::CreateSaveDialog(platform::MainWindowView&)

@@ -3,6 +3,7 @@
 // files, settings, the clock and the timer itself are the real ones.
 #pragma once
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,11 @@ public:
     // What the next save and open dialogs answer.
     WideString outputName;
     std::vector<WideString> filesToAdd;
-    // The texts of the message boxes shown, each answered Yes or OK.
+    // The texts of the message boxes shown, each answered OK or with
+    // yesNoAnswer, and when each was on the display.
     std::vector<WideString> messages;
+    std::vector<Clock::time_point> shownTimes;
+    int yesNoAnswer = Answer::Yes;
     // The real message boxes are shown, each answered once it has reached the
     // display; else they are answered at once, unseen.
     bool realBoxes = false;
@@ -44,7 +48,10 @@ public:
     std::vector<double> tickPaintBefore;
     // When the last message box was asked for, and when it was on the display.
     Clock::time_point boxCalled, boxShown;
-    // Time in file calls so far (the timer's wrapper takes each tick's share).
+    // The thread that made the platform: the GUI's.
+    const std::thread::id guiThread = std::this_thread::get_id();
+    // Time in file calls of the GUI thread so far (the timer's wrapper takes
+    // each tick's share); the join's worker thread is not timed.
     double fileSeconds = 0;
     double fileCpuSeconds = 0;
     // When the size pass started and ended (first and last size measured).

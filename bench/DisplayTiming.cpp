@@ -45,7 +45,10 @@ void SyncDisplay()
 
 class BoxCloser::Filter : public QObject {
 public:
-    explicit Filter(std::function<void(Clock::time_point)> onShown) : m_onShown(std::move(onShown)) {}
+    Filter(std::function<void(Clock::time_point)> onShown, bool answerNo)
+        : m_onShown(std::move(onShown)), m_answerNo(answerNo)
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -59,8 +62,12 @@ public:
         QTimer::singleShot(0, this, [this] {
             SyncDisplay();
             m_onShown(Clock::now());
-            if (m_box && !m_box->buttons().isEmpty())
-                m_box->buttons().first()->click();
+            QAbstractButton* answer = nullptr;
+            if (m_box)
+                answer = m_answerNo ? m_box->button(QMessageBox::No)
+                                    : (m_box->buttons().isEmpty() ? nullptr : m_box->buttons().first());
+            if (answer)
+                answer->click();
             m_box = nullptr;
         });
         return false;
@@ -68,10 +75,12 @@ public:
 
 private:
     std::function<void(Clock::time_point)> m_onShown;
+    bool m_answerNo;
     QPointer<QMessageBox> m_box;
 };
 
-BoxCloser::BoxCloser(std::function<void(Clock::time_point)> onShown) : m_filter(new Filter(std::move(onShown)))
+BoxCloser::BoxCloser(std::function<void(Clock::time_point)> onShown, bool answerNo)
+    : m_filter(new Filter(std::move(onShown), answerNo))
 {
     qApp->installEventFilter(m_filter);
 }

@@ -34,10 +34,11 @@ bool OnRealDisplay();
 void SyncDisplay();
 
 // While alive: the first message box that paints is noted as shown (after a
-// round trip to the display) and then answered with its first button.
+// round trip to the display) and then answered with its first button, or
+// with No.
 class BoxCloser {
 public:
-    explicit BoxCloser(std::function<void(Clock::time_point)> onShown);
+    explicit BoxCloser(std::function<void(Clock::time_point)> onShown, bool answerNo = false);
     ~BoxCloser();
     BoxCloser(const BoxCloser&) = delete;
     BoxCloser& operator=(const BoxCloser&) = delete;

@@ -7,8 +7,11 @@
 // `name: value unit` line per figure; asserts nothing.
 //
 //   tessaline_bench [--size-mib N | --size-mb N] [--runs N] [--dir FOLDER]
-//                   [--parts large,fixed,small,ticks,sizepass,verify,idle] [--file-systems]
-//                   [--copy kernel|splice]
+//                   [--parts large,fixed,small,ticks,sizepass,verify,idle,slow] [--file-systems]
+//                   [--copy kernel|splice] [--slow-mb N] [--slow-rate-mb N]
+//
+// The slow part joins --slow-mb MB (200) onto and from a FUSE file system
+// that moves --slow-rate-mb MB (10) a second.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +36,7 @@
 #include "BenchPlatform.h"
 #include "FileSystemImage.h"
 #include "ProcessFigures.h"
+#include "SlowDevices.h"
 #include "VerifyBenchmark.h"
 #include "common/Unit3.h"
 #include "platform/posix/PosixFiles.h"
@@ -47,9 +51,10 @@ struct Options {
     std::uint64_t partBytes = 512ULL << 20;
     int runs = 7;
     std::string dir;
-    std::string parts = "large,fixed,small,ticks,sizepass,verify,idle";
+    std::string parts = "large,fixed,small,ticks,sizepass,verify,idle,slow";
     bool fileSystems = false;
     std::string copy = "kernel";
+    SlowDeviceOptions slow;
 };
 
 // Put before every figure's name: "xcb_" on a real display, a file system's name.
@@ -510,6 +515,10 @@ Options ParseOptions(int argc, char** argv)
             options.parts = argv[++i];
         else if (valued && !std::strcmp(argv[i], "--copy"))
             options.copy = argv[++i];
+        else if (valued && !std::strcmp(argv[i], "--slow-mb"))
+            options.slow.joinBytes = std::stoull(argv[++i]) * 1'000'000;
+        else if (valued && !std::strcmp(argv[i], "--slow-rate-mb"))
+            options.slow.bytesPerSecond = std::stoull(argv[++i]) * 1'000'000;
     }
     return options;
 }
@@ -572,6 +581,8 @@ int main(int argc, char** argv)
     // The check after a join, on a 1 GB output.
     if (Wanted(options, "verify"))
         VerifyAgainstSha256sum(form, platform, 1'000'000'000, options.runs, dir, g_prefix);
+    if (Wanted(options, "slow"))
+        SlowDevices(form, platform, options.slow, dir, g_prefix);
     if (options.fileSystems) {
         if (::geteuid() == 0)
             FileSystems(form, platform, options, dir);

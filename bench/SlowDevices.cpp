@@ -1,0 +1,152 @@
+#include "SlowDevices.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "BenchFiles.h"
+#include "BenchPlatform.h"
+#include "SlowFsMount.h"
+#include "UiStallProbe.h"
+#include "common/Unit3.h"
+#include "shell/Unit1.h"
+#include "shell/Unit2.h"
+
+namespace tess::bench {
+namespace {
+
+// The user's click on Cancel comes this long after Save As.
+constexpr auto kCancelAfter = std::chrono::seconds(1);
+
+struct SlowJoin {
+    double seconds = 0;          // Save As to the end box
+    double longestStallMs = 0;   // of the GUI thread, Save As to the end box
+    double cancelQuestionMs = 0; // the click on Cancel to the question shown
+    bool finished = false;       // ended with "Joining finished"
+};
+
+// One join of `inputs` into `output` through the real windows. With
+// `clickCancel`, Cancel is clicked a second in, from outside the GUI thread as
+// a user's click comes, and the question is answered No.
+SlowJoin JoinOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::string>& inputs,
+                  const std::string& output, bool clickCancel)
+{
+    platform.filesToAdd.clear();
+    for (const auto& input : inputs)
+        platform.filesToAdd.push_back(AnsiToWide(input));
+    form.OnClearAll();
+    form.OnClick();
+    platform.outputName = AnsiToWide(output);
+    platform.messages.clear();
+    platform.shownTimes.clear();
+    platform.yesNoAnswer = Answer::No;
+
+    SlowJoin result;
+    UiStallProbe probe;
+    const auto start = Clock::now();
+    form.OnSaveAs();
+    Clock::time_point clicked;
+    std::thread user;
+    if (clickCancel && form.Joining) {
+        auto& window = dynamic_cast<QWidget&>(*form.ProgressForm->View);
+        QPushButton* cancel = window.findChild<QPushButton*>();
+        user = std::thread([&clicked, cancel, start] {
+            std::this_thread::sleep_until(start + kCancelAfter);
+            clicked = Clock::now();
+            QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+        });
+    }
+    while (form.Joining)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (user.joinable())
+        user.join();
+    result.longestStallMs = probe.LongestMs();
+    platform.yesNoAnswer = Answer::Yes;
+    if (platform.shownTimes.empty())
+        return result;
+    result.seconds = std::chrono::duration<double>(platform.shownTimes.back() - start).count();
+    result.finished = WideToAnsi(platform.messages.back()).rfind("Joining finished", 0) == 0;
+    if (clickCancel && platform.messages.size() >= 2)
+        result.cancelQuestionMs =
+            std::chrono::duration<double, std::milli>(platform.shownTimes.front() - clicked).count();
+    return result;
+}
+
+std::string g_prefix;
+
+void Print(const char* name, double value, const char* unit, const char* note = "")
+{
+    std::printf("%s%s: %.3f %s%s%s\n", g_prefix.c_str(), name, value, unit, *note ? "  " : "", note);
+    std::fflush(stdout);
+}
+
+void PrintSame(const char* name, bool same)
+{
+    std::printf("%s%s: %s\n", g_prefix.c_str(), name, same ? "yes" : "NO");
+}
+
+} // namespace
+
+void SlowDevices(TForm1& form, BenchPlatform& platform, const SlowDeviceOptions& options, const std::string& dir,
+                 const std::string& prefix)
+{
+    g_prefix = prefix;
+    const std::string local = dir + "/slow-local";
+    const std::string backing = dir + "/slow-device";
+    SlowFsMount device(backing, dir + "/slow-mount", options.bytesPerSecond);
+    if (!device.Mounted()) {
+        std::printf("# slow devices: skipped (%s)\n", device.Why().c_str());
+        return;
+    }
+    std::printf("# slow devices: a join of %llu bytes (two parts) at %llu bytes/s\n",
+                static_cast<unsigned long long>(options.joinBytes),
+                static_cast<unsigned long long>(options.bytesPerSecond));
+    const double rate = static_cast<double>(options.bytesPerSecond);
+    const std::uint64_t part = options.joinBytes / 2;
+
+    // Onto the device, from cached local parts.
+    std::filesystem::create_directories(local);
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 2; ++i) {
+        inputs.push_back(local + "/part" + std::to_string(i) + ".bin");
+        MakeFile(inputs.back(), part, 61 + i);
+    }
+    ReadThrough(inputs);
+    const std::string onDevice = device.Path("joined.out");
+    const SlowJoin out = JoinOnce(form, platform, inputs, onDevice, true);
+    const std::string catOutput = local + "/cat.out";
+    TimeCat(inputs, catOutput);
+    const bool identical = out.finished && SameContents(backing + "/joined.out", catOutput);
+    Print("slow_out_longest_ui_stall_ms", out.longestStallMs, "ms", "(target <= 50)");
+    Print("slow_out_cancel_question_ms", out.cancelQuestionMs, "ms",
+          "(Cancel clicked to the question shown; target <= 150)");
+    Print("slow_out_throughput_vs_device", static_cast<double>(2 * part) / out.seconds / rate, "x",
+          "(Save As to the end box; target >= 0.9)");
+    PrintSame("slow_out_output_identical", identical);
+    RemoveFile(backing + "/joined.out");
+
+    // From the device onto the local disk: the parts move into the backing folder.
+    std::vector<std::string> slowInputs;
+    for (int i = 0; i < 2; ++i) {
+        std::filesystem::rename(inputs[i], backing + "/part" + std::to_string(i) + ".bin");
+        slowInputs.push_back(device.Path("part" + std::to_string(i) + ".bin"));
+    }
+    const SlowJoin in = JoinOnce(form, platform, slowInputs, local + "/joined.out", false);
+    Print("slow_in_longest_ui_stall_ms", in.longestStallMs, "ms", "(target <= 50)");
+    Print("slow_in_throughput_vs_device", static_cast<double>(2 * part) / in.seconds / rate, "x",
+          "(Save As to the end box, the probe's reads included)");
+    PrintSame("slow_in_output_identical", in.finished && SameContents(local + "/joined.out", catOutput));
+    for (int i = 0; i < 2; ++i)
+        RemoveFile(backing + "/part" + std::to_string(i) + ".bin");
+    RemoveFile(local + "/joined.out");
+    RemoveFile(catOutput);
+}
+
+} // namespace tess::bench

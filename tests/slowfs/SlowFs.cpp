@@ -1,0 +1,173 @@
+// A FUSE file system that shows a folder of the local disk as a slow device
+// would: every read and write waits its turn at a fixed number of bytes a
+// second, shared by all files, as on a USB stick or a network share. Files
+// are opened for direct I/O, so no page cache stands between a call and the
+// device: a write returns only once the device has taken its bytes.
+//
+//   tess_slowfs BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]
+//
+// It forks into the background once mounted; unmount it to end it.
+#define FUSE_USE_VERSION 31
+#include <fuse3/fuse.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string g_backing;
+double g_bytesPerSecond = 0;
+
+std::mutex g_deviceLock;
+Clock::time_point g_deviceFreeAt;
+
+// Waits until the device has moved `bytes`: transfers queue one behind the
+// other, each taking bytes / rate.
+void Transfer(std::size_t bytes)
+{
+    Clock::time_point done;
+    {
+        std::lock_guard lock(g_deviceLock);
+        const auto start = std::max(Clock::now(), g_deviceFreeAt);
+        const auto span = std::chrono::duration<double>(static_cast<double>(bytes) / g_bytesPerSecond);
+        done = start + std::chrono::duration_cast<Clock::duration>(span);
+        g_deviceFreeAt = done;
+    }
+    std::this_thread::sleep_until(done);
+}
+
+std::string Backing(const char* path)
+{
+    return g_backing + path;
+}
+
+int Failed()
+{
+    return -errno;
+}
+
+int GetAttr(const char* path, struct stat* st, fuse_file_info* info)
+{
+    const int result = info ? ::fstat(static_cast<int>(info->fh), st) : ::lstat(Backing(path).c_str(), st);
+    return result == 0 ? 0 : Failed();
+}
+
+int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags)
+{
+    DIR* dir = ::opendir(Backing(path).c_str());
+    if (!dir)
+        return Failed();
+    while (const dirent* entry = ::readdir(dir))
+        fill(buffer, entry->d_name, nullptr, 0, fuse_fill_dir_flags{});
+    ::closedir(dir);
+    return 0;
+}
+
+int Open(const char* path, fuse_file_info* info)
+{
+    const int fd = ::open(Backing(path).c_str(), info->flags & ~O_APPEND);
+    if (fd < 0)
+        return Failed();
+    info->fh = static_cast<std::uint64_t>(fd);
+    info->direct_io = 1;
+    return 0;
+}
+
+int Create(const char* path, mode_t mode, fuse_file_info* info)
+{
+    const int fd = ::open(Backing(path).c_str(), info->flags | O_CREAT, mode);
+    if (fd < 0)
+        return Failed();
+    info->fh = static_cast<std::uint64_t>(fd);
+    info->direct_io = 1;
+    return 0;
+}
+
+int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info)
+{
+    const ssize_t n = ::pread(static_cast<int>(info->fh), buffer, size, offset);
+    if (n < 0)
+        return Failed();
+    Transfer(static_cast<std::size_t>(n));
+    return static_cast<int>(n);
+}
+
+int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* info)
+{
+    Transfer(size);
+    const ssize_t n = ::pwrite(static_cast<int>(info->fh), buffer, size, offset);
+    return n < 0 ? Failed() : static_cast<int>(n);
+}
+
+int Release(const char*, fuse_file_info* info)
+{
+    ::close(static_cast<int>(info->fh));
+    return 0;
+}
+
+int Truncate(const char* path, off_t size, fuse_file_info* info)
+{
+    const int result = info ? ::ftruncate(static_cast<int>(info->fh), size) : ::truncate(Backing(path).c_str(), size);
+    return result == 0 ? 0 : Failed();
+}
+
+int Unlink(const char* path)
+{
+    return ::unlink(Backing(path).c_str()) == 0 ? 0 : Failed();
+}
+
+int StatFs(const char* path, struct statvfs* st)
+{
+    return ::statvfs(Backing(path).c_str(), st) == 0 ? 0 : Failed();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]\n", argv[0]);
+        return 2;
+    }
+    // The daemon runs from /: the backing folder must not depend on the
+    // working folder.
+    char* backing = ::realpath(argv[1], nullptr);
+    g_bytesPerSecond = std::strtod(argv[2], nullptr);
+    if (!backing || !(g_bytesPerSecond > 0)) {
+        std::fprintf(stderr, "%s: no such folder, or a rate that is not positive\n", argv[0]);
+        return 2;
+    }
+    g_backing = backing;
+    std::free(backing);
+
+    fuse_operations operations{};
+    operations.getattr = GetAttr;
+    operations.readdir = ReadDir;
+    operations.open = Open;
+    operations.create = Create;
+    operations.read = Read;
+    operations.write = Write;
+    operations.release = Release;
+    operations.truncate = Truncate;
+    operations.unlink = Unlink;
+    operations.statfs = StatFs;
+    std::vector<char*> args{argv[0]};
+    args.insert(args.end(), argv + 3, argv + argc);
+    return fuse_main(static_cast<int>(args.size()), args.data(), &operations, nullptr);
+}
