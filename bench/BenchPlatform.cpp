@@ -184,6 +184,11 @@ std::unique_ptr<platform::Timer> BenchPlatform::CreateTimer(std::function<void()
     return m_real.CreateTimer(std::move(timed));
 }
 
+std::unique_ptr<platform::Worker> BenchPlatform::CreateWorker()
+{
+    return m_real.CreateWorker();
+}
+
 platform::FileSystem& BenchPlatform::Files()
 {
     if (!m_files)

@@ -4,8 +4,9 @@
 # checks, the unit, GUI and end-to-end tests, the GUI tests also on a virtual
 # X display, the Debian package, the fuzz targets for a bounded number of
 # inputs, the unit and GUI tests once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the Windows programs under Wine. Each stage
-# prints its time at its end.
+# UndefinedBehaviorSanitizer, the tests of the join's worker thread with
+# ThreadSanitizer, and the Windows programs under Wine. Each stage prints its
+# time at its end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 started=$SECONDS
@@ -41,6 +42,15 @@ sanitizers() {
     ctest --test-dir "$root/build-sanitize" --output-on-failure --no-tests=error -j 2 -L 'unit|gui'
 }
 
+# Only the tests of the worker thread and of the join that hands it chunks.
+thread_sanitizer() {
+  cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DTESS_TSAN=ON -DTESS_BUILD_TESTS=ON \
+    -DTESS_BUILD_BENCH=OFF -DTESS_FUZZ=OFF -DTESS_SANITIZE=OFF >/dev/null
+  cmake --build "$root/build-tsan" -j "$(nproc)" --target test_worker test_join
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j 2 \
+    -R '^(ThreadWorkerTest|ChunkHandOff)'
+}
+
 stage "Packages" bash "$root/scripts/install-deps.sh"
 stage "The README's first command, scripts/run.sh, without a display" run_first
 stage "Formatting and shell scripts" bash "$root/scripts/check-format.sh"
@@ -50,5 +60,6 @@ stage "The Debian package and its validators" bash "$root/scripts/test-package.s
 stage "GUI tests on a virtual X display" bash "$root/scripts/test-xcb.sh" "$root/build"
 stage "Fuzz targets, a bounded number of inputs each" bash "$root/scripts/test-fuzz.sh"
 stage "Unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer" sanitizers
+stage "The join's worker thread with ThreadSanitizer" thread_sanitizer
 stage "The Windows programs, cross-built and tested under Wine" bash "$root/scripts/test-windows.sh"
 echo "== All stages passed in $((SECONDS - started)) s"

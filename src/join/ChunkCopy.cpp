@@ -5,21 +5,28 @@
 
 namespace tess {
 
-Chunk FetchChunk(platform::FileSystem& files, JoinState& join, bool readOnly)
+ChunkRequest NextChunk(const JoinState& join, bool readOnly)
 {
-    const auto size = static_cast<std::uint32_t>(join.ChunkSize);
-    if (!readOnly && !join.KernelCopyUnsupported) {
-        const std::int64_t copied = files.CopyChunk(join.InputHandle, join.OutputHandle, size);
+    return {join.InputHandle,           join.OutputHandle,
+            join.ChunkBuffer.get(),     static_cast<std::uint32_t>(join.ChunkSize),
+            join.KernelCopyUnsupported, readOnly};
+}
+
+Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request)
+{
+    Chunk chunk;
+    if (!request.readOnly && !request.kernelCopyUnsupported) {
+        const std::int64_t copied = files.CopyChunk(request.input, request.output, request.size);
         if (copied > 0)
-            return {copied, true};
-        if (copied == platform::FileSystem::kCopyUnsupported)
-            join.KernelCopyUnsupported = true;
+            return {copied, true, false};
+        chunk.kernelCopyRefused = copied == platform::FileSystem::kCopyUnsupported;
         // On a failure the chunk is read and written again, so that the
         // report names the side that failed. The end of the input is read
         // too: a kernel copy from some file systems (FUSE) reports a read
         // error there as the end of the file.
     }
-    return {files.Read(join.InputHandle, join.ChunkBuffer.get(), size), false};
+    chunk.count = files.Read(request.input, request.buffer, request.size);
+    return chunk;
 }
 
 std::optional<std::string> WriteAll(platform::FileSystem& files, platform::FileHandle handle, const char* data,

@@ -9,18 +9,34 @@
 
 namespace tess {
 
+// What one chunk moves between: the join's own values, copied, so that the
+// copy can run away from the join's state.
+struct ChunkRequest {
+    platform::FileHandle input = platform::kInvalidFile;
+    platform::FileHandle output = platform::kInvalidFile;
+    char* buffer = nullptr; // ChunkBuffer
+    std::uint32_t size = 0; // ChunkSize
+    bool kernelCopyUnsupported = false;
+    // Only read the bytes into the buffer: a join being broken writes no more.
+    bool readOnly = false;
+};
+
+// The request for the next chunk of the join's current input.
+ChunkRequest NextChunk(const JoinState& join, bool readOnly);
+
 struct Chunk {
     // Bytes obtained from the input: 0 at its end, -1 when the read failed.
     std::int64_t count = 0;
     // The bytes are in the output already (copied inside the kernel); else
-    // they wait in ChunkBuffer.
+    // they wait in the buffer.
     bool written = false;
+    // The kernel refused to copy between these two files.
+    bool kernelCopyRefused = false;
 };
 
-// Up to ChunkSize bytes of the current input. Copies them inside the kernel
-// where it can; `readOnly` only reads them into ChunkBuffer (a join being
-// broken writes no more).
-Chunk FetchChunk(platform::FileSystem& files, JoinState& join, bool readOnly);
+// Up to `size` bytes of the input. Copies them inside the kernel where it
+// can; else, or when `readOnly`, reads them into the buffer.
+Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request);
 
 // Writes all `count` bytes, continuing short writes; the reason when a write
 // fails. A write that takes nothing reports no error of its own: it counts as

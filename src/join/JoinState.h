@@ -1,5 +1,6 @@
 // The state of a join: prepared by "Save As", consumed tick by tick by
-// JoinTimerProc. Only the GUI thread touches it.
+// JoinTimerProc. Only the GUI thread touches it; the chunk in flight works on
+// copies of the handles and on ChunkBuffer, which nothing else touches then.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 namespace tess {
 
 class TForm2;
+class ChunkWorker;
 
 // Bytes asked of each read of the join.
 inline constexpr std::int32_t kLargeChunk = 10'000'000;
@@ -20,6 +22,9 @@ inline constexpr std::int32_t kSmallChunk = 65'535;
 // the join state need not include it.
 struct ProgressFormDeleter {
     void operator()(TForm2* form) const;
+};
+struct ChunkWorkerDeleter {
+    void operator()(ChunkWorker* worker) const;
 };
 
 struct JoinState {
@@ -53,6 +58,10 @@ struct JoinState {
     // input's chunks are read and written instead, without asking again. Each
     // input is asked afresh; it may lie on another file system.
     bool KernelCopyUnsupported = false;
+    // Copies the chunks away from the windows; made for the first chunk and
+    // kept between joins. Last, so that it goes first: its chunk in flight
+    // finishes before the buffer and the handles go.
+    std::unique_ptr<ChunkWorker, ChunkWorkerDeleter> Copier;
 };
 
 } // namespace tess

@@ -1,6 +1,6 @@
-// One tick of the join timer: open the next input, or copy one chunk of it.
+// One tick of the join timer: open the next input, or move one chunk of it.
 #include "common/Unit3.h"
-#include "join/ChunkCopy.h"
+#include "join/ChunkWorker.h"
 #include "join/Join.h"
 #include "join/JoinFinish.h"
 #include "join/NameExtraction.h"
@@ -53,39 +53,43 @@ bool OpenStep(TForm1& form)
     return true;
 }
 
-// Returns false when the join ended.
+// Hands out the next chunk, or takes in the one that finished; returns false
+// when the join ended. A chunk in flight ends nothing: the windows go on.
 bool CopyStep(TForm1& form)
 {
     JoinState& join = form.Join;
-    platform::FileSystem& files = form.Platform.Files();
-    // The break question runs no tick, so a cancel seen now is the one a check
-    // after the read would see; such a chunk is read and shown, never written.
-    const bool cancelling = join.ActiveProgressForm->CancelRequested != 0;
-    const Chunk chunk = FetchChunk(files, join, cancelling);
+    if (!join.Copier)
+        join.Copier.reset(new ChunkWorker(form.Platform));
+    // A chunk handed out after a confirmed break is read and shown, never written.
+    if (!join.Copier->InFlight())
+        join.Copier->HandOut(join, join.ActiveProgressForm->CancelRequested != 0);
+    const std::optional<FinishedChunk> finished = join.Copier->Finished(join);
+    if (!finished)
+        return true;
+    const Chunk& chunk = finished->chunk;
     if (chunk.count < 0) {
         StopJoin(form,
-                 WithReason("Joining stopped: cannot read ", Quoted(CurrentInputName(join)), files.LastErrorText()));
+                 WithReason("Joining stopped: cannot read ", Quoted(CurrentInputName(join)), finished->readFailure));
         return false;
     }
     join.LastRead = static_cast<std::uint32_t>(chunk.count);
     join.DoneBytes += static_cast<double>(chunk.count);
     ShowProgress(form);
 
-    if (cancelling) {
+    // The break question runs no tick, so a break confirmed while the chunk
+    // was in flight stops the join after it.
+    if (join.ActiveProgressForm->CancelRequested) {
         join.JoinCancelled = 1;
         form.Joining = 0;
         FinishJoin(form);
         return false;
     }
-    if (chunk.count > 0 && !chunk.written) {
-        const auto failure =
-            WriteAll(files, join.OutputHandle, join.ChunkBuffer.get(), static_cast<std::uint64_t>(chunk.count));
-        if (failure) {
-            StopJoin(form, WriteFailureText(*failure));
-            return false;
-        }
+    if (finished->writeFailure) {
+        StopJoin(form, WriteFailureText(*finished->writeFailure));
+        return false;
     }
     if (chunk.count == 0) {
+        platform::FileSystem& files = form.Platform.Files();
         files.Close(join.InputHandle);
         join.InputHandle = platform::kInvalidFile;
     }

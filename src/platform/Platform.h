@@ -179,6 +179,21 @@ public:
     virtual void Stop() = 0;
 };
 
+// Runs one task at a time away from the thread of the windows, so that a file
+// call that blocks (a slow device, a throttled page cache) never freezes
+// them. A task touches no window. Destroying the worker waits for the task in
+// flight.
+class Worker {
+public:
+    virtual ~Worker() = default;
+    // Starts `task`; only while no task is in flight.
+    virtual void Start(std::function<void()> task) = 0;
+    // Waits up to `milliseconds` for the task in flight to end. True when no
+    // task is in flight; all that the task wrote can then be read. An
+    // exception that left the task is thrown here.
+    virtual bool WaitIdle(int milliseconds) = 0;
+};
+
 // The per-user settings store, addressed by key path; only default values.
 class SettingsStore {
 public:
@@ -272,6 +287,7 @@ public:
     virtual std::unique_ptr<SaveDialog> CreateSaveDialog(MainWindowView& owner) = 0;
     virtual std::unique_ptr<OpenDialog> CreateOpenDialog(MainWindowView& owner) = 0;
     virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> tick) = 0;
+    virtual std::unique_ptr<Worker> CreateWorker() = 0;
 
     virtual SettingsStore& Settings() = 0;
     virtual FileSystem& Files() = 0;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "common/Unit3.h"
+#include "platform/ThreadWorker.h"
 
 namespace tess::fake {
 
@@ -372,6 +374,40 @@ std::unique_ptr<platform::Timer> FakePlatform::CreateTimer(std::function<void()>
 {
     ++timersCreated;
     return std::make_unique<FakeTimer>(*this, std::move(tick));
+}
+
+FakeWorker::~FakeWorker()
+{
+    if (platform.worker == this)
+        platform.worker = nullptr;
+}
+
+void FakeWorker::Start(std::function<void()> task)
+{
+    if (held)
+        throw std::logic_error("a task is already in flight");
+    ++starts;
+    if (platform.holdWorkerTasks)
+        held = std::move(task);
+    else
+        task();
+}
+
+std::unique_ptr<platform::Worker> FakePlatform::CreateWorker()
+{
+    if (threadWorker)
+        return std::make_unique<platform::ThreadWorker>();
+    auto created = std::make_unique<FakeWorker>(*this);
+    worker = created.get();
+    return created;
+}
+
+bool FakePlatform::RunWorkerTask()
+{
+    if (!worker || !worker->held)
+        return false;
+    std::exchange(worker->held, nullptr)();
+    return true;
 }
 
 double FakePlatform::Time()

@@ -317,6 +317,21 @@ private:
     std::string lastError;
 };
 
+// The worker of the unit tests: a task runs inside Start, or, while the
+// platform holds tasks, waits until the test runs it (RunWorkerTask), so that
+// a test decides exactly when a chunk in flight finishes.
+class FakeWorker : public platform::Worker {
+public:
+    explicit FakeWorker(class FakePlatform& owner) : platform(owner) {}
+    ~FakeWorker() override;
+    void Start(std::function<void()> task) override;
+    bool WaitIdle(int /*milliseconds*/) override { return !held; }
+
+    FakePlatform& platform;
+    std::function<void()> held; // the task in flight, while held
+    int starts = 0;
+};
+
 class FakePlatform : public platform::Platform {
 public:
     FakePlatform();
@@ -336,6 +351,7 @@ public:
     std::unique_ptr<platform::SaveDialog> CreateSaveDialog(platform::MainWindowView& owner) override;
     std::unique_ptr<platform::OpenDialog> CreateOpenDialog(platform::MainWindowView& owner) override;
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
+    std::unique_ptr<platform::Worker> CreateWorker() override;
 
     platform::SettingsStore& Settings() override { return settings; }
     platform::FileSystem& Files() override { return files; }
@@ -388,6 +404,15 @@ public:
     FakeTimer* timer = nullptr;
     std::vector<FakeTimer*> liveTimers;
     int timersCreated = 0;
+
+    // Tasks given to the worker wait for RunWorkerTask while set; else each
+    // runs as it is started. `threadWorker` gives the real programs' worker,
+    // a thread of its own, in place of the fake.
+    bool holdWorkerTasks = false;
+    bool threadWorker = false;
+    FakeWorker* worker = nullptr;
+    // Runs the task in flight; false when none is held.
+    bool RunWorkerTask();
 
     FakeSettings settings;
     FakeFileSystem files;

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QTime>
 
+#include "platform/ThreadWorker.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtGuard.h"
@@ -118,6 +119,11 @@ std::unique_ptr<platform::SaveDialog> QtPlatform::CreateSaveDialog(platform::Mai
 std::unique_ptr<platform::OpenDialog> QtPlatform::CreateOpenDialog(platform::MainWindowView& owner)
 {
     return std::make_unique<QtOpenDialog>(AsWidget(owner));
+}
+
+std::unique_ptr<platform::Worker> QtPlatform::CreateWorker()
+{
+    return std::make_unique<platform::ThreadWorker>();
 }
 
 std::unique_ptr<platform::Timer> QtPlatform::CreateTimer(std::function<void()> tick)

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/ThreadWorker.h"
 #include "platform/win32/WinDialogs.h"
 #include "platform/win32/WinGuard.h"
 #include "platform/win32/WinMainWindow.h"
@@ -150,6 +151,11 @@ std::unique_ptr<platform::SaveDialog> WinPlatform::CreateSaveDialog(platform::Ma
 std::unique_ptr<platform::OpenDialog> WinPlatform::CreateOpenDialog(platform::MainWindowView& owner)
 {
     return std::make_unique<WinOpenDialog>(WindowOf(owner));
+}
+
+std::unique_ptr<platform::Worker> WinPlatform::CreateWorker()
+{
+    return std::make_unique<platform::ThreadWorker>();
 }
 
 std::unique_ptr<platform::Timer> WinPlatform::CreateTimer(std::function<void()> tick)

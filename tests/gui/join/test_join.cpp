@@ -21,12 +21,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "SlowFsMount.h"
 #include "faultfs/FaultFsMount.h"
 
 #include "gui/EventWaits.h"
 #include "gui/GuiTestMain.h"
 #include "gui/join/JoinFiles.h"
 #include "gui/join/ModalScript.h"
+#include "join/ChunkWorker.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
@@ -155,9 +157,16 @@ private slots:
     void fiftyThousandEntries();
     void failuresOnlyAFileSystemGives_data();
     void failuresOnlyAFileSystemGives();
+    void slowOutputAnswersWhileAChunkIsInFlight_data();
+    void slowOutputAnswersWhileAChunkIsInFlight();
+    void slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight();
 
 private:
     QString Path(const QString& name) const { return m_scratch->Path(name); }
+    // A slow device over the folder "device" (files put there appear under
+    // "slow"), and two local parts for a join onto it: each one chunk that
+    // the device takes 1.5 s to write.
+    std::unique_ptr<SlowFsMount> MountSlowDevice(QStringList& parts, QByteArray& joined) const;
     // Files named by number, five bytes each: enough ticks that a join runs
     // for a second or more while writing little.
     QStringList ManySmallFiles(int count, QByteArray& joined) const;
@@ -904,6 +913,129 @@ void JoinTest::failuresOnlyAFileSystemGives()
         QCOMPARE(QFileInfo(place(output)).size(), written);
     QVERIFY(!ProgressWindow());
     QVERIFY(!s.form.Joining);
+}
+
+std::unique_ptr<SlowFsMount> JoinTest::MountSlowDevice(QStringList& parts, QByteArray& joined) const
+{
+    constexpr int kPartBytes = 1'500'000;
+    auto mount =
+        std::make_unique<SlowFsMount>(QFile::encodeName(Path(QStringLiteral("device"))).toStdString(),
+                                      QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000);
+    for (const char* name : {"part1.bin", "part2.bin"}) {
+        const QByteArray bytes = RandomBytes(kPartBytes);
+        parts << Path(QString::fromLatin1(name));
+        WriteFile(parts.back(), bytes);
+        joined += bytes;
+    }
+    return mount;
+}
+
+namespace {
+
+bool ChunkInFlight(const TForm1& form)
+{
+    return form.Joining && form.Join.Copier && form.Join.Copier->InFlight();
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+void JoinTest::slowOutputAnswersWhileAChunkIsInFlight_data()
+{
+    QTest::addColumn<bool>("breakJoin");
+    QTest::newRow("No: the join runs to its end") << false;
+    QTest::newRow("Yes: the join stops after the chunk in flight") << true;
+}
+
+// The device takes its time with each chunk; meanwhile the progress window
+// paints and Cancel asks its question at once.
+void JoinTest::slowOutputAnswersWhileAChunkIsInFlight()
+{
+    QFETCH(bool, breakJoin);
+    QStringList parts;
+    QByteArray joined;
+    const std::unique_ptr<SlowFsMount> mount = MountSlowDevice(parts, joined);
+    if (!mount->Mounted())
+        QSKIP(mount->Why().c_str());
+    const QString output = QString::fromStdString(mount->Path("out.bin"));
+    Session s;
+    s.SetList(parts);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output));
+    s.Click("Button2");
+    QVERIFY(RunUntil([&] { return ChunkInFlight(s.form); }));
+    QWidget* progress = ProgressWindow();
+    QVERIFY(progress);
+
+    auto* label = progress->findChild<QWidget*>(QStringLiteral("Label2"));
+    QVERIFY(label);
+    PaintCounter counter(label);
+    label->update();
+    QTRY_VERIFY(counter.paints > 0);
+    QVERIFY2(ChunkInFlight(s.form), "the chunk finished before the window had painted");
+    QCOMPARE(s.form.Join.DoneBytes, 0.0);
+
+    bool inFlightAtQuestion = false;
+    script
+        .Then(ModalScript::While([&] { inFlightAtQuestion = ChunkInFlight(s.form); },
+                                 ModalScript::Press(breakJoin ? QMessageBox::Yes : QMessageBox::No)))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY(inFlightAtQuestion);
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QCOMPARE(script.Seen()[1].text, QStringLiteral("Do you want to break joining?"));
+    const QString end = script.Seen()[2].text;
+    const QByteArray written = ReadFile(Path(QStringLiteral("device/out.bin")));
+    if (breakJoin) {
+        QVERIFY2(kBroken.match(end).hasMatch(), qPrintable(end));
+        QVERIFY(written == joined.left(joined.size() / 2));
+    } else {
+        QVERIFY2(kFinished.match(end).hasMatch(), qPrintable(end));
+        QVERIFY(written == joined);
+    }
+}
+
+void JoinTest::slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight()
+{
+    QStringList parts;
+    QByteArray joined;
+    const std::unique_ptr<SlowFsMount> mount = MountSlowDevice(parts, joined);
+    if (!mount->Mounted())
+        QSKIP(mount->Why().c_str());
+    Session s;
+    s.SetList(parts);
+    s.form.ListBox1.Select(1);
+    ModalScript script;
+    script.Then(ModalScript::Choose(QString::fromStdString(mount->Path("out.bin"))));
+    s.Click("Button2");
+    QVERIFY(RunUntil([&] { return ChunkInFlight(s.form); }));
+
+    // No box and no dialog may open for any of these.
+    for (const char* button : {"Button2", "Button1", "Button3", "Button4", "Button5", "Button6"})
+        s.Click(button);
+    QVERIFY(!s.window->close());
+    QVERIFY2(ChunkInFlight(s.form), "the chunk finished before the refusals were checked");
+    QCOMPARE(s.Entries(), parts);
+    QCOMPARE(s.List()->currentRow(), 1);
+    QVERIFY(s.window->isVisible());
+
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join('\n')));
+    QVERIFY(ReadFile(Path(QStringLiteral("device/out.bin"))) == joined);
 }
 
 TESS_GUI_TEST_MAIN(JoinTest)

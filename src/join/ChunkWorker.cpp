@@ -1,0 +1,41 @@
+#include "join/ChunkWorker.h"
+
+#include <utility>
+
+namespace tess {
+
+void ChunkWorkerDeleter::operator()(ChunkWorker* worker) const
+{
+    delete worker;
+}
+
+ChunkWorker::ChunkWorker(platform::Platform& platform) : m_files(platform.Files()), m_worker(platform.CreateWorker()) {}
+
+void ChunkWorker::HandOut(JoinState& join, bool readOnly)
+{
+    const ChunkRequest request = NextChunk(join, readOnly);
+    m_inFlight = true;
+    m_worker->Start([this, request] {
+        FinishedChunk finished;
+        finished.chunk = FetchChunk(m_files, request);
+        const std::int64_t count = finished.chunk.count;
+        if (count < 0)
+            finished.readFailure = m_files.LastErrorText();
+        else if (count > 0 && !finished.chunk.written && !request.readOnly)
+            finished.writeFailure =
+                WriteAll(m_files, request.output, request.buffer, static_cast<std::uint64_t>(count));
+        m_finished = std::move(finished);
+    });
+}
+
+std::optional<FinishedChunk> ChunkWorker::Finished(JoinState& join)
+{
+    if (!m_inFlight || !m_worker->WaitIdle(kWaitMs))
+        return std::nullopt;
+    m_inFlight = false;
+    if (m_finished.chunk.kernelCopyRefused)
+        join.KernelCopyUnsupported = true;
+    return std::exchange(m_finished, FinishedChunk{});
+}
+
+} // namespace tess

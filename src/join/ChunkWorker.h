@@ -1,0 +1,49 @@
+// Copies the chunks of a join on the platform's worker, one chunk in flight
+// at a time, so that the windows go on answering while a slow device takes
+// its time. Only the thread of the windows calls it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "join/ChunkCopy.h"
+
+namespace tess {
+
+// A chunk back from the worker.
+struct FinishedChunk {
+    Chunk chunk;
+    // Why the read failed (chunk.count < 0) or a write failed, in the
+    // system's words, taken where the failing call ran.
+    std::string readFailure;
+    std::optional<std::string> writeFailure;
+};
+
+class ChunkWorker {
+public:
+    // How long a tick waits for the chunk in flight: enough for a chunk of a
+    // local disk to finish within its tick, short enough that the windows
+    // answer within a frame.
+    static constexpr int kWaitMs = 10;
+
+    explicit ChunkWorker(platform::Platform& platform);
+
+    bool InFlight() const { return m_inFlight; }
+    // Hands the next chunk of the current input to the worker: read and
+    // written, or only read when `readOnly`.
+    void HandOut(JoinState& join, bool readOnly);
+    // The chunk in flight once it has finished, waiting for it up to kWaitMs;
+    // nullopt while it is still on its way. Notes in the join what the chunk
+    // learned about the kernel's copy.
+    std::optional<FinishedChunk> Finished(JoinState& join);
+
+private:
+    platform::FileSystem& m_files;
+    bool m_inFlight = false;
+    FinishedChunk m_finished; // written by the task in flight only
+    // Last: it goes first, waiting for the task that uses the members above.
+    std::unique_ptr<platform::Worker> m_worker;
+};
+
+} // namespace tess

@@ -1,0 +1,205 @@
+// The join with its chunks on the worker, held in flight until the test lets
+// each one finish: one chunk at a time, the bar moved only by finished
+// chunks, a break honoured after the chunk in flight, failures reported with
+// the reason of the call that failed.
+#include "JoinFixture.h"
+#include "join/Join.h"
+
+namespace tess::testing_join {
+namespace {
+
+constexpr const char* kBroken = "Joining broken by user (elapsed time: 0:0'00\").";
+
+class ChunkHandOffTest : public JoinTest {
+protected:
+    ChunkHandOffTest() { platform.holdWorkerTasks = true; }
+
+    // Two inputs read 65,535 bytes a tick: A in two chunks, B in one.
+    void ListTwoInputs()
+    {
+        Input("/in/a", Bytes(100'000, 'a')).updatable = false;
+        Input("/in/b", Bytes(7, 'b')).updatable = false;
+        List({"/in/a", "/in/b"});
+    }
+    int Starts() const { return platform.worker ? platform.worker->starts : 0; }
+};
+
+TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
+{
+    ListTwoInputs();
+    SaveAs();
+    platform.Tick(); // open A
+    platform.Tick(); // the first chunk goes out
+    ASSERT_EQ(Starts(), 1);
+    for (int tick = 0; tick < 3; ++tick) {
+        ASSERT_TRUE(platform.Tick());
+        EXPECT_EQ(Starts(), 1) << "a second chunk went out while one was in flight";
+        EXPECT_EQ(form.Join.DoneBytes, 0);
+        EXPECT_EQ(Progress().ProgressBar1.Position(), 0);
+        EXPECT_EQ(form.TickBusy, 0);
+    }
+    EXPECT_EQ(Output(), "");
+    ASSERT_TRUE(platform.RunWorkerTask());
+    EXPECT_EQ(Output(), Bytes(65'535, 'a')) << "the worker writes the chunk";
+    EXPECT_EQ(form.Join.DoneBytes, 0) << "nothing counts before a tick takes the chunk in";
+    platform.Tick();
+    EXPECT_EQ(form.Join.DoneBytes, 65'535);
+    EXPECT_EQ(form.Join.LastRead, 65'535u);
+    EXPECT_EQ(Progress().ProgressBar1.Position(), 655);
+    EXPECT_EQ(Progress().Label2.Caption(), u"65%");
+    EXPECT_EQ(Starts(), 1) << "the tick that takes a chunk in hands out no other";
+
+    // The rest, letting each chunk finish after a tick that finds it in flight.
+    int ticks = 0;
+    while (form.Joining && ticks++ < 100) {
+        platform.Tick();
+        platform.Tick();
+        platform.RunWorkerTask();
+    }
+    EXPECT_EQ(Output(), Bytes(100'000, 'a') + Bytes(7, 'b'));
+    EXPECT_EQ(LastText(), "Joining finished (elapsed time: 0:0'00\").");
+    // A: two chunks and its end; B: one chunk and its end.
+    EXPECT_EQ(Starts(), 5);
+    ExpectReleased();
+}
+
+// The question comes while a chunk is in flight; Yes stops the join after
+// that chunk, with the chunk in the output; No lets the join run on.
+TEST_F(ChunkHandOffTest, ABreakConfirmedWhileAChunkIsInFlightStopsAfterIt)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        std::string output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Yes: the chunk in flight is the last", Answer::Yes, Bytes(65'535, 'a'), kBroken},
+        {"No: the join runs on", Answer::No, Bytes(100'000, 'a') + Bytes(7, 'b'),
+         "Joining finished (elapsed time: 0:0'00\")."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        fresh.holdWorkerTasks = true;
+        TForm1 window(fresh);
+        fresh.files.AddFile(u"/in/a", Bytes(100'000, 'a')).updatable = false;
+        fresh.files.AddFile(u"/in/b", Bytes(7, 'b')).updatable = false;
+        fresh.mainWindow->list.items = {u"/in/a", u"/in/b"};
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        fresh.Tick(); // open A
+        fresh.Tick(); // the first chunk goes out
+        fresh.answers = {c.answer};
+        window.ProgressForm->OnCancel();
+        ASSERT_EQ(fresh.messages.back().Text(), "Do you want to break joining?");
+        fresh.Tick();
+        EXPECT_EQ(window.Joining, 1) << "the join ended with a chunk in flight";
+        EXPECT_EQ(fresh.messages.size(), 1u);
+        int ticks = 0;
+        while (window.Joining && ticks++ < 100) {
+            fresh.RunWorkerTask();
+            fresh.Tick();
+        }
+        EXPECT_EQ(fresh.files.Contents(Wide(kOut)), c.output);
+        EXPECT_EQ(window.Join.DoneBytes, static_cast<double>(c.output.size()));
+        EXPECT_EQ(fresh.messages.back().Text(), c.message);
+        EXPECT_EQ(fresh.worker->held, nullptr);
+        EXPECT_EQ(fresh.files.OpenHandles(), 0);
+    }
+}
+
+// A tick while the question is open does nothing, even with the chunk
+// finished: the question keeps the tick busy, as before.
+TEST_F(ChunkHandOffTest, AFinishedChunkWaitsWhileTheQuestionIsOpen)
+{
+    ListTwoInputs();
+    SaveAs();
+    platform.Tick();
+    platform.Tick();
+    double doneWhileAsking = -1;
+    platform.onMessageBox = [&](const fake::MessageCall&) {
+        platform.RunWorkerTask();
+        platform.Tick();
+        doneWhileAsking = form.Join.DoneBytes;
+    };
+    platform.answers = {Answer::No};
+    Progress().OnCancel();
+    platform.onMessageBox = nullptr;
+    EXPECT_EQ(doneWhileAsking, 0);
+    platform.Tick();
+    EXPECT_EQ(form.Join.DoneBytes, 65'535);
+}
+
+// The reason in a report is that of the call that failed on the worker, not
+// of whatever the windows' thread did with the files meanwhile.
+TEST_F(ChunkHandOffTest, AFailureOnTheWorkerIsReportedWithItsOwnReason)
+{
+    struct Case {
+        const char* what;
+        bool failRead;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a read", true,
+         "Joining stopped: cannot read \"/in/a\" (Input/output error).\nThe output file is incomplete."},
+        {"a write", false,
+         "Joining stopped: cannot write the output file (No space left on device).\nThe output file is incomplete."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        fresh.holdWorkerTasks = true;
+        TForm1 window(fresh);
+        fresh.files.AddFile(u"/in/a", Bytes(100'000, 'a')).updatable = false;
+        fresh.mainWindow->list.items = {u"/in/a"};
+        if (c.failRead)
+            fresh.files.failReadFrom[u"/in/a"] = 1; // the join's first read of it
+        else
+            fresh.files.writeLimit = 10;
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        fresh.Tick();
+        fresh.Tick();
+        ASSERT_TRUE(fresh.RunWorkerTask());
+        // The windows' thread meets another failure before the tick.
+        EXPECT_EQ(fresh.files.OpenInput(u"/in/missing"), platform::kInvalidFile);
+        ASSERT_EQ(fresh.files.LastErrorText(), "No such file or directory");
+        fresh.Tick();
+        EXPECT_EQ(fresh.messages.back().Text(), c.message);
+        EXPECT_EQ(window.Joining, 0);
+        EXPECT_EQ(fresh.files.OpenHandles(), 0);
+    }
+}
+
+// The real worker thread, on the fake's files: the same output and counts by
+// either copy path, every chunk handed over and taken back safely (the
+// thread sanitizer's run of these tests watches the hand-over).
+TEST(ChunkHandOffThreadTest, AJoinOnTheWorkerThreadGivesEveryByteInOrder)
+{
+    for (const bool kernelCopies : {true, false}) {
+        SCOPED_TRACE(kernelCopies ? "kernel copy" : "read and write");
+        FakePlatform fresh;
+        fresh.threadWorker = true;
+        TForm1 window(fresh);
+        fresh.files.copyUnsupported = !kernelCopies;
+        std::string expected;
+        for (int i = 0; i < 4; ++i) {
+            const auto name = Wide("/in/" + std::to_string(i));
+            const std::string bytes = Bytes(static_cast<std::size_t>(40'000 * i + 3), static_cast<char>('a' + i));
+            fresh.files.AddFile(name, bytes).updatable = false;
+            fresh.mainWindow->list.items.push_back(name);
+            expected += bytes;
+        }
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        fresh.TickUntilStopped();
+        EXPECT_EQ(fresh.files.Contents(Wide(kOut)), expected);
+        EXPECT_EQ(window.Join.DoneBytes, static_cast<double>(expected.size()));
+        EXPECT_EQ(fresh.messages.back().Text(), "Joining finished (elapsed time: 0:0'00\").");
+        EXPECT_EQ(fresh.files.OpenHandles(), 0);
+    }
+}
+
+} // namespace
+} // namespace tess::testing_join
