@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,19 +23,23 @@
 namespace tess::bench {
 namespace {
 
-// The user's click on Cancel comes this long after Save As.
-constexpr auto kCancelAfter = std::chrono::seconds(1);
+// The user clicks Cancel this many times, the first a second after Save As,
+// then every 1.3 s: each click meets a chunk of about a second at another
+// point of its way.
+constexpr int kCancelClicks = 5;
+constexpr auto kFirstClick = std::chrono::milliseconds(1000);
+constexpr auto kBetweenClicks = std::chrono::milliseconds(1300);
 
 struct SlowJoin {
     double seconds = 0;          // Save As to the end box
     double longestStallMs = 0;   // of the GUI thread, Save As to the end box
-    double cancelQuestionMs = 0; // the click on Cancel to the question shown
+    double cancelQuestionMs = 0; // the longest from a click on Cancel to the question shown
     bool finished = false;       // ended with "Joining finished"
 };
 
 // One join of `inputs` into `output` through the real windows. With
-// `clickCancel`, Cancel is clicked a second in, from outside the GUI thread as
-// a user's click comes, and the question is answered No.
+// `clickCancel`, Cancel is clicked kCancelClicks times, from outside the GUI
+// thread as a user's click comes, and each question is answered No.
 SlowJoin JoinOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::string>& inputs,
                   const std::string& output, bool clickCancel)
 {
@@ -52,30 +57,39 @@ SlowJoin JoinOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::
     UiStallProbe probe;
     const auto start = Clock::now();
     form.OnSaveAs();
-    Clock::time_point clicked;
+    std::vector<Clock::time_point> clicks;
     std::thread user;
-    if (clickCancel && form.Joining) {
-        auto& window = dynamic_cast<QWidget&>(*form.ProgressForm->View);
-        QPushButton* cancel = window.findChild<QPushButton*>();
-        user = std::thread([&clicked, cancel, start] {
-            std::this_thread::sleep_until(start + kCancelAfter);
-            clicked = Clock::now();
-            QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+    // The click reaches the GUI thread as an event; a join that has ended by
+    // then has no Cancel to click.
+    const auto click = [&form] {
+        if (form.Joining)
+            dynamic_cast<QWidget&>(*form.ProgressForm->View).findChild<QPushButton*>()->click();
+    };
+    if (clickCancel) {
+        user = std::thread([&clicks, click, start] {
+            for (int i = 0; i < kCancelClicks; ++i) {
+                std::this_thread::sleep_until(start + kFirstClick + i * kBetweenClicks);
+                clicks.push_back(Clock::now());
+                QMetaObject::invokeMethod(qApp, click, Qt::QueuedConnection);
+            }
         });
     }
     while (form.Joining)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (user.joinable())
         user.join();
+    QCoreApplication::processEvents(); // clicks that came too late, with no join to click
     result.longestStallMs = probe.LongestMs();
     platform.yesNoAnswer = Answer::Yes;
     if (platform.shownTimes.empty())
         return result;
     result.seconds = std::chrono::duration<double>(platform.shownTimes.back() - start).count();
     result.finished = WideToAnsi(platform.messages.back()).rfind("Joining finished", 0) == 0;
-    if (clickCancel && platform.messages.size() >= 2)
-        result.cancelQuestionMs =
-            std::chrono::duration<double, std::milli>(platform.shownTimes.front() - clicked).count();
+    // The questions come first, in the order of the clicks; the end box last.
+    for (std::size_t i = 0; clickCancel && i < clicks.size() && i + 1 < platform.shownTimes.size(); ++i) {
+        const std::chrono::duration<double, std::milli> waited = platform.shownTimes[i] - clicks[i];
+        result.cancelQuestionMs = std::max(result.cancelQuestionMs, waited.count());
+    }
     return result;
 }
 
@@ -126,7 +140,7 @@ void SlowDevices(TForm1& form, BenchPlatform& platform, const SlowDeviceOptions&
     const bool identical = out.finished && SameContents(backing + "/joined.out", catOutput);
     Print("slow_out_longest_ui_stall_ms", out.longestStallMs, "ms", "(target <= 50)");
     Print("slow_out_cancel_question_ms", out.cancelQuestionMs, "ms",
-          "(Cancel clicked to the question shown; target <= 150)");
+          "(the longest of 5 clicks on Cancel to the question shown; target <= 150)");
     Print("slow_out_throughput_vs_device", static_cast<double>(2 * part) / out.seconds / rate, "x",
           "(Save As to the end box; target >= 0.9)");
     PrintSame("slow_out_output_identical", identical);
