@@ -33,6 +33,7 @@ constexpr auto kBetweenClicks = std::chrono::milliseconds(1300);
 struct SlowJoin {
     double seconds = 0;          // Save As to the end box
     double longestStallMs = 0;   // of the GUI thread, Save As to the end box
+    double joinStallMs = 0;      // the same, from the end of Save As on
     double cancelQuestionMs = 0; // the longest from a click on Cancel to the question shown
     bool finished = false;       // ended with "Joining finished"
 };
@@ -57,6 +58,7 @@ SlowJoin JoinOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::
     UiStallProbe probe;
     const auto start = Clock::now();
     form.OnSaveAs();
+    probe.MarkNow();
     std::vector<Clock::time_point> clicks;
     std::thread user;
     // The click reaches the GUI thread as an event; a join that has ended by
@@ -80,6 +82,7 @@ SlowJoin JoinOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::
         user.join();
     QCoreApplication::processEvents(); // clicks that came too late, with no join to click
     result.longestStallMs = probe.LongestMs();
+    result.joinStallMs = probe.LongestAfterMarkMs();
     platform.yesNoAnswer = Answer::Yes;
     if (platform.shownTimes.empty())
         return result;
@@ -139,6 +142,7 @@ void SlowDevices(TForm1& form, BenchPlatform& platform, const SlowDeviceOptions&
     TimeCat(inputs, catOutput);
     const bool identical = out.finished && SameContents(backing + "/joined.out", catOutput);
     Print("slow_out_longest_ui_stall_ms", out.longestStallMs, "ms", "(target <= 50)");
+    Print("slow_out_longest_ui_stall_after_save_as_ms", out.joinStallMs, "ms", "(Save As itself left out)");
     Print("slow_out_cancel_question_ms", out.cancelQuestionMs, "ms",
           "(the longest of 5 clicks on Cancel to the question shown; target <= 150)");
     Print("slow_out_throughput_vs_device", static_cast<double>(2 * part) / out.seconds / rate, "x",
@@ -154,6 +158,8 @@ void SlowDevices(TForm1& form, BenchPlatform& platform, const SlowDeviceOptions&
     }
     const SlowJoin in = JoinOnce(form, platform, slowInputs, local + "/joined.out", false);
     Print("slow_in_longest_ui_stall_ms", in.longestStallMs, "ms", "(target <= 50)");
+    Print("slow_in_longest_ui_stall_after_save_as_ms", in.joinStallMs, "ms",
+          "(Save As itself, with the probe's reads of the device, left out)");
     Print("slow_in_throughput_vs_device", static_cast<double>(2 * part) / in.seconds / rate, "x",
           "(Save As to the end box, the probe's reads included)");
     PrintSame("slow_in_output_identical", in.finished && SameContents(local + "/joined.out", catOutput));

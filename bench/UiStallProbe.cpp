@@ -16,7 +16,8 @@ UiStallProbe::UiStallProbe()
                 &m_receiver,
                 [this, posted] {
                     const std::chrono::duration<double, std::milli> waited = Clock::now() - posted;
-                    m_longestMs = std::max(m_longestMs, waited.count());
+                    double& longest = posted < m_mark ? m_longestMs : m_longestAfterMarkMs;
+                    longest = std::max(longest, waited.count());
                 },
                 Qt::QueuedConnection);
             next += std::chrono::milliseconds(10);

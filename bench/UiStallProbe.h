@@ -6,7 +6,9 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace tess::bench {
@@ -20,11 +22,17 @@ public:
     UiStallProbe& operator=(const UiStallProbe&) = delete;
 
     // The longest wait of an event handled so far, in milliseconds.
-    double LongestMs() const { return m_longestMs; }
+    double LongestMs() const { return std::max(m_longestMs, m_longestAfterMarkMs); }
+    // Of the events posted after MarkNow() only.
+    double LongestAfterMarkMs() const { return m_longestAfterMarkMs; }
+    // Splits the figures: events posted from now on count apart as well.
+    void MarkNow() { m_mark = std::chrono::steady_clock::now(); }
 
 private:
     QObject m_receiver; // lives on the GUI thread; events still queued die with it
     double m_longestMs = 0;
+    double m_longestAfterMarkMs = 0;
+    std::chrono::steady_clock::time_point m_mark = std::chrono::steady_clock::time_point::max();
     std::atomic<bool> m_stop{false};
     std::thread m_poster;
 };
