@@ -26,19 +26,15 @@ for folder in win64 win32; do
   fi
 done
 
-# Wine keeps its Windows in the build tree; the first start makes it.
-export WINEPREFIX="$builds/wineprefix"
-export WINEDEBUG=-all
-# No Mono or Gecko installer prompts: the program needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# The tests share one Wine prefix in the build tree.
+WINEPREFIX="$builds/wineprefix"
+# shellcheck source=wine-setup.sh
+source "$root/scripts/wine-setup.sh"
 # shellcheck source=virtual-display.sh
 source "$root/scripts/virtual-display.sh"
 trap 'wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  echo "== Windows: first start of Wine (makes $WINEPREFIX)"
-  wineboot -i >/dev/null 2>&1 || true
-fi
+make_wine_prefix
 # One server for the whole stage: every Wine start then takes a moment only.
 wineserver -w
 wineserver -p 900

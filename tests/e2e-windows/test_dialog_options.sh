@@ -6,16 +6,13 @@
 #
 # Usage: test_dialog_options.sh <tessaline.exe> [hold_open.exe]
 set -u
-test_name=wine_dialog_options
-source "$(dirname "$0")/wine-display.sh"
+TEST_NAME=wine_dialog_options
+# shellcheck source=wine-drive.sh
 source "$(dirname "$0")/wine-drive.sh"
 
-binary=${1:-}
-[ -f "$binary" ] || fail "usage: $0 <tessaline.exe>"
-prepare_wine_test
+prepare_wine_test "${1:-}"
 
 step="make the inputs"
-inputs="$work/in"
 mkdir -p "$inputs" "$work/out"
 printf 'first\n' >"$inputs/a.bin"
 printf 'kept' >"$inputs/readonly.bin"
@@ -36,7 +33,7 @@ answer_box Tessaline n
 window "Save As" >/dev/null || fail "no 'Save As' dialog after No"
 sleep 0.5
 xdotool key Escape
-wait_gone '^Save As$' 10 || fail "the 'Save As' dialog did not close after Escape"
+window_gone_within 10 'Save As' || fail "the 'Save As' dialog did not close after Escape"
 [ "$(cat "$inputs/readonly.bin")" = kept ] || fail "the read-only file was touched after No"
 
 step="the name that does not exist is reported at Save As"
@@ -46,4 +43,4 @@ answer_box "Tessaline - Error" Return
 grep -q 'gone\.bin' "$inputs/log.txt" 2>/dev/null || fail "log.txt does not name gone.bin"
 
 close_program
-echo "$test_name: PASS"
+echo "$TEST_NAME: PASS"

@@ -7,29 +7,25 @@
 #
 # Usage: test_hidpi.sh <tessaline.exe> <hold_open.exe>
 set -u
-test_name=wine_hidpi
+TEST_NAME=wine_hidpi
+# shellcheck source=wine-display.sh
 source "$(dirname "$0")/wine-display.sh"
 
-binary=${1:-}
-hold_open=${2:-}
-if [ ! -f "$binary" ] || [ ! -f "$hold_open" ]; then
-    fail "usage: $0 <tessaline.exe> <hold_open.exe>"
-fi
 dpi=${WINE_DPI:-192}
 scale=$((dpi / 96))
 # A screen the windows fit on at this scale. Wine learns the screen's size
 # when its server starts: a server left from a smaller screen would keep the
 # windows to that size, so it is started afresh, before and after.
-screen_size="$((1280 * scale))x$((800 * scale))x24"
+SCREEN="$((1280 * scale))x$((800 * scale))x24"
 wineserver -k 2>/dev/null
-prepare_wine_test
+prepare_wine_test "${1:-}" "${2:-}"
 
 step="set $dpi DPI"
 set_dpi() {
     "$wine_exe" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
 set_dpi "$dpi" || fail "cannot set LogPixels"
-trap 'set_dpi 96; wineserver -k 2>/dev/null; cleanup_wine_test' EXIT
+trap 'set_dpi 96; wineserver -k 2>/dev/null; end_test' EXIT
 
 step="make the inputs"
 mkdir -p "$work/in"
@@ -46,7 +42,7 @@ between "$frame" 0 $((12 * scale)) ||
     fail "the main window is $WIDTH wide: not $((561 * scale)) plus a frame"
 between "$top" $((20 * scale)) $((80 * scale)) ||
     fail "the main window is $HEIGHT high: not $((429 * scale)) plus caption and menu"
-echo "$test_name: main window ${WIDTH}x${HEIGHT} at $dpi DPI"
+echo "$TEST_NAME: main window ${WIDTH}x${HEIGHT} at $dpi DPI"
 
 shot() { # window id, name
     xdotool mousemove 0 0
@@ -55,7 +51,7 @@ shot() { # window id, name
     eval "$(xdotool getwindowgeometry --shell "$1")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/wine-dpi$dpi-$2.png" ||
         fail "screenshot failed"
-    echo "$test_name: screenshot $PWD/wine-dpi$dpi-$2.png (${WIDTH}x${HEIGHT})"
+    echo "$TEST_NAME: screenshot $PWD/wine-dpi$dpi-$2.png (${WIDTH}x${HEIGHT})"
 }
 step="the main window"
 shot "$main" main-window
@@ -68,7 +64,7 @@ xdotool key ctrl+o
 dialog=$(window Open 20) || fail "no open dialog"
 shot "$dialog" open-dialog
 xdotool key Escape
-wait_gone '^Open$' 10 || fail "the open dialog stays"
+window_gone_within 10 'Open' || fail "the open dialog stays"
 
 step="the save dialog"
 xdotool key ctrl+s
@@ -98,4 +94,4 @@ kill "$hold_pid" 2>/dev/null
 wait "$hold_pid" 2>/dev/null
 
 close_program
-echo "$test_name: PASS"
+echo "$TEST_NAME: PASS"

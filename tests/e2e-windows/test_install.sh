@@ -9,24 +9,24 @@
 #
 # Usage: test_install.sh <tessaline.exe> [hold_open.exe]
 set -u
-test_name=wine_install
+TEST_NAME=wine_install
+# shellcheck source=wine-display.sh
 source "$(dirname "$0")/wine-display.sh"
 
-binary=${1:-}
-[ -f "$binary" ] || fail "usage: $0 <tessaline.exe>"
 command -v wixl >/dev/null || fail "'wixl' is missing (package: wixl)"
 root=$(cd "$here/../.." && pwd)
 version=$(sed -n 's/^project(Tessaline VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-prepare_wine_test
+prepare_wine_test "${1:-}"
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 c_drive="$WINEPREFIX/drive_c"
 # What the installer may touch: the user's folders, Program Files, and the
 # installer's cache. The folders of the installer's caches themselves are
-# Windows's own (they are there on every Windows); what is in them counts.
+# Windows's own (they are there on every Windows; Wine's msiexec makes them on
+# its first run in a new prefix); what is in them counts.
 files_now() {
     find "$c_drive/users" "$c_drive/Program Files" "$c_drive/windows/Installer" 2>/dev/null |
-        grep -v -e '/AppData/Local/Temp' -e '/AppData/Roaming/Microsoft/Installer$' | sort
+        grep -v -e '/AppData/Local/Temp' -e '/AppData/Roaming/Microsoft/Installer$' -e '/windows/Installer$' | sort
 }
 # The Apps & Features entries named Tessaline, one "key|version|publisher|
 # size|uninstall" line each.
@@ -46,7 +46,7 @@ remove_installed() {
     for product in $(entries | sed -n 's/.*MsiExec.exe \/X\({[0-9A-F-]*}\)$/\1/p'); do
         "$wine_exe" msiexec /x "$product" /qn >/dev/null 2>&1
     done
-    cleanup_wine_test
+    end_test
 }
 trap remove_installed EXIT
 msiexec() {
@@ -76,7 +76,7 @@ step="a silent upgrade to $version in place"
 msiexec /i "$(windows_path "$work/new.msi")" /qn
 [ "$(entries | wc -l)" -eq 1 ] || fail "not one entry after the upgrade: $(entries)"
 IFS='|' read -r key shown_version publisher size uninstall <<<"$(entries)"
-echo "$test_name: Apps & Features: $key: version $shown_version, publisher $publisher, size $size KB, uninstall '$uninstall'"
+echo "$TEST_NAME: Apps & Features: $key: version $shown_version, publisher $publisher, size $size KB, uninstall '$uninstall'"
 [ "$shown_version" = "$version" ] || fail "the entry shows version $shown_version"
 [ "$publisher" = Tessaline ] || fail "the entry shows publisher '$publisher'"
 [[ "$uninstall" =~ ^MsiExec.exe\ /X\{[0-9A-F-]+\}$ ]] || fail "the uninstall command is '$uninstall'"
@@ -121,4 +121,4 @@ msiexec /x "$(windows_path "$work/new.msi")" /qn
 left=$(comm -13 <(echo "$before") <(files_now))
 [ -z "$left" ] || fail "files are left after the per-machine uninstall: ${left//$c_drive\//}"
 
-echo "$test_name: PASS"
+echo "$TEST_NAME: PASS"

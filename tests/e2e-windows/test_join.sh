@@ -10,19 +10,13 @@
 # Usage: test_join.sh <tessaline.exe> <hold_open.exe>
 # Screenshots are written to the current folder (the build folder under ctest).
 set -u
-test_name=wine_join
-source "$(dirname "$0")/wine-display.sh"
+TEST_NAME=wine_join
+# shellcheck source=wine-drive.sh
 source "$(dirname "$0")/wine-drive.sh"
 
-binary=${1:-}
-hold_open=${2:-}
-if [ ! -f "$binary" ] || [ ! -f "$hold_open" ]; then
-    fail "usage: $0 <tessaline.exe> <hold_open.exe>"
-fi
-prepare_wine_test
+prepare_wine_test "${1:-}" "${2:-}"
 
 step="make the inputs"
-inputs="$work/in"
 outputs="$work/out"
 mkdir -p "$inputs" "$outputs"
 head -c 150000 /dev/urandom >"$inputs/one.bin"
@@ -51,7 +45,7 @@ screenshot() {
     sleep 0.8
     eval "$(xdotool getwindowgeometry --shell "$id")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/$name" &&
-        echo "$test_name: screenshot $PWD/$name"
+        echo "$TEST_NAME: screenshot $PWD/$name"
     eval "$(xdotool getwindowgeometry --shell "$main")"
 }
 
@@ -84,10 +78,12 @@ printf 'kept' >"$output"
 click_button SaveAs
 answer_file_dialog "Save As" .. out "joined result.bin"
 answer_box Tessaline n
-[ "$(cat "$output")" = kept ] || fail "the output was touched after No"
 
 step="the overwrite question answered Yes"
-# No showed the save dialog again, over the main window's buttons.
+# No showed the save dialog again, over the main window's buttons: the
+# program has done all it does after No by then.
+window "Save As" >/dev/null || fail "no 'Save As' dialog within 20 s"
+[ "$(cat "$output")" = kept ] || fail "the output was touched after No"
 answer_file_dialog "Save As" .. out "joined result.bin"
 answer_box Tessaline y
 answer_box Info Return 60
@@ -105,8 +101,9 @@ find_progress_window 20
 screenshot "$progress" wine-progress-window.png
 click "$progress" "$cancel_x" "$cancel_y"
 answer_box Tessaline n
-sleep 0.5
-xdotool search --onlyvisible --name '^Joinng progress$' >/dev/null || fail "the join ended after No"
+# After No the join goes on: the output grows, and the window stays.
+grows_within 10 "$output" || fail "the output stopped growing after No"
+shown 'Joinng progress' || fail "the join ended after No"
 click "$progress" "$cancel_x" "$cancel_y"
 answer_box Tessaline y
 answer_box Info Return 30
@@ -114,7 +111,7 @@ kill "$hold_pid" 2>/dev/null
 wait "$hold_pid" 2>/dev/null
 size=$(stat -c %s "$output")
 [ "$size" -lt $((40 * 1024 * 1024)) ] || fail "the broken join wrote the whole input ($size bytes)"
-echo "$test_name: the join was broken after $size of $((40 * 1024 * 1024)) bytes"
+echo "$TEST_NAME: the join was broken after $size of $((40 * 1024 * 1024)) bytes"
 
 step="the About box from the Info menu"
 xdotool key --delay 300 F10 Return Return
@@ -127,4 +124,4 @@ query=$("$wine_exe" reg query "$memory_key\\outputdir" 2>/dev/null | tr -d '\r')
 grep -qF "$(windows_path "$outputs")\\" <<<"$query" || fail "output folder not remembered: $query"
 
 close_program
-echo "$test_name: PASS"
+echo "$TEST_NAME: PASS"

@@ -10,19 +10,13 @@
 #
 # Usage: test_join_activation.sh <tessaline.exe> <hold_open.exe>
 set -u
-test_name=wine_join_activation
-source "$(dirname "$0")/wine-display.sh"
+TEST_NAME=wine_join_activation
+# shellcheck source=wine-drive.sh
 source "$(dirname "$0")/wine-drive.sh"
 
-binary=${1:-}
-hold_open=${2:-}
-if [ ! -f "$binary" ] || [ ! -f "$hold_open" ]; then
-    fail "usage: $0 <tessaline.exe> <hold_open.exe>"
-fi
-prepare_wine_test
+prepare_wine_test "${1:-}" "${2:-}"
 
 step="make the inputs"
-inputs="$work/in"
 outputs="$work/out"
 mkdir -p "$inputs" "$outputs"
 # Held open by another program, the large input is read 65,535 bytes a tick:
@@ -125,10 +119,10 @@ for join in 1 2 3; do
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended when the join ended"
     cmp "$output" "$work/expected.bin" || fail "output $join is not the inputs joined"
     rm -f "$output"
-    echo "$test_name: join $join ended with the progress window active; output right"
+    echo "$TEST_NAME: join $join ended with the progress window active; output right"
 done
 kill "$hold_pid" 2>/dev/null
 wait "$hold_pid" 2>/dev/null
 
 close_program
-echo "$test_name: PASS"
+echo "$TEST_NAME: PASS"

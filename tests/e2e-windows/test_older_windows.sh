@@ -6,12 +6,11 @@
 #
 # Usage: test_older_windows.sh <tessaline.exe> [hold_open.exe]
 set -u
-test_name=wine_older_windows
+TEST_NAME=wine_older_windows
+# shellcheck source=wine-display.sh
 source "$(dirname "$0")/wine-display.sh"
 
-binary=${1:-}
-[ -f "$binary" ] || fail "usage: $0 <tessaline.exe>"
-prepare_wine_test
+prepare_wine_test "${1:-}"
 
 step="a copy of the program that Wine presents Windows XP to"
 xp="$work/tessaline-xp.exe"
@@ -20,7 +19,6 @@ cp "$binary" "$xp"
     fail "cannot set the Windows version for the copy"
 
 step="make the inputs"
-inputs="$work/in"
 mkdir -p "$inputs"
 for name in a b c; do
     printf '%s\n' "$name$name$name" >"$inputs/$name.bin"
@@ -40,7 +38,7 @@ answer() { # types into the dialog or box with this title, then Return
     sleep 1
     [ -n "$2" ] && xdotool type --delay 20 "$2"
     xdotool key Return
-    wait_gone "^$1\$" 10 || fail "the '$1' window did not close"
+    window_gone_within 10 "$1" || fail "the '$1' window did not close"
 }
 
 step="add three files in one go"
@@ -54,4 +52,4 @@ cat "$inputs/b.bin" "$inputs/c.bin" "$inputs/a.bin" >"$work/expected.bin"
 cmp "$output" "$work/expected.bin" || fail "the first chosen file did not come last: $(tr '\n' ' ' <"$output")"
 
 close_program
-echo "$test_name: PASS"
+echo "$TEST_NAME: PASS"

@@ -6,12 +6,11 @@
 # Usage: test_startup.sh <tessaline.exe> [hold_open.exe]
 # The screenshot is written to the current folder (the build folder under ctest).
 set -u
-test_name=wine_startup
+TEST_NAME=wine_startup
+# shellcheck source=wine-display.sh
 source "$(dirname "$0")/wine-display.sh"
 
-binary=${1:-}
-[ -f "$binary" ] || fail "usage: $0 <tessaline.exe>"
-prepare_wine_test
+prepare_wine_test "${1:-}"
 
 step="start the program"
 start_program "$binary" "$work"
@@ -22,12 +21,12 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 # the designed client area of 561 by 429.
 if [ "$frame" -lt 0 ] || [ "$frame" -gt 12 ]; then fail "window is $WIDTH wide: not 561 plus a frame"; fi
 if [ "$top" -lt 30 ] || [ "$top" -gt 80 ]; then fail "window is $HEIGHT high: not 429 plus caption and menu"; fi
-echo "$test_name: window ${WIDTH}x${HEIGHT}, client 561x429 below ${top} px of caption and menu"
+echo "$TEST_NAME: window ${WIDTH}x${HEIGHT}, client 561x429 below ${top} px of caption and menu"
 
 step="screenshot"
-shot="$PWD/$test_name.png"
+shot="$PWD/$TEST_NAME.png"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot" || fail "screenshot failed"
-echo "$test_name: screenshot $shot"
+echo "$TEST_NAME: screenshot $shot"
 
 close_program
-echo "$test_name: PASS"
+echo "$TEST_NAME: PASS"

@@ -13,22 +13,17 @@
 #
 # Usage: test_ways_in.sh <tessaline.exe> <hold_open.exe>
 set -u
-test_name=wine_ways_in
+TEST_NAME=wine_ways_in
+# shellcheck source=wine-display.sh
 source "$(dirname "$0")/wine-display.sh"
 
-binary=${1:-}
-hold_open=${2:-}
-if [ ! -f "$binary" ] || [ ! -f "$hold_open" ]; then
-    fail "usage: $0 <tessaline.exe> <hold_open.exe>"
-fi
 drop_tool="$here/xdnd_drop.py"
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null || fail "python3's Xlib is missing (package: python3-xlib)"
-prepare_wine_test
+prepare_wine_test "${1:-}" "${2:-}"
 # Names beyond ASCII reach Wine's command line in the locale's encoding.
 export LC_ALL=C.UTF-8
 
 step="make the inputs"
-inputs="$work/in"
 deep="$inputs/$(printf 'a%.0s' {1..90})/$(printf 'b%.0s' {1..90})/$(printf 'c%.0s' {1..90})"
 mkdir -p "$deep" "$inputs/parts"
 head -c 70000 /dev/urandom >"$inputs/two words.bin"
@@ -151,7 +146,9 @@ step="Escape in the progress window, answered No"
 xdotool mousemove --window "$progress" 30 40 click 1
 keys Escape
 answer Tessaline "" n
-xdotool search --onlyvisible --name '^Joinng progress$' >/dev/null || fail "the join ended after No"
+# After No the join goes on: the output grows, and the window stays.
+grows_within 10 "$inputs/broken.bin" || fail "the output stopped growing after No"
+shown 'Joinng progress' || fail "the join ended after No"
 step="Escape in the progress window, answered Yes"
 xdotool mousemove --window "$progress" 30 40 click 1
 keys Escape
@@ -170,4 +167,4 @@ answer Info "" Return 60
 expect_output "$inputs/after.bin" "$inputs/slow.bin"
 
 close_program
-echo "$test_name: PASS"
+echo "$TEST_NAME: PASS"

@@ -1,49 +1,32 @@
 #!/usr/bin/env bash
-# Helpers for driving the Windows program under Wine on a virtual display.
-# Source it after setting `test_name`. Uses WINEPREFIX when it is set, else
+# What the tests of the Windows program under Wine share, beside the prelude
+# of every end-to-end test. Source it after setting TEST_NAME, then call
+# prepare_wine_test with the program. Uses WINEPREFIX when it is set, else
 # makes a Wine prefix of its own in the work folder.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../../scripts/virtual-display.sh
-source "$here/../../scripts/virtual-display.sh"
+# shellcheck source=../e2e/prelude.sh
+source "$here/../e2e/prelude.sh"
+# shellcheck source=../../scripts/wine-setup.sh
+source "$here/../../scripts/wine-setup.sh"
 
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_exe=${WINE_EXE:-wine}
 
 # The program's remembered folders: the default values of dir and outputdir.
 memory_key='HKCU\Software\Classes\Interface\{7E64C3CB-5852-4995-82D5-CB8E6CC4C2A0}\opt'
 
-step="start"
-fail() {
-    echo "${test_name:?}: FAIL at step '$step': $*" >&2
-    if [ -n "${DISPLAY:-}" ] && [ -n "${XVFB_PID:-}" ]; then
-        import -window root "$PWD/$test_name-failure.png" 2>/dev/null &&
-            echo "$test_name: screen at the failure: $PWD/$test_name-failure.png" >&2
-    fi
-    if [ -n "${work:-}" ] && [ -s "$work/app.log" ]; then
-        echo "--- program output ---" >&2
-        tail -n 60 "$work/app.log" >&2
-    fi
-    exit 1
-}
-
-# A work folder and a virtual display; both go away at the end.
+# prepare_wine_test PROGRAM [HOLD_OPEN]: a work folder, a virtual display (of
+# the size in SCREEN when it is set) and Wine set up for a test; all go away
+# at the end. HOLD_OPEN, hold_open.exe, is kept in `hold_open`.
+# shellcheck disable=SC2034 # hold_open is for the test that sources this
 prepare_wine_test() {
-    for tool in Xvfb xdotool import wine wineserver winepath cmp; do
-        command -v "$tool" >/dev/null 2>&1 || fail "'$tool' is missing (packages: xvfb, xdotool, imagemagick, wine)"
-    done
-    work=$(mktemp -d)
-    export WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
-    app_pid=
-    trap 'cleanup_wine_test' EXIT
-    start_virtual_display "${screen_size:-1280x800x24}" || fail "Xvfb did not start"
+    begin_test "${1:-}" wine wineserver winepath cmp setxkbmap
+    hold_open=${2:-}
+    WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
     # A keyboard with keys for "ü" and "ß", so that names beyond ASCII can be
     # typed: Wine reads the layout when a program starts.
-    setxkbmap -layout de 2>/dev/null || fail "cannot set the keyboard layout (package: x11-xkb-utils)"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot -i >/dev/null 2>&1 || true
-    fi
+    setxkbmap -layout de 2>/dev/null || fail "cannot set the keyboard layout"
+    make_wine_prefix >/dev/null
     # Wine draws the windows' frames and captions itself, as Windows shows
     # them: there is no window manager on the virtual display.
     "$wine_exe" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
@@ -58,21 +41,15 @@ prepare_wine_test() {
         fail "cannot set up Wine's debugger"
 }
 
-cleanup_wine_test() {
-    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    stop_virtual_display
-    rm -rf "$work"
-}
-
 # Starts the program in a folder, with any further arguments on its command
 # line, and waits for its main window; `main` is its id, `frame` the width of
 # its frame and `top` the height above its client area, in screen pixels;
 # `scale` (1 unless set) is the screen's pixels per designed pixel.
 # shellcheck disable=SC2034 # frame and top are for the test that sources this
 start_program() {
-    local binary=$1 folder=$2
+    local program=$1 folder=$2
     shift 2
-    (cd "$folder" && exec "$wine_exe" "$binary" "$@" >"$work/app.log" 2>&1) &
+    (cd "$folder" && exec "$wine_exe" "$program" "$@" >"$work/app.log" 2>&1) &
     app_pid=$!
     main=$(wait_for_window '^Tessaline$' 60)
     [ -n "$main" ] || fail "no main window named 'Tessaline' within 60 s"
@@ -86,30 +63,12 @@ start_program() {
 close_program() {
     step="close the program"
     xdotool key --window "$main" alt+F4
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 10 s after Alt+F4"
-    wait "$app_pid"
-    local rc=$?
-    app_pid=
-    [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc, expected 0"
+    expect_clean_exit 10 "Alt+F4"
 }
 
 # The Windows name of a Linux path.
 windows_path() {
     winepath -w "$1" 2>/dev/null
-}
-
-# Waits until no visible window with this title is left.
-wait_gone() {
-    local pattern=$1 seconds=${2:-10}
-    for _ in $(seq $((seconds * 10))); do
-        xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # A dialog or box by title, other than the main window (boxes may share its
@@ -133,6 +92,7 @@ shown() {
 # `hold_pid` is its process.
 # shellcheck disable=SC2034 # hold_pid is for the test that sources this
 hold_file() {
+    [ -f "$1" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe>"
     "$wine_exe" "$1" "$(windows_path "$2")" "${3:-120}" >"$work/hold.log" 2>&1 &
     hold_pid=$!
     for _ in $(seq 100); do

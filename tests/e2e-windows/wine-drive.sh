@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Helpers for driving the Windows program's windows as a person would: the
 # buttons of the main window, file dialogs, message boxes and the progress
-# window. Source it after wine-display.sh, and use it after start_program.
-# It reads the variables that start_program sets and sets some for the test.
+# window. Source it (it brings wine-display.sh), and use it after
+# start_program. It reads the variables that start_program sets and sets some
+# for the test.
 # shellcheck disable=SC2034,SC2154
+
+# shellcheck source=wine-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-display.sh"
 
 # Button centres, in designed pixels from the top of the client area.
 declare -A button_y=([Add]=32 [SaveAs]=100 [Up]=172 [Down]=244 [Delete]=316 [ClearAll]=388)
@@ -28,7 +32,7 @@ answer_file_dialog() {
         xdotool key Return
         sleep 0.8
     done
-    wait_gone "^$title\$" 10 || fail "the '$title' dialog did not close after Return"
+    window_gone_within 10 "$title" || fail "the '$title' dialog did not close after Return"
 }
 # Answers the box with this title by a key: y, n, Return or Escape.
 answer_box() {

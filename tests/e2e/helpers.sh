@@ -1,41 +1,71 @@
 #!/bin/bash
-# What the end-to-end tests share. Source it after setting TEST_NAME; a test
-# keeps its current step in `step`, its scratch folder in `work` (the
-# program's output goes to $work/app.log), the program's pid in `app_pid`
-# and its main window in `main`.
+# What the end-to-end tests of the Linux program share, beside the prelude of
+# every end-to-end test. Source it after setting TEST_NAME; `main` is the
+# program's main window once start_program has returned.
 
-# shellcheck source=../../scripts/virtual-display.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual-display.sh"
+# shellcheck source=prelude.sh
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 
-fail() {
-    echo "$TEST_NAME: FAIL at step '${step:-start}': $*" >&2
-    if [ -n "${DISPLAY:-}" ] && [ -n "${XVFB_PID:-}" ]; then
-        import -window root "$PWD/e2e-$TEST_NAME-failure.png" 2>/dev/null &&
-            echo "$TEST_NAME: screen at the failure: $PWD/e2e-$TEST_NAME-failure.png" >&2
+main=
+
+# start_program FOLDER [ARGUMENT...]: starts the program in the folder, with
+# settings and home of its own and Qt's own file dialogs, and waits for its
+# main window.
+start_program() {
+    local folder=$1
+    shift
+    mkdir -p "$work/home" "$work/config"
+    (cd "$folder" && HOME="$work/home" XDG_CONFIG_HOME="$work/config" TESSALINE_QT_DIALOGS=1 QT_QPA_PLATFORM=xcb \
+        exec "$binary" "$@" >"$work/app.log" 2>&1) &
+    app_pid=$!
+    if ! main=$(wait_for_window '^Tessaline$' 20); then
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing its window"
+        fail "no main window named 'Tessaline' within 20 s"
     fi
-    if [ -n "${work:-}" ] && [ -s "$work/app.log" ]; then
-        echo "--- program output ---" >&2
-        cat "$work/app.log" >&2
-    fi
-    exit 1
 }
 
-require_tools() {
-    local tool
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null 2>&1 ||
-            fail "'$tool' is missing (packages: xvfb, xdotool, imagemagick, python3, coreutils)"
+# make_large_input PATH: 300 MB, of which only the first 4 KiB are written:
+# the file costs no disk, and joining it takes long enough to catch the
+# progress window.
+make_large_input() {
+    head -c 4096 /dev/urandom >"$1"
+    truncate -s 300M "$1"
+}
+
+# Fails when a box other than the main window is open: none is expected.
+no_box() {
+    local box
+    for box in Error "Tessaline - Error" Tessaline; do
+        if xdotool search --onlyvisible --name "^$box\$" 2>/dev/null | grep -qvx "$main"; then
+            fail "an unexpected '$box' box is open"
+        fi
     done
 }
 
-# Runs the command every 0.1 s until it fails; false when it still succeeds
-# after 5 s.
-gone_within_5s() {
+# A checksum of what the list shows (the designed list box, 334 by 410, at
+# 8,8 of the client area below the menu bar), at the window's scale.
+list_picture() {
+    local scale=${QT_SCALE_FACTOR:-1} window_high
+    window_high=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
+    import -window "$main" -crop "$((334 * scale))x$((410 * scale))+$((8 * scale))+$((window_high - 421 * scale))" \
+        rgb:- 2>/dev/null | md5sum
+}
+
+# changes_list COMMAND...: runs an action that must change what the list
+# shows, waits until it has, and then finds no box open.
+changes_list() {
+    local before
+    before=$(list_picture)
+    "$@"
     for _ in $(seq 50); do
-        "$@" >/dev/null 2>&1 || return 0
+        if [ "$(list_picture)" != "$before" ]; then
+            no_box
+            return 0
+        fi
         sleep 0.1
     done
-    return 1
+    no_box
+    fail "the list did not change within 5 s after: $*"
 }
 
 # The one dialog named as its role says; it opens with the focus in its file
@@ -46,12 +76,12 @@ answer_file_dialog() {
     sleep 0.5 # let it take the focus
     xdotool type --delay 10 "$text"
     xdotool key Return
-    gone_within_5s xdotool search --onlyvisible --name "^$title\$" || fail "the '$title' dialog did not close after Return"
+    window_gone_within 5 "$title" || fail "the '$title' dialog did not close after Return"
 }
 
 # Waits up to 60 s for the box that ends a join; on the way, a screenshot of
-# the screen is kept in $1 the first time the progress window shows. Prints
-# the box's window id.
+# the screen is kept in $1 the first time the progress window shows, and no
+# other box may open. Prints the box's window id.
 wait_for_info_box() {
     local progress_shot=$1 shot_taken='' info
     for _ in $(seq 600); do
@@ -65,6 +95,7 @@ wait_for_info_box() {
             echo "$info"
             return 0
         fi
+        no_box
         sleep 0.1
     done
     fail "no 'Info' box within 60 s"
@@ -73,16 +104,13 @@ wait_for_info_box() {
 # Answers the Info box with Return.
 close_info_box() {
     xdotool key Return
-    gone_within_5s xdotool search --onlyvisible --name '^Info$' || fail "the Info box stays open after Return"
+    window_gone_within 5 Info || fail "the Info box stays open after Return"
 }
 
 # Asks the main window to close, as a close box would, and expects the
 # program to end with exit code 0.
 close_program() {
-    python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "${main:?}" || fail "could not ask the window to close"
-    gone_within_5s kill -0 "$app_pid" || fail "the program still runs 5 s after its window was asked to close"
-    wait "$app_pid"
-    local rc=$?
-    app_pid=
-    [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc, expected 0"
+    step="close the program"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$main" || fail "could not ask the window to close"
+    expect_clean_exit 5 "its window was asked to close"
 }

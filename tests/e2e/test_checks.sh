@@ -15,19 +15,7 @@ TEST_NAME=test_checks
 # shellcheck source=helpers.sh
 source "$(dirname "$0")/helpers.sh"
 
-binary=${1:-}
-[ -n "$binary" ] || fail "usage: $0 <path-to-tessaline>"
-[ -x "$binary" ] || fail "not an executable file: $binary"
-require_tools Xvfb xdotool import python3 sha256sum sha512sum truncate
-
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    stop_virtual_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
+begin_test "${1:-}" python3 sha256sum sha512sum truncate
 
 step="make the parts"
 parts="$work/parts"
@@ -35,8 +23,6 @@ mkdir -p "$parts" "$work/home" "$work/config" "$work/out"
 for n in 1 2 3; do head -c $((50000 + n)) /dev/urandom >"$parts/video.mkv.00$n"; done
 cat "$parts"/video.mkv.00[123] | sha256sum | sed 's/ .*/  video.mkv/' >"$parts/video.mkv.sha256"
 output="$work/out/video.mkv"
-
-start_virtual_display || fail "Xvfb did not start"
 
 # Starts the program with files on its command line; `prefix` runs it (a
 # mount namespace, say).
@@ -73,7 +59,7 @@ answer_box() {
         import -window root "$PWD/$shot" && echo "$TEST_NAME: screenshot $PWD/$shot"
     fi
     xdotool key "$key"
-    gone_within_5s still_shown "$title" "$box" || fail "the '$title' box stays open after $key"
+    gone_within 5 still_shown "$title" "$box" || fail "the '$title' box stays open after $key"
 }
 
 step="parts in order: the output matches"
@@ -102,7 +88,7 @@ save_as
 answer_box Tessaline "" y
 wait_for_window '^Save As$' 10 >/dev/null || fail "no save dialog after Yes"
 xdotool key Escape
-gone_within_5s xdotool search --onlyvisible --name '^Save As$' || fail "the save dialog stays open"
+window_gone_within 5 'Save As' || fail "the save dialog stays open"
 close_program
 
 step="a large output: the check shows its progress and is cancelled"
@@ -118,7 +104,7 @@ import -window root "$PWD/e2e-checks-progress.png" && echo "$TEST_NAME: screensh
 eval "$(xdotool getwindowgeometry --shell "$progress")"
 # Cancel sits at the designed (200, 128) of the client area.
 xdotool mousemove --window "$progress" 200 $((HEIGHT - 153 + 128)) click 1
-gone_within_5s xdotool search --onlyvisible --name '^Joinng progress$' || fail "Cancel did not end the check"
+window_gone_within 5 'Joinng progress' || fail "Cancel did not end the check"
 for box in Info "Tessaline - Error"; do
     xdotool search --onlyvisible --name "^$box\$" >/dev/null 2>&1 && fail "a cancelled check showed a '$box' box"
 done
