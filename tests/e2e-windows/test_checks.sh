@@ -9,13 +9,10 @@
 # Usage: test_checks.sh <tessaline.exe> <hold_open.exe>
 # Screenshots are written to the current folder (the build folder under ctest).
 set -u
-test_name=wine_checks
-source "$(dirname "$0")/wine-display.sh"
+TEST_NAME=wine_checks
+# shellcheck source=wine-drive.sh
 source "$(dirname "$0")/wine-drive.sh"
-
-binary=${1:-}
-[ -f "$binary" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe>"
-prepare_wine_test
+prepare_wine_test "${1:-}" "${2:-}"
 
 step="make the parts"
 parts="$work/parts"
@@ -37,7 +34,7 @@ answer_next_box() {
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$box")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/$shot" &&
-        echo "$test_name: screenshot $PWD/$shot"
+        echo "$TEST_NAME: screenshot $PWD/$shot"
     xdotool key Return
     for _ in $(seq 100); do
         xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -qx "$box" || return 0
@@ -74,7 +71,7 @@ box=$(window Tessaline) || fail "no question about the missing part"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$box")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/wine-checks-missing-part.png" &&
-    echo "$test_name: screenshot $PWD/wine-checks-missing-part.png"
+    echo "$TEST_NAME: screenshot $PWD/wine-checks-missing-part.png"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 answer_box Tessaline n
 shown "Save As" && fail "the save dialog opened after No"
@@ -83,4 +80,4 @@ answer_box Tessaline y
 answer_box "Save As" Escape
 close_program
 
-echo "$test_name: PASS"
+echo "$TEST_NAME: PASS"
