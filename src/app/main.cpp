@@ -1,4 +1,5 @@
 // Tessaline: joins files, in the order of a list, into one.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ std::vector<std::string> Arguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Under a file-size limit (ulimit -f, a systemd unit's LimitFSIZE) the
+    // write that crosses it would end the process with SIGXFSZ, leaving a cut
+    // output and no word. Ignored, the write fails with EFBIG instead, and
+    // the join ends with its write-failure report.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // Help, the version and a wrong long option need no display: they are
     // answered before the window system is reached. The window system's own
     // options have a single dash and are known only once it has taken them.
