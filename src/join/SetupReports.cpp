@@ -1,14 +1,31 @@
 #include "join/SetupReports.h"
 
 #include "common/Unit3.h"
+#include "join/OutputIdentity.h"
 
 namespace tess {
 
 namespace {
 
+constexpr const char* kLogName = "log.txt";
+
 WideString Quoted(const WideString& name)
 {
     return u"\"" + name + u"\"";
+}
+
+// The log may be another name of a file of the join (a listed input, or a
+// hard or symbolic link to one or to the output): writing it would replace
+// that file.
+bool LogIsAFileOfTheJoin(platform::FileSystem& files, const WideString& listText, const WideString& output)
+{
+    const WideString log = AnsiToWide(kLogName);
+    if (EntryThatIsOutput(files, log, listText))
+        return true;
+    const platform::FileStatus logStatus = files.Status(log);
+    const platform::FileStatus outputStatus = files.Status(output);
+    return logStatus.kind == platform::FileKind::Regular && outputStatus.kind == platform::FileKind::Regular &&
+           logStatus.id == outputStatus.id;
 }
 
 } // namespace
@@ -22,15 +39,18 @@ std::string LogBytes(const WideString& text)
     return bytes;
 }
 
-void ReportUnreadableInput(platform::Platform& platform, const WideString& name)
+void ReportUnreadableInput(platform::Platform& platform, const WideString& name, const WideString& listText,
+                           const WideString& output)
 {
     const WideString logText = AnsiToWide("Cannot open ") + Quoted(name);
     const WideString message =
         logText + AnsiToWide("\nFile is missing or wrong character with diacritics is in the name of the file.\n"
                              "Try removing/substituting characters with diacritics.");
     platform.ShowMessageBox(message, AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
-    // The log is a convenience: when it cannot be written, the report stands alone.
-    platform.Files().WriteWholeFile("log.txt", LogBytes(logText));
+    // The log is a convenience: when it cannot be written, or would replace a
+    // file of the join, the report stands alone.
+    if (!LogIsAFileOfTheJoin(platform.Files(), listText, output))
+        platform.Files().WriteWholeFile(kLogName, LogBytes(logText));
 }
 
 void ReportOutputAmongInputs(platform::Platform& platform, const WideString& entry)

@@ -8,8 +8,10 @@
 namespace tess {
 
 // The message box for an input that cannot be opened, and "log.txt" in the
-// current folder with its first line.
-void ReportUnreadableInput(platform::Platform& platform, const WideString& name);
+// current folder with its first line, unless log.txt is a file of the join:
+// an entry of `listText` or the `output`, by identity.
+void ReportUnreadableInput(platform::Platform& platform, const WideString& name, const WideString& listText,
+                           const WideString& output);
 
 // The bytes of the log: one byte per UTF-16 unit, "?" for units above 255.
 std::string LogBytes(const WideString& text);

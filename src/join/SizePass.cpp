@@ -16,7 +16,7 @@ bool MeasureInputs(TForm1& form, const WideString& listText)
         const WideString name = ExtractName(listText, join);
         const auto size = form.Platform.Files().MeasureSize(name);
         if (!size) {
-            ReportUnreadableInput(form.Platform, name);
+            ReportUnreadableInput(form.Platform, name, listText, form.OutputPath);
             return false;
         }
         join.TotalBytes += static_cast<double>(*size);

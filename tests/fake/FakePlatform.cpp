@@ -306,6 +306,9 @@ bool FakeFileSystem::WriteWholeFile(const std::string& name, const std::string& 
     if (logWriteFails)
         return false;
     wholeFiles[name] = bytes;
+    // The name may also be a file of the fake's own, or a link to one.
+    if (FakeFile* file = Find(WideString(name.begin(), name.end())); file && file->kind == platform::FileKind::Regular)
+        file->bytes = bytes;
     return true;
 }
 

@@ -143,6 +143,8 @@ private slots:
     void unreadableInputIsReportedAndLogged_data();
     void unreadableInputIsReportedAndLogged();
     void logThatIsAFifoIsLeftAlone();
+    void logNeverReplacesAFileOfTheJoin_data();
+    void logNeverReplacesAFileOfTheJoin();
     void outputAmongInputsIsRefused_data();
     void outputAmongInputsIsRefused();
     void fifoAsOutputCannotBeOpened();
@@ -502,6 +504,48 @@ void JoinTest::logThatIsAFifoIsLeftAlone()
     struct stat st {};
     QCOMPARE(::lstat("log.txt", &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY(!s.form.Joining);
+}
+
+void JoinTest::logNeverReplacesAFileOfTheJoin_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("an input named log.txt") << "input";
+    QTest::newRow("hard link to an input") << "hard input";
+    QTest::newRow("symbolic link to an input") << "symlink input";
+    QTest::newRow("hard link to the output") << "hard output";
+    QTest::newRow("symbolic link to the output") << "symlink output";
+}
+
+// log.txt in the current folder is another name of a listed input or of the
+// output: the report is shown as always, and the file keeps its bytes.
+void JoinTest::logNeverReplacesAFileOfTheJoin()
+{
+    QFETCH(QString, kind);
+    const QString input = Path(kind == QLatin1String("input") ? QStringLiteral("log.txt") : QStringLiteral("in.bin"));
+    const QString output = Path(QStringLiteral("out.bin"));
+    WriteFile(input, "the input");
+    // The output is emptied when it is opened, before the inputs are measured.
+    WriteFile(output, "the old output");
+    const QByteArray target = QFile::encodeName(kind.endsWith(QLatin1String("output")) ? output : input);
+    if (kind.startsWith(QLatin1String("hard")))
+        QCOMPARE(::link(target.constData(), "log.txt"), 0);
+    else if (kind.startsWith(QLatin1String("symlink")))
+        QCOMPARE(::symlink(target.constData(), "log.txt"), 0);
+    const QString missing = Path(QStringLiteral("missing.bin"));
+
+    Session s;
+    s.SetList({input, missing});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output))
+        .Then(ModalScript::Press(QMessageBox::Yes))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QCOMPARE(script.Seen()[2].text, QStringLiteral("Cannot open \"") + missing + u'"' + kUnreadableTail);
+    QCOMPARE(ReadFile(input), QByteArray("the input"));
+    QCOMPARE(ReadFile(output), QByteArray());
     QVERIFY(!s.form.Joining);
 }
 

@@ -220,6 +220,50 @@ TEST_F(SetupTest, ALogThatCannotBeWrittenLeavesTheReport)
     ExpectNoJoin();
 }
 
+// log.txt in the current folder may be a file of the join itself: a listed
+// input by that name, or a hard or symbolic link to an input or to the
+// output. Writing the log would then replace the user's file, so the log is
+// skipped and the report stands alone. Any other log.txt is replaced.
+TEST_F(SetupTest, TheLogNeverReplacesAListedInputOrTheOutput)
+{
+    struct Case {
+        const char* what;
+        const char* linkedTo; // log.txt is another name of this file; nullptr: a file of its own
+        bool listed;          // log.txt itself is in the list, before the missing input
+        const char* after;    // what log.txt holds after the report
+    };
+    const Case cases[] = {
+        {"an input named log.txt is listed", nullptr, true, "precious"},
+        {"log.txt is a link to a listed input", "/in/a", false, "AAA"},
+        // The output was emptied when it was opened, before the inputs were measured.
+        {"log.txt is a link to the output", kOut, false, ""},
+        {"log.txt is a file of its own", nullptr, false, "Cannot open \"/in/gone\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        fresh.files.AddFile(u"/in/a", "AAA");
+        fresh.files.AddFile(Wide(kOut), "old output");
+        if (c.linkedTo)
+            fresh.files.AddLink(u"log.txt", Wide(c.linkedTo));
+        else
+            fresh.files.AddFile(u"log.txt", "precious");
+        TForm1 window(fresh);
+        fresh.mainWindow->list.items = {u"/in/a", u"/in/gone"};
+        if (c.listed)
+            fresh.mainWindow->list.items.insert(fresh.mainWindow->list.items.begin(), u"log.txt");
+        fresh.saveAnswers.push_back(Wide(kOut));
+        fresh.answers = {Answer::Yes}; // overwrite the old output
+        window.OnSaveAs();
+        ASSERT_EQ(fresh.messages.size(), 2u);
+        EXPECT_EQ(fresh.messages[1].Text(),
+                  "Cannot open \"/in/gone\"\nFile is missing or wrong character with diacritics is in the name of the "
+                  "file.\nTry removing/substituting characters with diacritics.");
+        EXPECT_EQ(fresh.files.Contents(u"log.txt"), c.after);
+        EXPECT_EQ(window.Joining, 0);
+    }
+}
+
 TEST_F(SetupTest, ZeroBytesInAllIsRefused)
 {
     Input("/in/empty1");
