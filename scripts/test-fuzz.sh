@@ -16,8 +16,9 @@ declare -A runs=(
   [fuzz_name_extraction]=80000
   [fuzz_line_break_refusal]=60000
   [fuzz_progress_texts]=10000
+  [fuzz_utf8]=20000
 )
-targets=(fuzz_list_text fuzz_name_extraction fuzz_line_break_refusal fuzz_progress_texts)
+targets=(fuzz_list_text fuzz_name_extraction fuzz_line_break_refusal fuzz_progress_texts fuzz_utf8)
 seconds=
 if [[ ${1:-} == --seconds ]]; then
   seconds=$2

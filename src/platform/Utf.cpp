@@ -6,6 +6,54 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// One step of decoding: the character at the start of `text` and the bytes it
+// takes. When the bytes there are ill-formed, `valid` is false and `length`
+// is the longest start of a well-formed sequence (at least one byte), which
+// the shown text replaces with one U+FFFD.
+struct Decoded {
+    char32_t c = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+
+Decoded DecodeOne(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return {lead, 1, true};
+    // The well-formed sequences: the lead byte gives the length, the value's
+    // first bits and the range of the second byte, which rules out overlong
+    // forms, surrogates and values past U+10FFFF.
+    std::size_t extra = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    char32_t c = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        c = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        c = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {};
+    }
+    for (std::size_t k = 1; k <= extra; ++k) {
+        if (k >= text.size() || byte(k) < low || byte(k) > high)
+            return {0, k, false};
+        c = (c << 6) | (byte(k) & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {c, extra + 1, true};
+}
+
 void AppendUtf16(std::u16string& out, char32_t c)
 {
     if (c < 0x10000) {
@@ -36,52 +84,71 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
+// Decodes `text`; an ill-formed part becomes U+FFFD, or ends the decoding
+// with false when `strict`.
+bool Decode(std::string_view text, std::u16string& out, bool strict)
+{
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const Decoded next = DecodeOne(text);
+        if (!next.valid && strict)
+            return false;
+        AppendUtf16(out, next.valid ? next.c : kReplacement);
+        text.remove_prefix(next.length);
+    }
+    return true;
+}
+
+// Encodes `text`; a lone surrogate becomes U+FFFD, or ends the encoding with
+// false when `strict`.
+bool Encode(std::u16string_view text, std::string& out, bool strict)
+{
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (strict)
+                return false;
+            c = kReplacement;
+        }
+        AppendUtf8(out, c);
+    }
+    return true;
+}
+
 } // namespace
+
+std::optional<std::u16string> DecodeUtf8(std::string_view text)
+{
+    std::u16string out;
+    if (!Decode(text, out, true))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> EncodeUtf8(std::u16string_view text)
+{
+    std::string out;
+    if (!Encode(text, out, true))
+        return std::nullopt;
+    return out;
+}
 
 std::u16string FromUtf8(std::string_view text)
 {
     std::u16string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80           ? 0
-                          : (lead >> 5) == 0x6  ? 1
-                          : (lead >> 4) == 0xE  ? 2
-                          : (lead >> 3) == 0x1E ? 3
-                                                : -1;
-        char32_t c = extra <= 0 ? lead : lead & (0x3F >> extra);
-        bool valid = extra >= 0 && i + extra < text.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(static_cast<char16_t>(kReplacement)); // one byte that is not UTF-8
-            ++i;
-            continue;
-        }
-        AppendUtf16(out, c);
-        i += extra + 1;
-    }
+    Decode(text, out, false);
     return out;
 }
 
 std::string ToUtf8(std::u16string_view text)
 {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        AppendUtf8(out, c);
-    }
+    Encode(text, out, false);
     return out;
 }
 

@@ -14,9 +14,13 @@ namespace tess::posix {
 
 namespace {
 
+// The name's bytes. A name that has none (a lone surrogate, or a NUL, which
+// would end the name early) becomes the empty path, which names no file
+// (ENOENT): it must never name another one.
 std::string Encode(const WideString& name)
 {
-    return platform::ToUtf8(name);
+    const std::optional<std::string> bytes = platform::EncodeUtf8(name);
+    return bytes && bytes->find('\0') == std::string::npos ? *bytes : std::string();
 }
 
 int Fd(platform::FileHandle handle)

@@ -1,5 +1,6 @@
 // Text between the layer's UTF-16 strings and the Windows API's wide strings
-// (both UTF-16 on Windows), and from UTF-8 for the few 8-bit texts.
+// (both UTF-16 on Windows). The few 8-bit texts go through the one UTF-8
+// converter that every layer shares, so Windows decodes as strictly as Linux.
 #pragma once
 
 #include <cwchar>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Platform.h"
+#include "platform/Utf.h"
 #include "platform/win32/WinApi.h"
 
 namespace tess::win32 {
@@ -33,7 +35,7 @@ inline std::wstring ToWide(const WideString& text)
     return std::wstring(AsWide(text), text.size());
 }
 
-WideString FromUtf8(std::string_view text);
-std::string ToUtf8(const WideString& text);
+using platform::FromUtf8;
+using platform::ToUtf8;
 
 } // namespace tess::win32
