@@ -49,5 +49,6 @@ int main(int argc, char** argv)
         std::fputs(tess::UsageErrorText(line.error).c_str(), stderr);
         return 2;
     }
-    return tess::RunTessaline(platform, tess::qt::FullPaths(line.files));
+    const tess::qt::CommandLineFiles files = tess::qt::FullPaths(line.files);
+    return tess::RunTessaline(platform, files.paths, files.undecodable);
 }

@@ -1,12 +1,13 @@
 // Files that come in other ways than the Add dialog: named on the command
 // line or dropped on the window. Each is added as a confirmed Add adds it; a
-// folder stands for the regular files directly inside it, in the order their
-// numbers give, since numbered parts are what people join.
+// folder stands for the regular files directly inside it that may be parts,
+// in the order their numbers give, since numbered parts are what people join.
 #include <algorithm>
 
 #include "common/DirectoryMemory.h"
 #include "common/Unit3.h"
 #include "filelist/BatchNames.h"
+#include "filelist/FolderParts.h"
 #include "filelist/NaturalOrder.h"
 #include "shell/Unit1.h"
 
@@ -17,6 +18,7 @@ namespace {
 struct ExpandedNames {
     std::vector<WideString> files; // in the given order, folders expanded
     std::vector<WideString> missing;
+    std::vector<WideString> undecodable; // in folders
 };
 
 ExpandedNames Expand(platform::FileSystem& files, const std::vector<WideString>& names)
@@ -32,9 +34,17 @@ ExpandedNames Expand(platform::FileSystem& files, const std::vector<WideString>&
             break;
         case platform::FileKind::Directory: {
             // A folder that cannot be read adds nothing.
-            std::vector<WideString> inside = files.ListRegularFiles(name).value_or(std::vector<WideString>{});
+            std::vector<WideString> inside;
+            std::vector<WideString> undecodable;
+            for (const platform::FolderEntry& entry :
+                 files.ListRegularFiles(name).value_or(std::vector<platform::FolderEntry>{})) {
+                if (MayBeAPart(entry))
+                    (entry.undecodable ? undecodable : inside).push_back(entry.path);
+            }
             std::sort(inside.begin(), inside.end(), NaturalLess);
+            std::sort(undecodable.begin(), undecodable.end(), NaturalLess);
             expanded.files.insert(expanded.files.end(), inside.begin(), inside.end());
+            expanded.undecodable.insert(expanded.undecodable.end(), undecodable.begin(), undecodable.end());
             break;
         }
         default:
@@ -50,30 +60,32 @@ void ReportNames(platform::Platform& platform, const char* intro, const std::vec
         platform.ShowMessageBox(NameListReport(intro, names), AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
 }
 
-// Adds the files and folders `names`; `otherAddresses` are dropped items that
-// are no local files.
-void AddIncoming(TForm1& form, const std::vector<WideString>& names, const std::vector<WideString>& otherAddresses)
+// Adds the local files and folders of `items` and reports the rest.
+void AddIncoming(TForm1& form, const platform::DroppedItems& items)
 {
     if (form.Joining)
         return;
-    const ExpandedNames expanded = Expand(form.Platform.Files(), names);
+    ExpandedNames expanded = Expand(form.Platform.Files(), items.localPaths);
     if (!expanded.files.empty())
         form.AppendBatch(expanded.files, DirectoryOf(expanded.files.front()));
     ReportNames(form.Platform, "These files were not added because they do not exist:\n", expanded.missing);
+    expanded.undecodable.insert(expanded.undecodable.begin(), items.undecodable.begin(), items.undecodable.end());
+    ReportNames(form.Platform, "These files were not added because their names are not valid UTF-8:\n",
+                expanded.undecodable);
     ReportNames(form.Platform, "These items were not added because they are not files on this computer:\n",
-                otherAddresses);
+                items.otherAddresses);
 }
 
 } // namespace
 
-void TForm1::AddFileNames(const std::vector<WideString>& names)
+void TForm1::AddFileNames(const std::vector<WideString>& names, const std::vector<WideString>& undecodable)
 {
-    AddIncoming(*this, names, {});
+    AddIncoming(*this, {names, {}, undecodable});
 }
 
 void TForm1::OnDropFiles(const platform::DroppedItems& items)
 {
-    AddIncoming(*this, items.localPaths, items.otherAddresses);
+    AddIncoming(*this, items);
 }
 
 } // namespace tess

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ChecksumNames.h"
 #include "common/DirectoryMemory.h"
 #include "join/ChecksumFile.h"
 #include "join/PartSequence.h"
@@ -13,8 +14,6 @@ namespace {
 
 // A checksum file is small; anything larger is something else.
 constexpr std::uint64_t kMaxChecksumFile = 4 << 20;
-
-constexpr const char16_t* kSuffixes[] = {u".sfv", u".md5", u".sha1", u".sha256", u".sha512", u".crc"};
 
 std::optional<std::string> ReadSmallFile(platform::FileSystem& files, const WideString& name)
 {
@@ -50,17 +49,22 @@ public:
         WideString dir = folder;
         if (dir.size() > 1)
             dir.pop_back();
-        auto listed = m_files.ListRegularFiles(dir);
-        if (!listed)
+        const auto entries = m_files.ListRegularFiles(dir);
+        if (!entries)
             return std::nullopt;
-        std::sort(listed->begin(), listed->end());
+        // A name that is not UTF-8 is shown, not named: it opens no file.
+        std::vector<WideString> listed;
+        for (const platform::FolderEntry& entry : *entries)
+            if (!entry.undecodable)
+                listed.push_back(entry.path);
+        std::sort(listed.begin(), listed.end());
         for (const auto& name : m_names)
-            for (const char16_t* suffix : kSuffixes)
-                for (const auto& path : *listed)
-                    if (m_checks.SameFileName(FileNameOf(path), name + suffix))
+            for (const std::u16string_view suffix : kChecksumSuffixes)
+                for (const auto& path : listed)
+                    if (m_checks.SameFileName(FileNameOf(path), name + WideString(suffix)))
                         if (auto found = InFile(path))
                             return found;
-        for (const auto& path : *listed)
+        for (const auto& path : listed)
             if (IsList(FileNameOf(path)))
                 if (auto found = InFile(path))
                     return found;
@@ -76,7 +80,7 @@ private:
 
     bool IsList(const WideString& name)
     {
-        if (EndsAs(name, u"SUMS") || EndsAs(name, u".sfv") || EndsAs(name, u".md5"))
+        if (EndsAs(name, kChecksumListEnding) || EndsAs(name, u".sfv") || EndsAs(name, u".md5"))
             return true;
         const auto dot = name.rfind(u'.');
         return dot != WideString::npos && name.size() - dot > 4 && m_checks.SameFileName(name.substr(dot, 4), u".sha");

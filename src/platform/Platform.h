@@ -82,9 +82,13 @@ public:
 
 // What was dropped on the main window, in the dropped order: local files and
 // folders by full path, and the address of anything else (a web address).
+// A local name that is not valid UTF-8 (possible on Linux) is in
+// `undecodable` instead, shown with U+FFFD: decoded, it would name another
+// file.
 struct DroppedItems {
     std::vector<WideString> localPaths;
     std::vector<WideString> otherAddresses;
+    std::vector<WideString> undecodable;
 };
 
 // What the main window reports to its logic.
@@ -218,6 +222,18 @@ struct FileStatus {
     FileId id;
 };
 
+// A regular file directly inside a folder, links followed.
+struct FolderEntry {
+    WideString path; // the folder's path, a separator and `name`
+    WideString name;
+    // Marked hidden or system by the file system (Windows). POSIX marks
+    // nothing: there a dot file is hidden by its name alone.
+    bool hidden = false;
+    // The name is not valid UTF-8 (possible on Linux): `path` and `name` show
+    // it with U+FFFD and name no file.
+    bool undecodable = false;
+};
+
 // An open file: a descriptor on POSIX, a HANDLE on Windows. Pointer-sized, so
 // that either fits; kInvalidFile (-1) is what a failed open gives on both.
 enum class FileHandle : std::intptr_t {};
@@ -255,9 +271,9 @@ public:
     // systems the last writes may fail only now. Closing kInvalidFile does
     // nothing and succeeds.
     virtual bool Close(FileHandle handle) = 0;
-    // The full paths of the regular files (links followed) directly inside the
-    // folder `dir`, in no particular order; nullopt when it cannot be read.
-    virtual std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) = 0;
+    // The regular files (links followed) directly inside the folder `dir`, in
+    // no particular order, hidden ones included; nullopt when it cannot be read.
+    virtual std::optional<std::vector<FolderEntry>> ListRegularFiles(const WideString& dir) = 0;
     // The system's wording of the error of the last failed call.
     virtual std::string LastErrorText() = 0;
     // Creates or empties the file `name` in the current folder and writes `bytes`.

@@ -7,15 +7,16 @@
 
 namespace tess {
 
-int RunTessaline(platform::Platform& platform, const std::vector<WideString>& files)
+int RunTessaline(platform::Platform& platform, const std::vector<WideString>& files,
+                 const std::vector<WideString>& undecodable)
 {
     try {
         platform.Initialize();
         platform.SetTitle(AnsiToWide("Tessaline"));
         TForm1 Form1(platform);
         // Queued, so that a report about them shows over the main window.
-        if (!files.empty())
-            platform.Post([&Form1, &files] { Form1.AddFileNames(files); });
+        if (!files.empty() || !undecodable.empty())
+            platform.Post([&Form1, &files, &undecodable] { Form1.AddFileNames(files, undecodable); });
         platform.Run(*Form1.View);
     } catch (const std::exception& e) {
         platform.ShowException(e.what());

@@ -9,7 +9,9 @@
 namespace tess {
 
 // Returns the process's exit code, 0 on every path. `files` (full paths) are
-// added to the list once the main window is up, as a confirmed Add adds them.
-int RunTessaline(platform::Platform& platform, const std::vector<WideString>& files = {});
+// added to the list once the main window is up, as a confirmed Add adds them;
+// `undecodable` names, not valid UTF-8, are refused in a report.
+int RunTessaline(platform::Platform& platform, const std::vector<WideString>& files = {},
+                 const std::vector<WideString>& undecodable = {});
 
 } // namespace tess

@@ -71,8 +71,9 @@ public:
     void FormPaint() override;
     void OnDropFiles(const platform::DroppedItems& items) override;
 
-    // Adds files named on the command line as a confirmed Add adds them.
-    void AddFileNames(const std::vector<WideString>& names);
+    // Adds files named on the command line as a confirmed Add adds them;
+    // `undecodable` are names that are not valid UTF-8, shown with U+FFFD.
+    void AddFileNames(const std::vector<WideString>& names, const std::vector<WideString>& undecodable = {});
 
     // What a confirmed Add does with its batch: remembers `firstDir` as the
     // input folder, appends the names, and refuses those with a line break.

@@ -138,18 +138,19 @@ platform::FileStatus FakeFileSystem::Status(const WideString& name)
     return {file->kind, {1, file->inode}};
 }
 
-std::optional<std::vector<WideString>> FakeFileSystem::ListRegularFiles(const WideString& dir)
+std::optional<std::vector<platform::FolderEntry>> FakeFileSystem::ListRegularFiles(const WideString& dir)
 {
     const FakeFile* folder = Find(dir);
     if (!folder || folder->kind != platform::FileKind::Directory)
         return std::nullopt;
     const WideString prefix = dir + u'/';
-    std::vector<WideString> files;
+    std::vector<platform::FolderEntry> files;
     for (const auto& [name, inode] : names) {
         const bool directlyInside = name.size() > prefix.size() && name.starts_with(prefix) &&
                                     name.find(u'/', prefix.size()) == WideString::npos;
-        if (directlyInside && inodes.at(inode).kind == platform::FileKind::Regular)
-            files.push_back(name);
+        const FakeFile& file = inodes.at(inode);
+        if (directlyInside && file.kind == platform::FileKind::Regular)
+            files.push_back({name, name.substr(prefix.size()), file.hidden});
     }
     return files;
 }

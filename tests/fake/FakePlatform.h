@@ -250,6 +250,7 @@ struct FakeFile {
     bool readsAsZeros = false;
     // CopyChunk from this file answers kCopyUnsupported (another file system).
     bool copyRefused = false;
+    bool hidden = false;     // marked hidden or system, as Windows marks files
     std::uint64_t inode = 0; // given by AddFile
 };
 
@@ -274,7 +275,7 @@ public:
     bool Close(platform::FileHandle handle) override;
     // The regular files whose names are `dir`, "/" and a name without "/",
     // in the order of the names' code units; nullopt unless `dir` is a folder.
-    std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) override;
+    std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override { return lastError; }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
 

@@ -270,7 +270,7 @@ bool PosixFileSystem::WriteWholeFile(const std::string& name, const std::string&
     return written;
 }
 
-std::optional<std::vector<WideString>> PosixFileSystem::ListRegularFiles(const WideString& dir)
+std::optional<std::vector<platform::FolderEntry>> PosixFileSystem::ListRegularFiles(const WideString& dir)
 {
     std::string path = Encode(dir);
     DIR* folder = ::opendir(path.c_str());
@@ -278,15 +278,17 @@ std::optional<std::vector<WideString>> PosixFileSystem::ListRegularFiles(const W
         return Fail(), std::nullopt;
     if (path.empty() || path.back() != '/')
         path.push_back('/');
-    std::vector<WideString> files;
+    std::vector<platform::FolderEntry> files;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
         // Links are followed: a link to a regular file counts as one.
         struct stat st {};
-        if (::stat((path + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            files.push_back(platform::FromUtf8(path + name));
+        if (::stat((path + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const bool undecodable = !platform::DecodeUtf8(path + name);
+        files.push_back({platform::FromUtf8(path + name), platform::FromUtf8(name), false, undecodable});
     }
     ::closedir(folder);
     return files;

@@ -21,7 +21,7 @@ public:
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
     std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override;
     bool Close(platform::FileHandle handle) override;
-    std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) override;
+    std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
 

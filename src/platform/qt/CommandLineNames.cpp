@@ -1,25 +1,38 @@
 #include "platform/qt/CommandLineNames.h"
 
-#include <QFile>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include <QFileInfo>
 
+#include "platform/Utf.h"
 #include "platform/qt/QtText.h"
 
 namespace tess::qt {
 
-std::vector<WideString> FullPaths(const std::vector<std::string>& args)
+CommandLineFiles FullPaths(const std::vector<std::string>& args)
 {
-    std::vector<WideString> paths;
-    paths.reserve(args.size());
+    CommandLineFiles files;
+    files.paths.reserve(args.size());
     for (const std::string& arg : args) {
         if (arg.empty()) {
-            paths.emplace_back();
+            files.paths.emplace_back();
             continue;
         }
-        const QString name = QFile::decodeName(QByteArray::fromStdString(arg));
-        paths.push_back(ToWide(QFileInfo(name).absoluteFilePath()));
+        // The bytes of the full path, the current folder's included, decide.
+        std::string full = arg;
+        std::error_code error;
+        if (arg.front() != '/')
+            full = std::filesystem::current_path(error).native() + '/' + arg;
+        const std::optional<std::u16string> name = platform::DecodeUtf8(full);
+        if (!name || error) {
+            files.undecodable.push_back(platform::FromUtf8(full));
+            continue;
+        }
+        files.paths.push_back(ToWide(QFileInfo(QString::fromStdU16String(*name)).absoluteFilePath()));
     }
-    return paths;
+    return files;
 }
 
 } // namespace tess::qt

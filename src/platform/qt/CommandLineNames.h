@@ -9,7 +9,14 @@
 
 namespace tess::qt {
 
+struct CommandLineFiles {
+    std::vector<WideString> paths; // in the given order
+    // Arguments whose full path is not valid UTF-8, shown with U+FFFD:
+    // decoded, they would name other files.
+    std::vector<WideString> undecodable;
+};
+
 // An empty argument stays empty: it names no file.
-std::vector<WideString> FullPaths(const std::vector<std::string>& args);
+CommandLineFiles FullPaths(const std::vector<std::string>& args);
 
 } // namespace tess::qt

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include "platform/Utf.h"
 #include "platform/qt/QtGuard.h"
 #include "platform/qt/QtText.h"
 
@@ -14,13 +15,38 @@ platform::DroppedItems ToDroppedItems(const QList<QUrl>& urls)
 {
     platform::DroppedItems items;
     for (const QUrl& url : urls) {
-        if (url.isLocalFile())
+        if (!url.isLocalFile()) {
+            items.otherAddresses.push_back(ToWide(url.toDisplayString()));
+            continue;
+        }
+        // The address carries the name's bytes; a name that is not valid
+        // UTF-8 would decode to another one.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (platform::DecodeUtf8(bytes.toStdString()))
             items.localPaths.push_back(ToWide(url.toLocalFile()));
         else
-            items.otherAddresses.push_back(ToWide(url.toDisplayString()));
+            items.undecodable.push_back(platform::FromUtf8(bytes.toStdString()));
     }
     return items;
 }
+
+namespace {
+
+// A drop is always taken as a copy, whatever the source proposes: a file
+// manager told "move" deletes what it gave. A source that cannot copy is
+// refused.
+bool TakeAsCopy(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls() || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
 
 FileDropTarget::FileDropTarget(QWidget* window, platform::MainWindowEvents& events) : QObject(window), m_events(events)
 {
@@ -32,21 +58,13 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (drag->mimeData()->hasUrls())
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
+    case QEvent::DragMove:
+        TakeAsCopy(static_cast<QDragMoveEvent*>(event));
         return true;
-    }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (!drop->mimeData()->hasUrls()) {
-            drop->ignore();
+        if (!TakeAsCopy(drop))
             return true;
-        }
-        drop->acceptProposedAction();
         QMetaObject::invokeMethod(
             this,
             [this, items = ToDroppedItems(drop->mimeData()->urls())] { Guarded([&] { m_events.OnDropFiles(items); }); },

@@ -16,9 +16,9 @@ namespace tess::qt {
 platform::DroppedItems ToDroppedItems(const QList<QUrl>& urls);
 
 // Makes `window` and every child of it that takes no drops of its own accept
-// dropped files. The drop is accepted at once and handed to the logic from
-// the event loop, so that a report the logic shows does not keep the program
-// the files came from waiting for the drop to end.
+// dropped files, always as a copy. The drop is accepted at once and handed
+// to the logic from the event loop, so that a report the logic shows does not
+// keep the program the files came from waiting for the drop to end.
 class FileDropTarget : public QObject {
     Q_OBJECT
 public:

@@ -242,7 +242,7 @@ bool WinFileSystem::Close(platform::FileHandle handle)
     return false;
 }
 
-std::optional<std::vector<WideString>> WinFileSystem::ListRegularFiles(const WideString& dir)
+std::optional<std::vector<platform::FolderEntry>> WinFileSystem::ListRegularFiles(const WideString& dir)
 {
     WideString folder = dir;
     if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/')
@@ -253,7 +253,7 @@ std::optional<std::vector<WideString>> WinFileSystem::ListRegularFiles(const Wid
         Fail();
         return std::nullopt;
     }
-    std::vector<WideString> files;
+    std::vector<platform::FolderEntry> files;
     do {
         const WideString name = FromWide(entry.cFileName);
         // Files marked hidden or system are none of the user's parts.
@@ -261,8 +261,9 @@ std::optional<std::vector<WideString>> WinFileSystem::ListRegularFiles(const Wid
             continue;
         // Links are followed: what the name leads to decides.
         const WideString path = folder + name;
+        const bool hidden = (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         if (Status(path).kind == platform::FileKind::Regular)
-            files.push_back(path);
+            files.push_back({path, name, hidden});
     } while (FindNextFileW(search, &entry));
     FindClose(search);
     return files;

@@ -1,8 +1,10 @@
 // Ways into the list besides Add, on the real windows: files named on the
 // command line, files and folders dropped from a file manager, and the keys
 // that stand for the buttons, each with the refusals and gates of the button.
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -36,6 +38,7 @@ const QString kErrorCaption = QStringLiteral("Tessaline - Error");
 const QString kMissing = QStringLiteral("These files were not added because they do not exist:\n");
 const QString kLineBreak = QStringLiteral("These files were not added because their names contain a line break:\n");
 const QString kNotLocal = QStringLiteral("These items were not added because they are not files on this computer:\n");
+const QString kNotUtf8 = QStringLiteral("These files were not added because their names are not valid UTF-8:\n");
 
 QStringList EntriesOf(const QListWidget* list)
 {
@@ -120,7 +123,11 @@ void MakeInputs(const ScratchFolder& scratch)
     for (const char* name : {"a.bin", "b.bin", "c.bin", "line\nbreak.bin"})
         WriteFile(scratch.Path(QString::fromUtf8(name)), QByteArray(name) + '\n');
     QDir(scratch.Folder()).mkpath(QStringLiteral("numbered/sub"));
-    for (const char* name : {"x.7z.010", "x.7z.002", "x.7z.001", "x.7z.012", "x.7z.009", "sub/x.7z.000"})
+    // Beside the parts: a dot file, the desktop's thumbnail folder and the
+    // checksum files of the set, none of which is a part.
+    for (const char* name :
+         {"x.7z.010", "x.7z.002", "x.7z.001", "x.7z.012", "x.7z.009", "sub/x.7z.000", ".x.7z.000", ".directory",
+          "x.7z.sfv", "x.7z.md5", "x.7z.SHA1", "x.sha256", "x.sha512", "x.7z.crc", "SHA256SUMS", "MD5SUMS"})
         WriteFile(scratch.Path(QStringLiteral("numbered/") + QString::fromUtf8(name)), name);
     if (mkfifo(qPrintable(scratch.Path(QStringLiteral("numbered/x.7z.011"))), 0600) != 0)
         qFatal("mkfifo failed");
@@ -157,6 +164,10 @@ private slots:
     void dropOnTheList_data();
     void dropOnTheList();
     void dragWithoutFilesIsNotTaken();
+    void dropIsAlwaysACopy_data();
+    void dropIsAlwaysACopy();
+    void namesThatAreNotUtf8AreRefused_data();
+    void namesThatAreNotUtf8AreRefused();
     void listKeys_data();
     void listKeys();
     void addKeys_data();
@@ -209,7 +220,8 @@ void WaysInTest::commandLineFilesAtStart()
     giveUp.start(15000);
 
     QtPlatform platform;
-    QCOMPARE(tess::RunTessaline(platform, tess::qt::FullPaths(args)), 0);
+    const tess::qt::CommandLineFiles files = tess::qt::FullPaths(args);
+    QCOMPARE(tess::RunTessaline(platform, files.paths, files.undecodable), 0);
     watch.stop();
     giveUp.stop();
 
@@ -290,6 +302,119 @@ void WaysInTest::dragWithoutFilesIsNotTaken()
     QApplication::sendEvent(w.list->viewport(), &enter);
     QVERIFY(!enter.isAccepted());
     QCOMPARE(w.list->count(), 0);
+}
+
+void WaysInTest::dropIsAlwaysACopy_data()
+{
+    QTest::addColumn<Qt::DropActions>("possible");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<Qt::DropAction>("proposed"); // what the source proposes with these
+    QTest::addColumn<bool>("taken");
+
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("copy proposed") << all << Qt::KeyboardModifiers(Qt::NoModifier) << Qt::CopyAction << true;
+    QTest::newRow("move proposed (Shift)") << all << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::MoveAction << true;
+    QTest::newRow("link proposed (Alt)") << all << Qt::KeyboardModifiers(Qt::AltModifier) << Qt::LinkAction << true;
+    // A source that can only move would delete the files: the drop is refused.
+    QTest::newRow("move only") << Qt::DropActions(Qt::MoveAction) << Qt::KeyboardModifiers(Qt::NoModifier)
+                               << Qt::MoveAction << false;
+}
+
+// Whatever the source proposes, the window takes a copy, so that a file
+// manager never deletes the files it was told were moved.
+void WaysInTest::dropIsAlwaysACopy()
+{
+    QFETCH(Qt::DropActions, possible);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(Qt::DropAction, proposed);
+    QFETCH(bool, taken);
+    const ScratchFolder& s = *m_scratch;
+
+    Window w;
+    QMimeData data;
+    data.setUrls(Urls(s, {"a.bin", "b.bin"}));
+    QWidget* target = w.list->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, possible, &data, Qt::LeftButton, modifiers);
+    QCOMPARE(enter.proposedAction(), proposed);
+    QApplication::sendEvent(target, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    QDragMoveEvent move(at, possible, &data, Qt::LeftButton, modifiers);
+    QCOMPARE(move.proposedAction(), proposed);
+    QApplication::sendEvent(target, &move);
+    QCOMPARE(move.isAccepted(), taken);
+    QDropEvent drop(QPointF(at), possible, &data, Qt::LeftButton, modifiers);
+    QCOMPARE(drop.proposedAction(), proposed);
+    QApplication::sendEvent(target, &drop);
+    QCOMPARE(drop.isAccepted(), taken);
+    if (taken) {
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QVERIFY(RunUntil([&] { return w.list->count() == 2; }, 5000));
+        QCOMPARE(w.Entries(), Paths(s, {"a.bin", "b.bin"}));
+    } else {
+        // A drop that was not taken posts nothing: one pass of the loop shows it.
+        QApplication::processEvents();
+        QCOMPARE(w.list->count(), 0);
+    }
+}
+
+void WaysInTest::namesThatAreNotUtf8AreRefused_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("command line") << "command line";
+    QTest::newRow("dropped files") << "drop";
+    QTest::newRow("dropped folder") << "folder";
+}
+
+// Names whose bytes are not UTF-8, next to the file that a lax decoder would
+// take them for: C0 80 read as NUL would end "p.002\xC0\x80" at "p.002".
+// Each such name is refused and named in a report, shown with U+FFFD; the
+// valid names beside them are added, and no other file ever takes their
+// place.
+void WaysInTest::namesThatAreNotUtf8AreRefused()
+{
+    QFETCH(QString, way);
+    const ScratchFolder& s = *m_scratch;
+    QDir(s.Folder()).mkpath(QStringLiteral("odd"));
+    const QByteArray folder = QFile::encodeName(s.Path(QStringLiteral("odd"))) + '/';
+    // In natural order, the order a folder's names are reported in.
+    const QByteArray badNames[] = {QByteArrayLiteral("caf\xE9.003"), QByteArrayLiteral("p.002\xC0\x80")};
+    WriteFile(s.Path(QStringLiteral("odd/p.001")), "one");
+    WriteFile(s.Path(QStringLiteral("odd/p.002")), "the wrong file");
+    for (const QByteArray& name : badNames) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const QString shown = s.Path(QStringLiteral("odd/"));
+    const QString report =
+        kNotUtf8 + u'"' + shown + QStringLiteral("caf\uFFFD.003\"\n\"") + shown + QStringLiteral("p.002\uFFFD\uFFFD\"");
+
+    Window w;
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    if (way == QLatin1String("command line")) {
+        QVERIFY(QDir::setCurrent(s.Path(QStringLiteral("odd"))));
+        const auto files =
+            tess::qt::FullPaths({"p.001", (folder + badNames[0]).toStdString(), badNames[1].toStdString()});
+        QVERIFY(QDir::setCurrent(s.Folder()));
+        w.form.AddFileNames(files.paths, files.undecodable);
+    } else if (way == QLatin1String("drop")) {
+        QList<QUrl> urls{QUrl::fromLocalFile(s.Path(QStringLiteral("odd/p.001")))};
+        for (const QByteArray& name : badNames)
+            urls << QUrl::fromEncoded("file://" + (folder + name).toPercentEncoding("/"));
+        QVERIFY(w.Drop(urls));
+    } else {
+        QVERIFY(w.Drop({QUrl::fromLocalFile(s.Path(QStringLiteral("odd")))}));
+    }
+    QVERIFY2(script.WaitDone(5000), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 1);
+    ExpectErrorBox(script.Seen()[0], report);
+    // In a folder, the file the crafted name would have named is a part of its own.
+    QCOMPARE(w.Entries(), Paths(s, way == QLatin1String("folder") ? QStringList{"odd/p.001", "odd/p.002"}
+                                                                  : QStringList{"odd/p.001"}));
 }
 
 void WaysInTest::listKeys_data()

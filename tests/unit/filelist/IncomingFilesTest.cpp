@@ -32,6 +32,11 @@ protected:
         platform.files.AddFile(u"/parts/sub/v.000", "deeper");
         platform.files.AddFile(u"/parts/fifo").kind = platform::FileKind::Other;
         platform.files.AddLink(u"/parts/v.100", u"/other/x");
+        // None of these is a part: a dot file, a file marked hidden, and the
+        // set's checksum files.
+        for (const char16_t* name : {u"/parts/.v.000", u"/parts/v.sfv", u"/parts/V.MD5", u"/parts/SHA1SUMS"})
+            platform.files.AddFile(name, "not a part");
+        platform.files.AddFile(u"/parts/v.005", "hidden").hidden = true;
         platform.files.AddFile(u"/empty").kind = platform::FileKind::Directory;
     }
     std::optional<WideString> StoredDir() { return platform.settings.ReadDefault(AnsiToWide(kInputDirKey)); }
