@@ -256,14 +256,14 @@ std::optional<std::vector<platform::FolderEntry>> WinFileSystem::ListRegularFile
     std::vector<platform::FolderEntry> files;
     do {
         const WideString name = FromWide(entry.cFileName);
-        // Files marked hidden or system are none of the user's parts.
-        if (name == u"." || name == u".." || (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+        if (name == u"." || name == u"..")
             continue;
-        // Links are followed: what the name leads to decides.
+        // Links are followed: what the name leads to decides. The shared
+        // logic leaves out what is marked hidden or system.
         const WideString path = folder + name;
         const bool hidden = (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         if (Status(path).kind == platform::FileKind::Regular)
-            files.push_back({path, name, hidden});
+            files.push_back({path, name, hidden, false});
     } while (FindNextFileW(search, &entry));
     FindClose(search);
     return files;

@@ -1,6 +1,6 @@
 // Names as they come in from Explorer: made whole against the current folder
-// whatever their length, and a folder's listing without the files Windows
-// marks hidden or system.
+// whatever their length, and a folder's listing that tells which files
+// Windows marks hidden or system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,12 +54,13 @@ TEST_F(WinIncomingTest, FullPathMakesNamesWholeAgainstTheCurrentFolder)
         EXPECT_EQ(ToUtf8(FullPath(c.given)), ToUtf8(c.expected)) << ToUtf8(c.given);
 }
 
-TEST_F(WinIncomingTest, FolderListingLeavesOutHiddenAndSystemFiles)
+// The listing marks what is hidden or system; the shared logic leaves it out.
+TEST_F(WinIncomingTest, FolderListingMarksHiddenAndSystemFiles)
 {
     const struct {
         const wchar_t* name;
         DWORD attributes;
-        bool listed;
+        bool visible;
     } cases[] = {
         {L"part1", FILE_ATTRIBUTE_NORMAL, true},
         {L"part2", FILE_ATTRIBUTE_READONLY, true},
@@ -75,8 +76,11 @@ TEST_F(WinIncomingTest, FolderListingLeavesOutHiddenAndSystemFiles)
     const auto listed = files.ListRegularFiles(FromWide(m_dir.wstring().c_str()));
     ASSERT_TRUE(listed.has_value());
     for (const auto& c : cases) {
-        const bool found = std::find(listed->begin(), listed->end(), Under(c.name)) != listed->end();
-        EXPECT_EQ(found, c.listed) << ToUtf8(FromWide(c.name));
+        const auto entry = std::find_if(listed->begin(), listed->end(),
+                                        [&](const platform::FolderEntry& e) { return e.path == Under(c.name); });
+        ASSERT_NE(entry, listed->end()) << ToUtf8(FromWide(c.name));
+        EXPECT_EQ(entry->name, FromWide(c.name));
+        EXPECT_EQ(entry->hidden, !c.visible) << ToUtf8(FromWide(c.name));
         SetFileAttributesW((m_dir / c.name).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
