@@ -150,7 +150,7 @@ std::optional<std::vector<platform::FolderEntry>> FakeFileSystem::ListRegularFil
                                     name.find(u'/', prefix.size()) == WideString::npos;
         const FakeFile& file = inodes.at(inode);
         if (directlyInside && file.kind == platform::FileKind::Regular)
-            files.push_back({name, name.substr(prefix.size()), file.hidden});
+            files.push_back({name, name.substr(prefix.size()), file.hidden, false});
     }
     return files;
 }

@@ -40,7 +40,7 @@ TEST(FolderPartsTest, LeavesOutHiddenDotAndChecksumFiles)
     for (const Case& c : cases) {
         const WideString name = c.name;
         SCOPED_TRACE(std::string(name.begin(), name.end()) + (c.hidden ? " (hidden)" : ""));
-        EXPECT_EQ(MayBeAPart({u"/dir/" + name, name, c.hidden}), c.part);
+        EXPECT_EQ(MayBeAPart({u"/dir/" + name, name, c.hidden, false}), c.part);
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(IncomingFilesTest, CommandLineAndDropTable)
             platform.settings.WriteDefault(AnsiToWide(kInputDirKey), before);
 
             if (dropped)
-                form.OnDropFiles({c.names, c.otherAddresses});
+                form.OnDropFiles({c.names, c.otherAddresses, {}});
             else
                 form.AddFileNames(c.names);
 
@@ -150,7 +150,7 @@ TEST_F(IncomingFilesTest, NothingHappensWhileJoining)
     SetList({u"/old"}, 0);
     form.Joining = 1;
     form.AddFileNames({u"/in/a", u"/in/gone"});
-    form.OnDropFiles({{u"/parts", u"/in/line\nbreak"}, {u"https://example.org/"}});
+    form.OnDropFiles({{u"/parts", u"/in/line\nbreak"}, {u"https://example.org/"}, {}});
     form.Joining = 0;
     EXPECT_EQ(list.items, Entries{u"/old"});
     EXPECT_EQ(list.selected, 0);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -410,6 +411,42 @@ TEST_F(PosixFilesTest, NamesAreWrittenInUtf8)
     m_files.Close(out);
     EXPECT_TRUE(fs::exists(m_dir / "Gr\u00fc\u00dfe \u65e5\u672c \U0001F600.bin"));
     EXPECT_EQ(m_files.Status(name).kind, FileKind::Regular);
+}
+
+// A name with no bytes of its own names no file, never a shorter one: a NUL
+// would end "regular\0x" at "regular", and a lone surrogate has no UTF-8.
+TEST_F(PosixFilesTest, NamesWithoutBytesNameNoFile)
+{
+    for (const WideString& name : {Name("regular") + std::u16string(1, u'\0') + u"x", Name("regular") + u"\xD800"}) {
+        SCOPED_TRACE(platform::ToUtf8(name));
+        EXPECT_EQ(m_files.Status(name).kind, FileKind::Missing);
+        EXPECT_FALSE(m_files.CanOpenForReading(name));
+        EXPECT_FALSE(m_files.MeasureSize(name).has_value());
+        EXPECT_EQ(m_files.OpenInput(name), platform::kInvalidFile);
+        EXPECT_EQ(m_files.OpenOutput(name), platform::kInvalidFile);
+        EXPECT_FALSE(m_files.ListRegularFiles(name + u"/").has_value());
+    }
+    EXPECT_EQ(Contents("regular"), "hello");
+}
+
+// A folder lists every regular file, dot files too, with its name; a name that
+// is not UTF-8 is marked, shown with U+FFFD.
+TEST_F(PosixFilesTest, FolderListingMarksNamesThatAreNotUtf8)
+{
+    fs::create_directory(m_dir / "parts");
+    for (const char* leaf : {"parts/p.001", "parts/.hidden", "parts/caf\xE9", "parts/x\xC0\x80"})
+        Write(leaf, "x");
+    const auto listed = m_files.ListRegularFiles(Name("parts"));
+    ASSERT_TRUE(listed.has_value());
+    std::map<WideString, bool> undecodable;
+    for (const platform::FolderEntry& entry : *listed) {
+        EXPECT_EQ(entry.path, Name("parts/") + entry.name);
+        EXPECT_FALSE(entry.hidden);
+        undecodable[entry.name] = entry.undecodable;
+    }
+    const std::map<WideString, bool> expected = {
+        {u"p.001", false}, {u".hidden", false}, {u"caf\uFFFD", true}, {u"x\uFFFD\uFFFD", true}};
+    EXPECT_EQ(undecodable, expected);
 }
 
 TEST_F(PosixFilesTest, WriteWholeFileWritesInTheCurrentFolder)
