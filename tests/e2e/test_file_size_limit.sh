@@ -12,37 +12,19 @@ set -u
 TEST_NAME=test_file_size_limit
 # shellcheck source=helpers.sh
 source "$(dirname "$0")/helpers.sh"
-
-binary=${1:-}
-[ -n "$binary" ] || fail "usage: $0 <path-to-tessaline>"
-[ -x "$binary" ] || fail "not an executable file: $binary"
-binary=$(realpath "$binary")
-require_tools Xvfb xdotool import python3 cmp prlimit
-
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    stop_virtual_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
+begin_test "${1:-}" python3 cmp prlimit
 
 step="make the inputs"
-inputs="$work/in"
-mkdir -p "$inputs" "$work/home" "$work/config"
 head -c 150000 /dev/urandom >"$inputs/one.bin"
 head -c 150000 /dev/urandom >"$inputs/two.bin"
 output="$work/joined.bin"
 limit=200000
 
 step="start the program under a file-size limit of $limit bytes"
-start_virtual_display 1280x800x24 || fail "Xvfb did not start"
-(cd "$inputs" && HOME="$work/home" XDG_CONFIG_HOME="$work/config" TESSALINE_QT_DIALOGS=1 QT_QPA_PLATFORM=xcb \
-    exec prlimit --fsize="$limit" "$binary" one.bin two.bin >"$work/app.log" 2>&1) &
-app_pid=$!
-main=$(wait_for_window '^Tessaline$' 20)
-[ -n "$main" ] || fail "no main window named 'Tessaline' within 20 s"
+# prlimit starts the program with the limit set, as a unit's LimitFSIZE would.
+program=$binary
+binary=$(command -v prlimit)
+start_program "$inputs" --fsize="$limit" "$program" one.bin two.bin
 xdotool windowfocus --sync "$main" || fail "cannot focus the main window"
 
 step="save as with Ctrl+S"
@@ -77,8 +59,7 @@ cat "$inputs/one.bin" "$inputs/two.bin" | head -c "$limit" | cmp - "$output" ||
 step="answer the box with Return"
 xdotool windowfocus --sync "$box" 2>/dev/null
 xdotool key Return
-gone_within_5s xdotool search --onlyvisible --name '^Tessaline - Error$' || fail "the box stays open after Return"
+window_gone_within 5 "Tessaline - Error" || fail "the box stays open after Return"
 
-step="close the program"
 close_program
 echo "$TEST_NAME: PASS"
