@@ -26,6 +26,26 @@ inline bool LetOneMsTimersFire(int rounds)
     return QTest::qWaitFor([&fired, rounds] { return fired >= rounds; }, 5000);
 }
 
+// Counts the events of one type that an object receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type) : m_type(type) { watched->installEventFilter(this); }
+
+    int Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    int m_count = 0;
+};
+
 // Records the size of every resize event a widget receives, offered sizes
 // that the widget then refuses included.
 class ResizeRecorder : public QObject {

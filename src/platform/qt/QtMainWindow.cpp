@@ -72,9 +72,20 @@ QPushButton* QtMainWindow::AddButton(const platform::form::ControlDesign& design
     return button;
 }
 
+// Windows handles a posted minimise before it paints the window again. Qt
+// may deliver a paint first (a window manager hands the focus that the hidden
+// progress window gave up to this one, which repaints), and that paint would
+// take the skip that belongs to the first paint after the restore.
 void QtMainWindow::PostMinimize()
 {
-    QMetaObject::invokeMethod(this, "showMinimized", Qt::QueuedConnection);
+    m_minimizePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_minimizePosted = false;
+            showMinimized();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event)
@@ -143,8 +154,9 @@ void QtMainWindow::paintEvent(QPaintEvent* event)
     QMainWindow::paintEvent(event);
     // A minimised window shows nothing. Qt records the minimise at once, but
     // the window manager takes the window off the screen only later, and
-    // repaints in between must not count as paints of the shown window.
-    if (!isMinimized())
+    // repaints in between, or before the posted minimise is handled, must
+    // not count as paints of the shown window.
+    if (!isMinimized() && !m_minimizePosted)
         Guarded([this] { m_events.FormPaint(); });
 }
 

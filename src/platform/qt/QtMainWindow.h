@@ -52,6 +52,9 @@ private:
     // The last size the logic allowed; the window returns to it when a new
     // size is refused, without asking again.
     QSize m_acceptedSize;
+    // A minimise is posted and not yet handled: paints until then are not
+    // paints of the shown window.
+    bool m_minimizePosted = false;
 };
 
 } // namespace tess::qt

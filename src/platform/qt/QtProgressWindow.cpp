@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QWindowStateChangeEvent>
 
 #include "platform/FormDesign.h"
 #include "platform/qt/KeyBindings.h"
@@ -148,8 +149,18 @@ void QtProgressWindow::closeEvent(QCloseEvent* event)
 void QtProgressWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        Guarded([this] { m_events.FormResize(); });
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Nobody resizes a hidden window. On X a window hidden (withdrawn) before
+    // the window manager finished minimising it is reported as no longer
+    // minimised; it stays minimised, as on Windows, until it is shown and
+    // restored.
+    if (isHidden()) {
+        if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && !isMinimized())
+            setWindowState(windowState() | Qt::WindowMinimized);
+        return;
+    }
+    Guarded([this] { m_events.FormResize(); });
 }
 
 } // namespace tess::qt

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "gui/EventWaits.h"
 #include "gui/GuiTestMain.h"
 #include "gui/join/JoinFiles.h"
 #include "gui/join/ModalScript.h"
@@ -92,6 +93,21 @@ struct Session {
             return {-1, -1};
         return {form.ProgressForm->Minimized, form.ProgressForm->SkipRestore};
     }
+
+    // The flags and both windows' states, for a failure's message.
+    QString Describe(const QWidget* progress) const
+    {
+        const auto state = [](const QWidget* w) {
+            return QStringLiteral("%1, state %2")
+                .arg(w->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                .arg(int(w->windowState()));
+        };
+        return QStringLiteral("flags (%1, %2); main window %3; progress window %4")
+            .arg(Flags().first)
+            .arg(Flags().second)
+            .arg(state(window))
+            .arg(progress ? state(progress) : QStringLiteral("gone"));
+    }
 };
 
 // Minimises or restores a window as a window manager does: the platform
@@ -104,6 +120,115 @@ void SetStateAsWindowManager(QWidget* window, Qt::WindowStates state)
 {
     window->windowHandle()->setWindowStates(state);
 }
+
+// Paints `window` once right after `watched` first changes its window state,
+// before the events that the change queues: as the main window may paint
+// when a window manager hands it the focus that a minimised window gave up.
+class PaintAfterStateChange : public QObject {
+public:
+    PaintAfterStateChange(QWidget* watched, QWidget* window) : m_window(window) { watched->installEventFilter(this); }
+
+    bool Painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The filter runs before the window's own handler, so this call is
+        // queued ahead of what the handler queues.
+        if (event->type() == QEvent::WindowStateChange && !m_queued) {
+            m_queued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_window->repaint();
+                    m_painted = true;
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+    bool m_queued = false;
+    bool m_painted = false;
+};
+
+// Every paint of the main window, with the pair (Minimized, SkipRestore) and
+// whether the progress window was shown, as the paint found them; for a
+// failure's message, also what happened to the progress window in between.
+class PaintTrace : public QObject {
+public:
+    struct Step {
+        QPair<int, int> flags;
+        bool progressShown;
+    };
+
+    PaintTrace(const Session& session, const QPointer<QWidget>& progress) : m_session(session), m_progress(progress)
+    {
+        session.window->installEventFilter(this);
+        if (progress)
+            progress->installEventFilter(this);
+    }
+
+    const QList<Step>& Steps() const { return m_steps; }
+
+    // Each paint took the step of the minimise course that its state calls
+    // for: the first clears the skip and leaves the window hidden, the second
+    // shows it, and those after find it shown, before its restore (1, 0) or
+    // after it (0, 0).
+    QString Fault() const
+    {
+        const auto at = [](QPair<int, int> flags, bool shown) { return Step{flags, shown}; };
+        const QList<Step> start{at({1, 1}, false), at({1, 0}, false)};
+        for (qsizetype i = 0; i < m_steps.size(); ++i) {
+            const Step& step = m_steps[i];
+            bool right;
+            if (i < start.size())
+                right = step.flags == start[i].flags && step.progressShown == start[i].progressShown;
+            else
+                right =
+                    step.progressShown && (step.flags == qMakePair(0, 0) ||
+                                           (step.flags == qMakePair(1, 0) && m_steps[i - 1].flags == qMakePair(1, 0)));
+            if (!right)
+                return QStringLiteral("paint %1 of %2 found the wrong state: %3")
+                    .arg(i + 1)
+                    .arg(m_steps.size())
+                    .arg(Describe());
+        }
+        if (m_steps.size() < start.size())
+            return QStringLiteral("only %1 paints: %2").arg(m_steps.size()).arg(Describe());
+        return {};
+    }
+
+    QString Describe() const { return m_log.join(QStringLiteral("; ")); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QPair<int, int> flags = m_session.Flags();
+        const bool shown = m_progress && m_progress->isVisible();
+        const QString state = QStringLiteral("(%1, %2) %3")
+                                  .arg(flags.first)
+                                  .arg(flags.second)
+                                  .arg(shown ? QStringLiteral("shown") : QStringLiteral("hidden"));
+        if (watched == m_session.window && event->type() == QEvent::Paint) {
+            m_steps << Step{flags, shown};
+            m_log << QStringLiteral("paint at ") + state;
+        } else if (watched == m_progress && event->type() == QEvent::Show) {
+            m_log << QStringLiteral("progress window shown at ") + state;
+        } else if (watched == m_progress && event->type() == QEvent::WindowStateChange) {
+            m_log << QStringLiteral("progress window state %1 at ").arg(int(m_progress->windowState())) + state;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const Session& m_session;
+    const QPointer<QWidget>& m_progress;
+    QList<Step> m_steps;
+    QStringList m_log;
+};
 
 } // namespace
 
@@ -373,7 +498,7 @@ void ProgressWindowTest::breakQuestion()
             shownWhileAsked = progress && progress->isVisible();
             busyWhileAsked = s.form.TickBusy;
             writtenWhenAsked = SizeOf(output);
-            QTest::qWait(60);
+            QVERIFY(LetOneMsTimersFire(50));
             writtenBeforeAnswer = SizeOf(output);
         },
         ModalScript::Press(yes ? QMessageBox::Yes : QMessageBox::No)));
@@ -464,11 +589,30 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
     disconnect(spy);
     QVERIFY2(progress, kEndedTooSoon);
 
-    SetStateAsWindowManager(progress, Qt::WindowMinimized);
-    QTRY_VERIFY(!progress || progress->isHidden());
-    QVERIFY2(progress, kEndedTooSoon);
-    QCOMPARE(s.Flags(), qMakePair(1, 1));
+    {
+        const PaintAfterStateChange focusPaint(progress, s.window);
+        SetStateAsWindowManager(progress, Qt::WindowMinimized);
+        QTRY_VERIFY2(!progress || (progress->isHidden() && focusPaint.Painted()),
+                     qPrintable(s.Describe(progress) + QStringLiteral("; painted %1").arg(focusPaint.Painted())));
+        QVERIFY2(progress, kEndedTooSoon);
+        // Such a paint, before the main window is minimised, is no paint of
+        // a restored window: the skip stays for the first paint after the
+        // restore.
+        QCOMPARE(s.Flags(), qMakePair(1, 1));
+    }
     QTRY_VERIFY(s.window->isMinimized());
+    // On X a window hidden before the window manager has minimised it is
+    // then reported as no longer minimised. Nobody restored it: it stays
+    // minimised, and the flags stay. Only the offscreen platform lets a test
+    // make that report; on X the request goes to the window manager instead.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        const EventCounter stateChanges(progress, QEvent::WindowStateChange);
+        SetStateAsWindowManager(progress, Qt::WindowNoState);
+        QTRY_VERIFY(stateChanges.Count() > 0);
+        QVERIFY2(progress, kEndedTooSoon);
+        QVERIFY2(progress->isHidden() && progress->isMinimized() && s.Flags() == qMakePair(1, 1),
+                 qPrintable(s.Describe(progress)));
+    }
     // A window manager takes the main window off the screen a little after
     // the minimise, and it may repaint in between (it gets the focus the
     // progress window gave up): such paints are no paints of a restored window.
@@ -478,30 +622,38 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
     const qint64 writtenAtMinimise = SizeOf(output);
     QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAtMinimise + 20 || !s.form.Joining; }));
     QVERIFY2(progress, "the join ended before the window was restored");
-    QVERIFY(progress->isHidden());
-    QCOMPARE(s.Flags(), qMakePair(1, 1));
+    QVERIFY2(progress->isHidden() && s.Flags() == qMakePair(1, 1), qPrintable(s.Describe(progress)));
 
     // The user restores the main window. On a real display the window
     // manager restores it a little later, and the window paints itself as it
-    // comes back; offscreen nothing paints until asked, so each paint below
-    // runs here and is counted.
+    // comes back, as often as the window manager asks; offscreen nothing
+    // paints until asked. Every paint, whoever sent it, is held to its step
+    // of the course (PaintTrace::Fault); the test sends the paints that did
+    // not come, one at a time, and looks at the state right after each, as
+    // nothing else runs during a repaint().
+    const PaintTrace trace(s, progress);
     s.window->showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(s.window));
     QVERIFY2(progress, kEndedTooSoon);
-    if (s.Flags() == qMakePair(1, 1)) {
+    while (progress->isHidden()) {
+        const QPair<int, int> before = s.Flags();
         s.window->repaint();
-        QCOMPARE(s.Flags(), qMakePair(1, 0));
-        QVERIFY(progress->isHidden());
-        s.window->repaint();
-        QVERIFY(progress->isVisible());
-        // The restore is queued, not done.
-        QVERIFY(progress->isMinimized());
-        QCOMPARE(s.Flags(), qMakePair(1, 0));
-    } else if (s.Flags() == qMakePair(1, 0)) {
-        s.window->repaint(); // the second paint
+        if (before == qMakePair(1, 1)) {
+            // The first paint after the minimise only clears the skip.
+            QCOMPARE(s.Flags(), qMakePair(1, 0));
+            QVERIFY(progress->isHidden());
+        } else {
+            // The next shows the window and posts its restore: queued, not done.
+            QCOMPARE(before, qMakePair(1, 0));
+            QVERIFY(progress->isVisible());
+            QVERIFY(progress->isMinimized());
+            QCOMPARE(s.Flags(), qMakePair(1, 0));
+        }
     }
-    QTRY_COMPARE(s.Flags(), qMakePair(0, 0));
+    QTRY_VERIFY2(!progress || s.Flags() == qMakePair(0, 0),
+                 qPrintable(s.Describe(progress) + QStringLiteral("; ") + trace.Describe()));
     QVERIFY2(progress, kEndedTooSoon);
+    QVERIFY2(trace.Fault().isEmpty(), qPrintable(trace.Fault()));
     QVERIFY(!progress->isMinimized());
     QVERIFY(progress->isVisible());
     QCOMPARE(progress->pos(), placed);
