@@ -108,7 +108,7 @@ public:
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
         return m_real.Close(handle);
     }
-    std::optional<std::vector<WideString>> ListRegularFiles(const WideString& dir) override
+    std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override
     {
         return m_real.ListRegularFiles(dir);
     }
