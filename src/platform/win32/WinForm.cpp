@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/win32/WinGuard.h"
+#include "platform/Guard.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
@@ -264,7 +264,7 @@ LRESULT CALLBACK WinForm::WindowProc(HWND window, UINT message, WPARAM wParam, L
     // No exception leaves a window procedure: it is reported, and the message
     // counts as handled.
     LRESULT result = 0;
-    Guarded([&] { result = form->HandleMessage(message, wParam, lParam); });
+    platform::Guarded([&] { result = form->HandleMessage(message, wParam, lParam); });
     return result;
 }
 
