@@ -257,7 +257,7 @@ LRESULT CALLBACK WinForm::WindowProc(HWND window, UINT message, WPARAM wParam, L
     // A key of the key table arrives as a command from an accelerator.
     if (message == WM_COMMAND && HIWORD(wParam) == 1) {
         if (const auto index = form->m_keys.IndexOf(LOWORD(wParam))) {
-            Guarded([&] { form->m_onKey(*index); });
+            platform::Guarded([&] { form->m_onKey(*index); });
             return 0;
         }
     }
