@@ -15,8 +15,9 @@
 //       std::vector<KindCase> OwnKinds();
 //       // WriteWholeFile with the world's folder as the current one.
 //       bool WriteWholeFile(const std::string& leaf, const std::string& bytes);
-//       // Until the returned object goes, writes to `leaf` fail.
-//       std::shared_ptr<void> FailWritesTo(const std::string& leaf);
+//       // Until the returned object goes, writes to `leaf` fail; nullptr
+//       // where the world cannot make them fail.
+//       std::unique_ptr<Undo> FailWritesTo(const std::string& leaf);
 //   };
 //
 // and instantiates the suite with INSTANTIATE_TYPED_TEST_SUITE_P.
@@ -28,6 +29,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +47,17 @@ enum class Failure {
     ThroughRegularFile, // a path that runs through a regular file
     BadHandle,
     WriteToInput,
+};
+
+// Undoes what a world did for one test when it goes.
+struct Undo {
+    explicit Undo(std::function<void()> undo) : m_undo(std::move(undo)) {}
+    ~Undo() { m_undo(); }
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+
+private:
+    std::function<void()> m_undo;
 };
 
 // What the layer says of a name when it looks at it.
@@ -221,7 +235,7 @@ TYPED_TEST_P(FileSystemContract, NamesBeyondAscii)
 }
 
 // The log: written whole into the current folder, replacing a longer text;
-// false when it could not be written, whether the open or a write failed.
+// false when it could not be opened.
 TYPED_TEST_P(FileSystemContract, WriteWholeFileSaysWhetherTheTextWasWritten)
 {
     this->world.MakeFile("log.txt", "an older and longer text");
@@ -230,15 +244,22 @@ TYPED_TEST_P(FileSystemContract, WriteWholeFileSaysWhetherTheTextWasWritten)
 
     EXPECT_FALSE(this->world.WriteWholeFile("regular/log.txt", "x"));
     EXPECT_FALSE(this->world.WriteWholeFile("directory", "x"));
-    {
-        const auto failing = this->world.FailWritesTo("log.txt");
-        EXPECT_FALSE(this->world.WriteWholeFile("log.txt", std::string(100'000, 'y')));
-    }
+}
+
+// A log opened but not written whole is a log not written.
+TYPED_TEST_P(FileSystemContract, WriteWholeFileReportsAWriteThatFails)
+{
+    this->world.MakeFile("log.txt", "");
+    const auto failing = this->world.FailWritesTo("log.txt");
+    if (!failing)
+        GTEST_SKIP() << "writes cannot be made to fail here";
+    EXPECT_FALSE(this->world.WriteWholeFile("log.txt", std::string(100'000, 'y')));
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, LooksAtEveryKindOfName, HardLinksShareTheIdentity,
                             MeasuresSizesBeyondFourGibibytes, OpenOutputCreatesOrEmptiesRegularFilesOnly,
                             OpenInputTakesExistingRegularFilesOnly, FailedReadsAndWritesKeepTheSystemsWording,
-                            NamesBeyondAscii, WriteWholeFileSaysWhetherTheTextWasWritten);
+                            NamesBeyondAscii, WriteWholeFileSaysWhetherTheTextWasWritten,
+                            WriteWholeFileReportsAWriteThatFails);
 
 } // namespace tess::contract

@@ -30,10 +30,10 @@ public:
     {
         return m_files.WriteWholeFile(fake::Utf8(Name(leaf)), bytes);
     }
-    std::shared_ptr<void> FailWritesTo(const std::string& /*leaf*/)
+    std::unique_ptr<Undo> FailWritesTo(const std::string& /*leaf*/)
     {
         m_files.logWriteFails = true;
-        return {nullptr, [this](void*) { m_files.logWriteFails = false; }};
+        return std::make_unique<Undo>([this] { m_files.logWriteFails = false; });
     }
 
 private:

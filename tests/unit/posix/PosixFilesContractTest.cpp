@@ -71,22 +71,18 @@ public:
     }
     // A full disk, as root meets it in CI: a file-size limit of a few bytes,
     // with SIGXFSZ ignored so that the write fails instead of the process.
-    std::shared_ptr<void> FailWritesTo(const std::string& /*leaf*/)
+    std::unique_ptr<Undo> FailWritesTo(const std::string& /*leaf*/)
     {
-        struct Limit {
-            rlimit saved{};
-            void (*handler)(int) = nullptr;
-        };
-        auto limit = std::make_shared<Limit>();
-        getrlimit(RLIMIT_FSIZE, &limit->saved);
-        limit->handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = limit->saved;
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved;
         lowered.rlim_cur = 10;
         setrlimit(RLIMIT_FSIZE, &lowered);
-        return {nullptr, [limit](void*) {
-                    setrlimit(RLIMIT_FSIZE, &limit->saved);
-                    std::signal(SIGXFSZ, limit->handler);
-                }};
+        return std::make_unique<Undo>([saved, handler] {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, handler);
+        });
     }
 
 private:

@@ -81,19 +81,22 @@ public:
         return InFolder(m_dir, [&] { return m_files.WriteWholeFile(leaf, bytes); });
     }
     // Another opener locks the whole file: the layer may open it (the join
-    // shares reading and writing), but every write into it fails.
-    std::shared_ptr<void> FailWritesTo(const std::string& leaf)
+    // shares reading and writing), but every write into it fails. Wine does
+    // not hold writes to such locks, so there no write can be made to fail.
+    std::unique_ptr<Undo> FailWritesTo(const std::string& leaf)
     {
+        if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+            return nullptr;
         const HANDLE holder = CreateFileW(Path(leaf).c_str(), GENERIC_READ | GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         OVERLAPPED whole{};
         LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole);
-        return {nullptr, [holder](void*) {
-                    OVERLAPPED region{};
-                    UnlockFileEx(holder, 0, MAXDWORD, MAXDWORD, &region);
-                    CloseHandle(holder);
-                }};
+        return std::make_unique<Undo>([holder] {
+            OVERLAPPED region{};
+            UnlockFileEx(holder, 0, MAXDWORD, MAXDWORD, &region);
+            CloseHandle(holder);
+        });
     }
 
 private:
