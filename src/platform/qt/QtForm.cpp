@@ -79,14 +79,6 @@ QWidget* QtForm::Widget(std::string_view name) const
     throw std::out_of_range("no control " + std::string(name) + " on " + m_design.name);
 }
 
-template <class T> T* QtForm::As(std::string_view name) const
-{
-    auto* control = qobject_cast<T*>(Widget(name));
-    if (!control)
-        throw std::logic_error("control " + std::string(name) + " is of another kind");
-    return control;
-}
-
 QRect ToQRect(const platform::form::Rect& rect)
 {
     return {rect.left, rect.top, rect.width, rect.height};

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,7 +38,13 @@ public:
 
 private:
     QWidget* Widget(std::string_view name) const;
-    template <class T> T* As(std::string_view name) const;
+    template <class T> T* As(std::string_view name) const
+    {
+        auto* control = qobject_cast<T*>(Widget(name));
+        if (!control)
+            throw std::logic_error("control " + std::string(name) + " is of another kind");
+        return control;
+    }
 
     const platform::form::FormDesign& m_design;
     std::vector<std::pair<const platform::form::ControlDesign*, QWidget*>> m_controls;
