@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "common/DirectoryMemory.h"
-#include "common/Messages.h"
+#include "common/Unit3.h"
 #include "filelist/BatchNames.h"
-#include "filelist/FileList.h"
 #include "filelist/ListEntries.h"
+#include "shell/Unit1.h"
 
 namespace tess {
 
@@ -30,13 +30,13 @@ struct DialogRelease {
 
 } // namespace
 
-void FileList::Add()
+void TForm1::OnClick()
 {
-    if (Joining())
+    if (Joining)
         return;
     const bool olderWindows = IsOlderWindows(Platform);
 
-    OpenDialog = Platform.CreateOpenDialog(MainWindow);
+    OpenDialog = Platform.CreateOpenDialog(*View);
     const DialogRelease release{OpenDialog};
     OpenDialog->SetAllowMultiSelect(true);
     if (!InputDir.empty())
@@ -54,7 +54,7 @@ void FileList::Add()
     AppendBatch(batch, firstDir);
 }
 
-void FileList::AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir)
+void TForm1::AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir)
 {
     // A folder with a line break in it holds no file that could be added, so
     // it is not worth remembering and the previous folder is kept.
@@ -69,7 +69,8 @@ void FileList::AppendBatch(const std::vector<WideString>& batch, const WideStrin
     ListBox1.ReplaceItems(entries);
 
     if (!sorted.refused.empty())
-        ShowMessage(Platform, LineBreakReport(sorted.refused), "Tessaline - Error", MessageStyle::IconError);
+        Platform.ShowMessageBox(LineBreakReport(sorted.refused), AnsiToWide("Tessaline - Error"),
+                                MessageStyle::IconError);
 }
 
 } // namespace tess

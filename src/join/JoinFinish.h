@@ -3,16 +3,18 @@
 
 #include <string>
 
-#include "join/Joiner.h"
+#include "join/JoinState.h"
 
 namespace tess {
 
+class TForm1;
+
 // Closes both files, destroys the progress window, frees the copy buffer and
 // leaves the timer idle; then shows the end message with the elapsed time.
-void FinishJoin(Joiner& joiner);
+void FinishJoin(TForm1& form);
 
 // The same release, then the error report `text`.
-void StopJoin(Joiner& joiner, const WideString& text);
+void StopJoin(TForm1& form, const WideString& text);
 
 // The report of an output that could not be written, with the system's reason.
 WideString WriteFailureText(const std::string& reason);

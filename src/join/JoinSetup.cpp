@@ -9,6 +9,7 @@
 #include "join/Probe.h"
 #include "join/SetupReports.h"
 #include "join/SizePass.h"
+#include "shell/Unit1.h"
 
 namespace tess {
 
@@ -16,33 +17,32 @@ namespace {
 
 // Copying the output into itself would never end; refusing before the output
 // is opened also keeps that input from being emptied.
-bool RefuseOutputAmongInputs(Joiner& joiner, const WideString& listText)
+bool RefuseOutputAmongInputs(TForm1& form, const WideString& listText)
 {
-    const auto entry = EntryThatIsOutput(joiner.Platform.Files(), joiner.OutputPath, listText);
+    const auto entry = EntryThatIsOutput(form.Platform.Files(), form.OutputPath, listText);
     if (entry)
-        ReportOutputAmongInputs(joiner.Platform, *entry);
+        ReportOutputAmongInputs(form.Platform, *entry);
     return entry.has_value();
 }
 
-void CloseOutput(Joiner& joiner)
+void CloseOutput(TForm1& form)
 {
-    joiner.Platform.Files().Close(joiner.Join.OutputHandle);
-    joiner.Join.OutputHandle = platform::kInvalidFile;
+    form.Platform.Files().Close(form.Join.OutputHandle);
+    form.Join.OutputHandle = platform::kInvalidFile;
 }
 
 } // namespace
 
-void Joiner::SaveAs()
+void TForm1::OnSaveAs()
 {
     if (Joining)
         return;
-    const platform::ListBox& list = MainWindow.ListBox1();
-    WideString listText = GetText(list);
+    WideString listText = GetText(ListBox1);
     if (listText.empty()) {
         ShowMessage(Platform, "Empty file list.", "Tessaline - Error", MessageStyle::Ok);
         return;
     }
-    if (!ConfirmNumberedParts(Platform, listText))
+    if (!ConfirmNumberedParts(*this, listText))
         return;
     if (!ChooseOutput(*this))
         return;
@@ -64,7 +64,7 @@ void Joiner::SaveAs()
         CloseOutput(*this);
         return;
     }
-    if (!MeasureInputs(*this, listText, list.Count())) {
+    if (!MeasureInputs(*this, listText)) {
         CloseOutput(*this);
         return;
     }

@@ -1,17 +1,27 @@
 #include "join/Launch.h"
 
 #include "common/Unit3.h"
+#include "join/Join.h"
+#include "shell/Unit1.h"
+#include "shell/Unit2.h"
 
 namespace tess {
 
-void LaunchJoin(Joiner& joiner, WideString listText, std::int32_t chunkSize)
+void ProgressFormDeleter::operator()(TForm2* form) const
 {
-    JoinState& join = joiner.Join;
+    delete form;
+}
+
+void LaunchJoin(TForm1& form, WideString listText, std::int32_t chunkSize)
+{
+    JoinState& join = form.Join;
     join.ChunkSize = chunkSize;
     join.ChunkBuffer = std::make_unique_for_overwrite<char[]>(kLargeChunk);
 
-    join.ProgressOwner = joiner.Host.CreateProgressWindow(ProgressUse::Join);
-    ProgressWindow& progress = *join.ProgressOwner;
+    join.ProgressOwner.reset(new TForm2(form.Platform, form));
+    TForm2& progress = *join.ProgressOwner;
+    form.ProgressForm = &progress;
+    progress.MainForm = &form;
     progress.Minimized = 0;
     progress.SkipRestore = 0;
 
@@ -21,7 +31,7 @@ void LaunchJoin(Joiner& joiner, WideString listText, std::int32_t chunkSize)
     progress.Label2.SetCaption(AnsiToWide("0%"));
     progress.Label4.SetCaption(WideString{});
 
-    join.StartTime = joiner.Platform.Time();
+    join.StartTime = form.Platform.Time();
     progress.View->Show();
     progress.Label2.Repaint();
     progress.Label1.Repaint();
@@ -35,14 +45,14 @@ void LaunchJoin(Joiner& joiner, WideString listText, std::int32_t chunkSize)
     join.DoneBytes = 0;
 
     // Only now is the state complete enough for a tick to find.
-    joiner.TickBusy = 0;
-    joiner.Joining = 1;
+    form.TickBusy = 0;
+    form.Joining = 1;
     join.ActiveProgressForm = &progress;
     join.JoinCancelled = 0;
     if (!join.TimerArmed)
-        joiner.JoinTimer = joiner.Platform.CreateTimer([&joiner] { joiner.JoinTimerProc(); });
+        form.JoinTimer = form.Platform.CreateTimer([&form] { JoinTimerProc(form); });
     join.TimerArmed = 1;
-    joiner.JoinTimer->Start(1);
+    form.JoinTimer->Start(1);
 }
 
 } // namespace tess

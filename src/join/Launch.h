@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
-#include "join/Joiner.h"
+#include "join/JoinState.h"
 
 namespace tess {
 
+class TForm1;
+
 // `listText` becomes the join's own copy of the list.
-void LaunchJoin(Joiner& joiner, WideString listText, std::int32_t chunkSize);
+void LaunchJoin(TForm1& form, WideString listText, std::int32_t chunkSize);
 
 } // namespace tess

@@ -2,44 +2,45 @@
 
 #include "common/DirectoryMemory.h"
 #include "common/Messages.h"
+#include "shell/Unit1.h"
 
 namespace tess {
 
 namespace {
 
 // The dialog's own overwrite prompt is off: this question replaces it.
-bool ConfirmName(Joiner& joiner, bool& cancelled)
+bool ConfirmName(TForm1& form, bool& cancelled)
 {
-    if (!joiner.Platform.Files().CanOpenForReading(joiner.SaveDialog->FileName()))
+    if (!form.Platform.Files().CanOpenForReading(form.SaveDialog->FileName()))
         return true;
     const int answer =
-        ShowMessage(joiner.Platform, "File already exists. Overwrite?", "Tessaline", MessageStyle::YesNoCancel);
+        ShowMessage(form.Platform, "File already exists. Overwrite?", "Tessaline", MessageStyle::YesNoCancel);
     cancelled = answer == Answer::Cancel;
     return answer != Answer::No;
 }
 
 } // namespace
 
-bool ChooseOutput(Joiner& joiner)
+bool ChooseOutput(TForm1& form)
 {
-    joiner.SaveDialog = joiner.Platform.CreateSaveDialog(joiner.MainWindow);
-    if (!joiner.OutputDir.empty())
-        joiner.SaveDialog->SetInitialDir(joiner.OutputDir);
+    form.SaveDialog = form.Platform.CreateSaveDialog(*form.View);
+    if (!form.OutputDir.empty())
+        form.SaveDialog->SetInitialDir(form.OutputDir);
     bool cancelled = false;
     do {
-        if (!joiner.SaveDialog->Execute()) {
-            joiner.SaveDialog.reset();
+        if (!form.SaveDialog->Execute()) {
+            form.SaveDialog.reset();
             return false;
         }
-    } while (!ConfirmName(joiner, cancelled));
+    } while (!ConfirmName(form, cancelled));
     if (cancelled) {
-        joiner.SaveDialog.reset();
+        form.SaveDialog.reset();
         return false;
     }
-    joiner.OutputPath = joiner.SaveDialog->FileName();
-    joiner.OutputDir = DirectoryOf(joiner.OutputPath);
-    StoreDirectory(joiner.Platform.Settings(), kOutputDirKey, joiner.OutputDir);
-    joiner.SaveDialog.reset();
+    form.OutputPath = form.SaveDialog->FileName();
+    form.OutputDir = DirectoryOf(form.OutputPath);
+    StoreDirectory(form.Platform.Settings(), kOutputDirKey, form.OutputDir);
+    form.SaveDialog.reset();
     return true;
 }
 

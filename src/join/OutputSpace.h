@@ -2,12 +2,14 @@
 // volume that cannot hold the join is refused, one short of free space asks.
 #pragma once
 
-#include "join/Joiner.h"
+#include "platform/Platform.h"
 
 namespace tess {
 
+class TForm1;
+
 // True when the join goes on. Inputs that cannot be measured are left to the
 // size pass, which reports them.
-bool ConfirmOutputSpace(Joiner& joiner, const WideString& listText);
+bool ConfirmOutputSpace(TForm1& form, const WideString& listText);
 
 } // namespace tess

@@ -6,7 +6,9 @@
 
 namespace tess {
 
+class TForm1;
+
 // True when the join goes on: no numbered sequence, a whole one, or "Yes".
-bool ConfirmNumberedParts(platform::Platform& platform, const WideString& listText);
+bool ConfirmNumberedParts(TForm1& form, const WideString& listText);
 
 } // namespace tess

@@ -5,6 +5,8 @@
 
 #include "common/Unit3.h"
 #include "join/TextFormat.h"
+#include "shell/Unit1.h"
+#include "shell/Unit2.h"
 
 namespace tess {
 
@@ -36,9 +38,10 @@ double ElapsedSince(double start, double now)
     return span < 0 ? span + 1 : span;
 }
 
-void ShowProgress(platform::Platform& platform, JoinState& join)
+void ShowProgress(TForm1& form)
 {
-    ProgressWindow& progress = *join.ActiveProgressForm;
+    JoinState& join = form.Join;
+    TForm2& progress = *join.ActiveProgressForm;
 
     progress.ProgressBar1.SetPosition(TruncateToInt(1000 * join.DoneBytes / join.TotalBytes));
     const double percent = join.DoneBytes * 100 / join.TotalBytes;
@@ -46,8 +49,8 @@ void ShowProgress(platform::Platform& platform, JoinState& join)
     progress.Label2.SetCaption(AnsiToWide(join.TextBuffer));
 
     if (percent > 0) {
-        const double elapsedFirst = ElapsedSince(join.StartTime, platform.Time());
-        const double elapsedSecond = ElapsedSince(join.StartTime, platform.Time());
+        const double elapsedFirst = ElapsedSince(join.StartTime, form.Platform.Time());
+        const double elapsedSecond = ElapsedSince(join.StartTime, form.Platform.Time());
         double left = elapsedFirst / percent * 100 - elapsedSecond;
         if (left < 0) // more read than measured, or the two readings a millisecond apart
             left = 0;
@@ -63,9 +66,10 @@ void ShowProgress(platform::Platform& platform, JoinState& join)
     progress.Button1.Repaint();
 }
 
-void EndMessageText(platform::Platform& platform, JoinState& join, int cancelled)
+void EndMessageText(TForm1& form, int cancelled)
 {
-    const auto parts = SplitDayFraction(ElapsedSince(join.StartTime, platform.Time()));
+    JoinState& join = form.Join;
+    const auto parts = SplitDayFraction(ElapsedSince(join.StartTime, form.Platform.Time()));
     if (cancelled)
         FormatText(join.TextBuffer, "Joining broken by user (elapsed time: %d:%d'%.2d%s).", parts.hours, parts.minutes,
                    parts.seconds, kSecondsMark);

@@ -2,9 +2,9 @@
 // and the end message.
 #pragma once
 
-#include "join/JoinState.h"
-
 namespace tess {
+
+class TForm1;
 
 struct HoursMinutesSeconds {
     int hours = 0;
@@ -21,11 +21,11 @@ HoursMinutesSeconds SplitDayFraction(double span);
 // midnight reads the clock below its start: one day is added then.
 double ElapsedSince(double start, double now);
 
-// Refreshes the join's active progress window from DoneBytes, TotalBytes and
-// the platform's clock.
-void ShowProgress(platform::Platform& platform, JoinState& join);
+// Refreshes the progress window of the running join from DoneBytes,
+// TotalBytes and the clock.
+void ShowProgress(TForm1& form);
 
-// Leaves the end message of the join in its TextBuffer.
-void EndMessageText(platform::Platform& platform, JoinState& join, int cancelled);
+// Leaves the end message of the join in Join.TextBuffer.
+void EndMessageText(TForm1& form, int cancelled);
 
 } // namespace tess

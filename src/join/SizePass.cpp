@@ -2,20 +2,21 @@
 
 #include "join/NameExtraction.h"
 #include "join/SetupReports.h"
+#include "shell/Unit1.h"
 
 namespace tess {
 
-bool MeasureInputs(Joiner& joiner, const WideString& listText, int count)
+bool MeasureInputs(TForm1& form, const WideString& listText)
 {
-    JoinState& join = joiner.Join;
+    JoinState& join = form.Join;
     join.ListCursor = 0;
     join.FileCounter = 0;
     join.TotalBytes = 0;
-    while (join.FileCounter < count) {
+    while (join.FileCounter < form.ListBox1.Count()) {
         const WideString name = ExtractName(listText, join);
-        const auto size = joiner.Platform.Files().MeasureSize(name);
+        const auto size = form.Platform.Files().MeasureSize(name);
         if (!size) {
-            ReportUnreadableInput(joiner.Platform, name, listText, joiner.OutputPath);
+            ReportUnreadableInput(form.Platform, name, listText, form.OutputPath);
             return false;
         }
         join.TotalBytes += static_cast<double>(*size);

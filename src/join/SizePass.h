@@ -1,13 +1,15 @@
 // Measuring the inputs of a join before it starts.
 #pragma once
 
-#include "join/Joiner.h"
+#include "join/JoinState.h"
 
 namespace tess {
 
-// Adds the size of each of the list's `count` inputs to Join.TotalBytes. At
-// the first input that cannot be measured (missing, unreadable, or no regular
-// file), reports it and returns false.
-bool MeasureInputs(Joiner& joiner, const WideString& listText, int count);
+class TForm1;
+
+// Adds the size of every listed input to Join.TotalBytes. At the first input
+// that cannot be measured (missing, unreadable, or no regular file), reports
+// it and returns false.
+bool MeasureInputs(TForm1& form, const WideString& listText);
 
 } // namespace tess

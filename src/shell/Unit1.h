@@ -1,14 +1,11 @@
-// The main window: its controls, its members and its handlers. The list and
-// its edits belong to a FileList, the joins to a Joiner; the window's members
-// of theirs name their state, and its handlers forward to them.
+// The main window's logic: its controls, its members and its handlers.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "filelist/FileList.h"
-#include "join/Joiner.h"
+#include "join/JoinState.h"
 #include "platform/Platform.h"
 
 namespace tess {
@@ -16,7 +13,7 @@ namespace tess {
 class TForm2;
 class OutputCheck;
 
-class TForm1 : public platform::MainWindowEvents, public ProgressHost {
+class TForm1 : public platform::MainWindowEvents {
 public:
     // Builds the window, gives the buttons their hints and loads the
     // remembered folders.
@@ -37,32 +34,28 @@ public:
     platform::Button& Button5; // "Delete"
     platform::Button& Button6; // "Clear All"
 
-    // The owners of the list and of the joins.
-    FileList ListOwner;
-    Joiner JoinOwner;
-
     // The pair of entries that Up or Down exchanges.
-    WideString& UpperEntry = ListOwner.UpperEntry;
-    WideString& LowerEntry = ListOwner.LowerEntry;
+    WideString UpperEntry;
+    WideString LowerEntry;
     // The chosen output file.
-    WideString& OutputPath = JoinOwner.OutputPath;
-    std::unique_ptr<platform::SaveDialog>& SaveDialog = JoinOwner.SaveDialog;
-    std::unique_ptr<platform::OpenDialog>& OpenDialog = ListOwner.OpenDialog;
+    WideString OutputPath;
+    std::unique_ptr<platform::SaveDialog> SaveDialog;
+    std::unique_ptr<platform::OpenDialog> OpenDialog;
     // The progress window of the current join; valid only while Joining is set.
     TForm2* ProgressForm = nullptr;
     // Remembered folders, empty or ending in a separator.
-    WideString& InputDir = ListOwner.InputDir;
-    WideString& OutputDir = JoinOwner.OutputDir;
+    WideString InputDir;
+    WideString OutputDir;
     // While set, JoinTimerProc returns at once.
-    int& TickBusy = JoinOwner.TickBusy;
+    int TickBusy = 0;
     // A join is running.
-    int& Joining = JoinOwner.Joining;
+    int Joining = 0;
 
     // The join in progress and the timer that drives it.
-    JoinState& Join = JoinOwner.Join;
-    std::unique_ptr<platform::Timer>& JoinTimer = JoinOwner.JoinTimer;
+    JoinState Join;
+    std::unique_ptr<platform::Timer> JoinTimer;
     // The check of the last output against its checksum, kept once it ended.
-    std::unique_ptr<OutputCheck>& Check = JoinOwner.Check;
+    std::unique_ptr<OutputCheck> Check;
 
     // Handlers.
     void OnClick() override; // "Add"
@@ -85,10 +78,6 @@ public:
     // What a confirmed Add does with its batch: remembers `firstDir` as the
     // input folder, appends the names, and refuses those with a line break.
     void AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir);
-
-    // The progress window of a join or a check: a TForm2 of this window.
-    std::unique_ptr<ProgressWindow> CreateProgressWindow(ProgressUse use) override;
-    void ProgressWindowClosing() override;
 };
 
 } // namespace tess

@@ -1,6 +1,7 @@
 // Ticks that arrive while a modal box is open, as the event loop delivers
 // them, must return at once.
 #include "JoinFixture.h"
+#include "join/Join.h"
 
 namespace tess::testing_join {
 namespace {
@@ -23,7 +24,7 @@ protected:
             const auto copies = platform.files.copyRequests.size();
             const auto messages = platform.messages.size();
             platform.Tick();
-            form.JoinOwner.JoinTimerProc();
+            JoinTimerProc(form);
             if (platform.files.readRequests.size() != reads || platform.files.inputOpens != opens ||
                 platform.files.copyRequests.size() != copies || platform.messages.size() != messages)
                 ++ticksThatWorked;

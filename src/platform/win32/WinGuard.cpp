@@ -1,8 +1,9 @@
-#include "platform/Guard.h"
+#include "platform/win32/WinGuard.h"
 
-#include <cstdio>
+#include "platform/win32/WinApi.h"
+#include "platform/win32/WinText.h"
 
-namespace tess::platform {
+namespace tess::win32 {
 
 namespace {
 
@@ -21,10 +22,12 @@ void SetExceptionReporter(std::function<void(const std::string&)> reporter)
 
 void ReportException(const std::string& message)
 {
-    if (Reporter())
+    if (Reporter()) {
         Reporter()(message);
-    else
-        std::fprintf(stderr, "tessaline: %s\n", message.empty() ? "unknown exception" : message.c_str());
+        return;
+    }
+    const WideString text = FromUtf8(message);
+    MessageBoxW(nullptr, AsWide(text), L"Tessaline", MB_OK | MB_ICONERROR);
 }
 
-} // namespace tess::platform
+} // namespace tess::win32
