@@ -63,7 +63,7 @@ void VerifyAgainstSha256sum(TForm1& form, BenchPlatform& platform, std::uint64_t
     bool allMatched = true;
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
-        StartOutputCheck(form, listText);
+        StartOutputCheck(form.JoinOwner, listText);
         while (form.Joining)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ours.push_back(Since(start));

@@ -6,7 +6,12 @@ namespace tess {
 
 int ShowMessage(platform::Platform& platform, std::string_view text, std::string_view caption, int flags)
 {
-    return platform.ShowMessageBox(AnsiToWide(text), AnsiToWide(caption), flags);
+    return ShowMessage(platform, AnsiToWide(text), caption, flags);
+}
+
+int ShowMessage(platform::Platform& platform, const WideString& text, std::string_view caption, int flags)
+{
+    return platform.ShowMessageBox(text, AnsiToWide(caption), flags);
 }
 
 } // namespace tess

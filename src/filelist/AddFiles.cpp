@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "common/DirectoryMemory.h"
-#include "common/Unit3.h"
+#include "common/Messages.h"
 #include "filelist/BatchNames.h"
+#include "filelist/FileList.h"
 #include "filelist/ListEntries.h"
-#include "shell/Unit1.h"
 
 namespace tess {
 
@@ -30,13 +30,13 @@ struct DialogRelease {
 
 } // namespace
 
-void TForm1::OnClick()
+void FileList::Add()
 {
-    if (Joining)
+    if (Joining())
         return;
     const bool olderWindows = IsOlderWindows(Platform);
 
-    OpenDialog = Platform.CreateOpenDialog(*View);
+    OpenDialog = Platform.CreateOpenDialog(MainWindow);
     const DialogRelease release{OpenDialog};
     OpenDialog->SetAllowMultiSelect(true);
     if (!InputDir.empty())
@@ -54,7 +54,7 @@ void TForm1::OnClick()
     AppendBatch(batch, firstDir);
 }
 
-void TForm1::AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir)
+void FileList::AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir)
 {
     // A folder with a line break in it holds no file that could be added, so
     // it is not worth remembering and the previous folder is kept.
@@ -69,8 +69,7 @@ void TForm1::AppendBatch(const std::vector<WideString>& batch, const WideString&
     ListBox1.ReplaceItems(entries);
 
     if (!sorted.refused.empty())
-        Platform.ShowMessageBox(LineBreakReport(sorted.refused), AnsiToWide("Tessaline - Error"),
-                                MessageStyle::IconError);
+        ShowMessage(Platform, LineBreakReport(sorted.refused), "Tessaline - Error", MessageStyle::IconError);
 }
 
 } // namespace tess

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "common/DirectoryMemory.h"
-#include "common/Unit3.h"
+#include "common/Messages.h"
 #include "filelist/BatchNames.h"
+#include "filelist/FileList.h"
 #include "filelist/FolderParts.h"
 #include "filelist/NaturalOrder.h"
-#include "shell/Unit1.h"
 
 namespace tess {
 
@@ -57,33 +57,33 @@ ExpandedNames Expand(platform::FileSystem& files, const std::vector<WideString>&
 void ReportNames(platform::Platform& platform, const char* intro, const std::vector<WideString>& names)
 {
     if (!names.empty())
-        platform.ShowMessageBox(NameListReport(intro, names), AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
+        ShowMessage(platform, NameListReport(intro, names), "Tessaline - Error", MessageStyle::IconError);
 }
 
 // Adds the local files and folders of `items` and reports the rest.
-void AddIncoming(TForm1& form, const platform::DroppedItems& items)
+void AddIncoming(FileList& list, const platform::DroppedItems& items)
 {
-    if (form.Joining)
+    if (list.Joining())
         return;
-    ExpandedNames expanded = Expand(form.Platform.Files(), items.localPaths);
+    ExpandedNames expanded = Expand(list.Platform.Files(), items.localPaths);
     if (!expanded.files.empty())
-        form.AppendBatch(expanded.files, DirectoryOf(expanded.files.front()));
-    ReportNames(form.Platform, "These files were not added because they do not exist:\n", expanded.missing);
+        list.AppendBatch(expanded.files, DirectoryOf(expanded.files.front()));
+    ReportNames(list.Platform, "These files were not added because they do not exist:\n", expanded.missing);
     expanded.undecodable.insert(expanded.undecodable.begin(), items.undecodable.begin(), items.undecodable.end());
-    ReportNames(form.Platform, "These files were not added because their names are not valid UTF-8:\n",
+    ReportNames(list.Platform, "These files were not added because their names are not valid UTF-8:\n",
                 expanded.undecodable);
-    ReportNames(form.Platform, "These items were not added because they are not files on this computer:\n",
+    ReportNames(list.Platform, "These items were not added because they are not files on this computer:\n",
                 items.otherAddresses);
 }
 
 } // namespace
 
-void TForm1::AddFileNames(const std::vector<WideString>& names, const std::vector<WideString>& undecodable)
+void FileList::AddFileNames(const std::vector<WideString>& names, const std::vector<WideString>& undecodable)
 {
     AddIncoming(*this, {names, {}, undecodable});
 }
 
-void TForm1::OnDropFiles(const platform::DroppedItems& items)
+void FileList::Drop(const platform::DroppedItems& items)
 {
     AddIncoming(*this, items);
 }

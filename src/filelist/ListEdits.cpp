@@ -5,56 +5,56 @@
 #include "common/ListText.h"
 #include "common/Messages.h"
 #include "filelist/EditChecks.h"
+#include "filelist/FileList.h"
 #include "filelist/ListEntries.h"
-#include "shell/Unit1.h"
 
 namespace tess {
 
 namespace {
 
 // Shows the refusal of `edit`, if any; true when the edit may go ahead.
-bool MayEdit(TForm1& form, ListEdit edit)
+bool MayEdit(FileList& list, ListEdit edit)
 {
-    const char* refusal = EditRefusal(edit, form.ListBox1.Count(), form.ListBox1.SelectedIndex());
+    const char* refusal = EditRefusal(edit, list.ListBox1.Count(), list.ListBox1.SelectedIndex());
     if (!refusal)
         return true;
-    ShowMessage(form.Platform, refusal, "Error", MessageStyle::Ok);
+    ShowMessage(list.Platform, refusal, "Error", MessageStyle::Ok);
     return false;
 }
 
 // Exchanges the entries `upper` and `upper + 1`, keeping the pair in
 // UpperEntry and LowerEntry, and selects `newSelection`.
-void ExchangeWithNext(TForm1& form, int upper, int newSelection)
+void ExchangeWithNext(FileList& list, int upper, int newSelection)
 {
-    std::vector<WideString> entries = ReadEntries(form.ListBox1);
-    form.UpperEntry = entries[upper];
-    form.LowerEntry = entries[upper + 1];
+    std::vector<WideString> entries = ReadEntries(list.ListBox1);
+    list.UpperEntry = entries[upper];
+    list.LowerEntry = entries[upper + 1];
     std::swap(entries[upper], entries[upper + 1]);
-    form.ListBox1.ReplaceItems(entries);
-    form.ListBox1.Select(newSelection);
+    list.ListBox1.ReplaceItems(entries);
+    list.ListBox1.Select(newSelection);
 }
 
 } // namespace
 
-void TForm1::OnUp()
+void FileList::Up()
 {
-    if (Joining || !MayEdit(*this, ListEdit::Up))
+    if (Joining() || !MayEdit(*this, ListEdit::Up))
         return;
     const int selected = ListBox1.SelectedIndex();
     ExchangeWithNext(*this, selected - 1, selected - 1);
 }
 
-void TForm1::OnDown()
+void FileList::Down()
 {
-    if (Joining || !MayEdit(*this, ListEdit::Down))
+    if (Joining() || !MayEdit(*this, ListEdit::Down))
         return;
     const int selected = ListBox1.SelectedIndex();
     ExchangeWithNext(*this, selected, selected + 1);
 }
 
-void TForm1::OnDelete()
+void FileList::Delete()
 {
-    if (Joining || !MayEdit(*this, ListEdit::Delete))
+    if (Joining() || !MayEdit(*this, ListEdit::Delete))
         return;
     const int selected = ListBox1.SelectedIndex();
     std::vector<WideString> entries = ReadEntries(ListBox1);
@@ -68,9 +68,9 @@ void TForm1::OnDelete()
         ListBox1.Select(selected - 1);
 }
 
-void TForm1::OnClearAll()
+void FileList::ClearAll()
 {
-    if (Joining)
+    if (Joining())
         return;
     SetText(ListBox1, nullptr);
 }

@@ -1,8 +1,5 @@
 #include "join/ChunkCopy.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace tess {
 
 ChunkRequest NextChunk(const JoinState& join, bool readOnly)
@@ -27,21 +24,6 @@ Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request)
     }
     chunk.count = files.Read(request.input, request.buffer, request.size);
     return chunk;
-}
-
-std::optional<std::string> WriteAll(platform::FileSystem& files, platform::FileHandle handle, const char* data,
-                                    std::uint64_t count)
-{
-    while (count > 0) {
-        const std::int64_t written = files.Write(handle, data, static_cast<std::uint32_t>(count));
-        if (written < 0)
-            return files.LastErrorText();
-        if (written == 0)
-            return std::strerror(ENOSPC);
-        data += written;
-        count -= static_cast<std::uint64_t>(written);
-    }
-    return std::nullopt;
 }
 
 } // namespace tess

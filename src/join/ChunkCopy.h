@@ -6,6 +6,7 @@
 #include <string>
 
 #include "join/JoinState.h"
+#include "platform/WriteAll.h"
 
 namespace tess {
 
@@ -37,11 +38,5 @@ struct Chunk {
 // Up to `size` bytes of the input. Copies them inside the kernel where it
 // can; else, or when `readOnly`, reads them into the buffer.
 Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request);
-
-// Writes all `count` bytes, continuing short writes; the reason when a write
-// fails. A write that takes nothing reports no error of its own: it counts as
-// a full device, as the standard tools count it.
-std::optional<std::string> WriteAll(platform::FileSystem& files, platform::FileHandle handle, const char* data,
-                                    std::uint64_t count);
 
 } // namespace tess

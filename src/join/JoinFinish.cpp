@@ -1,30 +1,29 @@
 #include "join/JoinFinish.h"
 
+#include "common/Messages.h"
 #include "common/Unit3.h"
 #include "join/OutputCheck.h"
 #include "join/ProgressTexts.h"
-#include "shell/Unit1.h"
-#include "shell/Unit2.h"
 
 namespace tess {
 
 namespace {
 
-void ReleaseJoin(TForm1& form)
+void ReleaseJoin(Joiner& joiner)
 {
-    JoinState& join = form.Join;
-    platform::FileSystem& files = form.Platform.Files();
+    JoinState& join = joiner.Join;
+    platform::FileSystem& files = joiner.Platform.Files();
     files.Close(join.InputHandle);
     join.InputHandle = platform::kInvalidFile;
     files.Close(join.OutputHandle);
     join.OutputHandle = platform::kInvalidFile;
-    form.TickBusy = 1;
-    form.Joining = 0;
+    joiner.TickBusy = 1;
+    joiner.Joining = 0;
     // An idle program has no reason to wake every millisecond.
-    if (form.JoinTimer)
-        form.JoinTimer->Stop();
+    if (joiner.JoinTimer)
+        joiner.JoinTimer->Stop();
     join.ActiveProgressForm = nullptr;
-    form.ProgressForm = nullptr;
+    joiner.Host.ProgressWindowClosing();
     join.ChunkBuffer.reset();
     join.ListCopy = WideString{};
     // Last: destroying the active progress window activates the main window
@@ -34,32 +33,32 @@ void ReleaseJoin(TForm1& form)
 
 } // namespace
 
-void FinishJoin(TForm1& form)
+void FinishJoin(Joiner& joiner)
 {
     // Network and FUSE file systems may report a full disk or quota only when
     // the output is closed; the output is then incomplete. A broken join's
     // output is incomplete anyway, and its message says so.
-    if (!form.Join.JoinCancelled) {
-        platform::FileSystem& files = form.Platform.Files();
-        const platform::FileHandle output = form.Join.OutputHandle;
-        form.Join.OutputHandle = platform::kInvalidFile;
+    if (!joiner.Join.JoinCancelled) {
+        platform::FileSystem& files = joiner.Platform.Files();
+        const platform::FileHandle output = joiner.Join.OutputHandle;
+        joiner.Join.OutputHandle = platform::kInvalidFile;
         if (!files.Close(output)) {
-            StopJoin(form, WriteFailureText(files.LastErrorText()));
+            StopJoin(joiner, WriteFailureText(files.LastErrorText()));
             return;
         }
     }
-    const WideString inputs = std::move(form.Join.ListCopy);
-    ReleaseJoin(form);
-    EndMessageText(form, form.Join.JoinCancelled);
-    form.Platform.ShowMessageBox(AnsiToWide(form.Join.TextBuffer), AnsiToWide("Info"), MessageStyle::Ok);
-    if (!form.Join.JoinCancelled)
-        StartOutputCheck(form, inputs);
+    const WideString inputs = std::move(joiner.Join.ListCopy);
+    ReleaseJoin(joiner);
+    EndMessageText(joiner.Platform, joiner.Join, joiner.Join.JoinCancelled);
+    ShowMessage(joiner.Platform, joiner.Join.TextBuffer, "Info", MessageStyle::Ok);
+    if (!joiner.Join.JoinCancelled)
+        StartOutputCheck(joiner, inputs);
 }
 
-void StopJoin(TForm1& form, const WideString& text)
+void StopJoin(Joiner& joiner, const WideString& text)
 {
-    ReleaseJoin(form);
-    form.Platform.ShowMessageBox(text, AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
+    ReleaseJoin(joiner);
+    ShowMessage(joiner.Platform, text, "Tessaline - Error", MessageStyle::IconError);
 }
 
 WideString WriteFailureText(const std::string& reason)

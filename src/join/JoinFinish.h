@@ -3,18 +3,16 @@
 
 #include <string>
 
-#include "join/JoinState.h"
+#include "join/Joiner.h"
 
 namespace tess {
 
-class TForm1;
-
 // Closes both files, destroys the progress window, frees the copy buffer and
 // leaves the timer idle; then shows the end message with the elapsed time.
-void FinishJoin(TForm1& form);
+void FinishJoin(Joiner& joiner);
 
 // The same release, then the error report `text`.
-void StopJoin(TForm1& form, const WideString& text);
+void StopJoin(Joiner& joiner, const WideString& text);
 
 // The report of an output that could not be written, with the system's reason.
 WideString WriteFailureText(const std::string& reason);

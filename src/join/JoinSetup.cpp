@@ -9,7 +9,6 @@
 #include "join/Probe.h"
 #include "join/SetupReports.h"
 #include "join/SizePass.h"
-#include "shell/Unit1.h"
 
 namespace tess {
 
@@ -17,32 +16,33 @@ namespace {
 
 // Copying the output into itself would never end; refusing before the output
 // is opened also keeps that input from being emptied.
-bool RefuseOutputAmongInputs(TForm1& form, const WideString& listText)
+bool RefuseOutputAmongInputs(Joiner& joiner, const WideString& listText)
 {
-    const auto entry = EntryThatIsOutput(form.Platform.Files(), form.OutputPath, listText);
+    const auto entry = EntryThatIsOutput(joiner.Platform.Files(), joiner.OutputPath, listText);
     if (entry)
-        ReportOutputAmongInputs(form.Platform, *entry);
+        ReportOutputAmongInputs(joiner.Platform, *entry);
     return entry.has_value();
 }
 
-void CloseOutput(TForm1& form)
+void CloseOutput(Joiner& joiner)
 {
-    form.Platform.Files().Close(form.Join.OutputHandle);
-    form.Join.OutputHandle = platform::kInvalidFile;
+    joiner.Platform.Files().Close(joiner.Join.OutputHandle);
+    joiner.Join.OutputHandle = platform::kInvalidFile;
 }
 
 } // namespace
 
-void TForm1::OnSaveAs()
+void Joiner::SaveAs()
 {
     if (Joining)
         return;
-    WideString listText = GetText(ListBox1);
+    const platform::ListBox& list = MainWindow.ListBox1();
+    WideString listText = GetText(list);
     if (listText.empty()) {
         ShowMessage(Platform, "Empty file list.", "Tessaline - Error", MessageStyle::Ok);
         return;
     }
-    if (!ConfirmNumberedParts(*this, listText))
+    if (!ConfirmNumberedParts(Platform, listText))
         return;
     if (!ChooseOutput(*this))
         return;
@@ -64,7 +64,7 @@ void TForm1::OnSaveAs()
         CloseOutput(*this);
         return;
     }
-    if (!MeasureInputs(*this, listText)) {
+    if (!MeasureInputs(*this, listText, list.Count())) {
         CloseOutput(*this);
         return;
     }

@@ -7,22 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "join/ProgressWindow.h"
 #include "platform/Platform.h"
 
 namespace tess {
 
-class TForm2;
 class ChunkWorker;
 
 // Bytes asked of each read of the join.
 inline constexpr std::int32_t kLargeChunk = 10'000'000;
 inline constexpr std::int32_t kSmallChunk = 65'535;
 
-// Destroys a progress window where its class is complete, so that holders of
-// the join state need not include it.
-struct ProgressFormDeleter {
-    void operator()(TForm2* form) const;
-};
 struct ChunkWorkerDeleter {
     void operator()(ChunkWorker* worker) const;
 };
@@ -47,13 +42,13 @@ struct JoinState {
     double StartTime = 0;
     int JoinCancelled = 0;
     int TimerArmed = 0;
-    TForm2* ActiveProgressForm = nullptr;
+    ProgressWindow* ActiveProgressForm = nullptr;
 
     // The list text as it stood at the launch. The list cannot change while
     // a join runs, so one copy serves every tick.
     WideString ListCopy;
     // The progress window of the running join; the end of the join destroys it.
-    std::unique_ptr<TForm2, ProgressFormDeleter> ProgressOwner;
+    std::unique_ptr<ProgressWindow> ProgressOwner;
     // The kernel cannot copy between the current input and the output: the
     // input's chunks are read and written instead, without asking again. Each
     // input is asked afresh; it may lie on another file system.

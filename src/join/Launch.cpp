@@ -1,27 +1,17 @@
 #include "join/Launch.h"
 
 #include "common/Unit3.h"
-#include "join/Join.h"
-#include "shell/Unit1.h"
-#include "shell/Unit2.h"
 
 namespace tess {
 
-void ProgressFormDeleter::operator()(TForm2* form) const
+void LaunchJoin(Joiner& joiner, WideString listText, std::int32_t chunkSize)
 {
-    delete form;
-}
-
-void LaunchJoin(TForm1& form, WideString listText, std::int32_t chunkSize)
-{
-    JoinState& join = form.Join;
+    JoinState& join = joiner.Join;
     join.ChunkSize = chunkSize;
     join.ChunkBuffer = std::make_unique_for_overwrite<char[]>(kLargeChunk);
 
-    join.ProgressOwner.reset(new TForm2(form.Platform, form));
-    TForm2& progress = *join.ProgressOwner;
-    form.ProgressForm = &progress;
-    progress.MainForm = &form;
+    join.ProgressOwner = joiner.Host.CreateProgressWindow(ProgressUse::Join);
+    ProgressWindow& progress = *join.ProgressOwner;
     progress.Minimized = 0;
     progress.SkipRestore = 0;
 
@@ -31,7 +21,7 @@ void LaunchJoin(TForm1& form, WideString listText, std::int32_t chunkSize)
     progress.Label2.SetCaption(AnsiToWide("0%"));
     progress.Label4.SetCaption(WideString{});
 
-    join.StartTime = form.Platform.Time();
+    join.StartTime = joiner.Platform.Time();
     progress.View->Show();
     progress.Label2.Repaint();
     progress.Label1.Repaint();
@@ -45,14 +35,14 @@ void LaunchJoin(TForm1& form, WideString listText, std::int32_t chunkSize)
     join.DoneBytes = 0;
 
     // Only now is the state complete enough for a tick to find.
-    form.TickBusy = 0;
-    form.Joining = 1;
+    joiner.TickBusy = 0;
+    joiner.Joining = 1;
     join.ActiveProgressForm = &progress;
     join.JoinCancelled = 0;
     if (!join.TimerArmed)
-        form.JoinTimer = form.Platform.CreateTimer([&form] { JoinTimerProc(form); });
+        joiner.JoinTimer = joiner.Platform.CreateTimer([&joiner] { joiner.JoinTimerProc(); });
     join.TimerArmed = 1;
-    form.JoinTimer->Start(1);
+    joiner.JoinTimer->Start(1);
 }
 
 } // namespace tess

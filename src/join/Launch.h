@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
-#include "join/JoinState.h"
+#include "join/Joiner.h"
 
 namespace tess {
 
-class TForm1;
-
 // `listText` becomes the join's own copy of the list.
-void LaunchJoin(TForm1& form, WideString listText, std::int32_t chunkSize);
+void LaunchJoin(Joiner& joiner, WideString listText, std::int32_t chunkSize);
 
 } // namespace tess

@@ -1,11 +1,10 @@
 #include "join/OutputCheck.h"
 
 #include "common/ListText.h"
+#include "common/Messages.h"
 #include "common/Unit3.h"
 #include "join/ChecksumFile.h"
 #include "join/PartSequence.h"
-#include "shell/Unit1.h"
-#include "shell/Unit2.h"
 
 namespace tess {
 
@@ -14,42 +13,29 @@ namespace {
 // How often the window shows how far the hash has come.
 constexpr int kPollMs = 50;
 
-// The progress window of a check: Cancel and closing stop the hash at once,
-// as nothing is lost by it.
-class CheckProgressForm : public TForm2 {
-public:
-    using TForm2::TForm2;
-    void OnCancel() override { CancelRequested = 1; }
-    void FormCloseQuery(bool& canClose) override
-    {
-        CancelRequested = 1;
-        canClose = false;
-    }
-};
-
-void ShowResult(TForm1& form, const FoundChecksum& expected, bool matches)
+void ShowResult(platform::Platform& platform, const FoundChecksum& expected, bool matches)
 {
     const std::string where = std::string(HashName(expected.kind)) + " in ";
     const WideString file = FileNameOf(expected.file);
     if (matches)
-        form.Platform.ShowMessageBox(AnsiToWide("The output matches its checksum (" + where) + file + u").",
-                                     AnsiToWide("Info"), MessageStyle::Ok);
+        ShowMessage(platform, AnsiToWide("The output matches its checksum (" + where) + file + u").", "Info",
+                    MessageStyle::Ok);
     else
-        form.Platform.ShowMessageBox(AnsiToWide("The output does not match its checksum (" + where) + file +
-                                         AnsiToWide(").\nA part may be damaged, missing or out of order."),
-                                     AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
+        ShowMessage(platform,
+                    AnsiToWide("The output does not match its checksum (" + where) + file +
+                        AnsiToWide(").\nA part may be damaged, missing or out of order."),
+                    "Tessaline - Error", MessageStyle::IconError);
 }
 
 } // namespace
 
-OutputCheck::OutputCheck(TForm1& form, FoundChecksum expected)
-    : m_form(form), m_expected(std::move(expected)),
-      m_size(form.Platform.Files().MeasureSize(form.OutputPath).value_or(0)),
-      m_run(form.Platform.Checks().StartHash(form.OutputPath, m_expected.kind))
+OutputCheck::OutputCheck(Joiner& joiner, FoundChecksum expected)
+    : m_joiner(joiner), m_expected(std::move(expected)),
+      m_size(joiner.Platform.Files().MeasureSize(joiner.OutputPath).value_or(0)),
+      m_run(joiner.Platform.Checks().StartHash(joiner.OutputPath, m_expected.kind))
 {
-    m_progress = std::make_unique<CheckProgressForm>(form.Platform, form);
-    TForm2& progress = *m_progress;
-    progress.MainForm = &form;
+    m_progress = joiner.Host.CreateProgressWindow(ProgressUse::Check);
+    ProgressWindow& progress = *m_progress;
     progress.ProgressBar1.SetMin(0);
     progress.ProgressBar1.SetMax(1000);
     progress.ProgressBar1.SetPosition(0);
@@ -57,10 +43,9 @@ OutputCheck::OutputCheck(TForm1& form, FoundChecksum expected)
     progress.Label2.SetCaption(AnsiToWide("0%"));
     progress.Label4.SetCaption(WideString{});
     // Every gate of a running join holds while the check runs.
-    form.ProgressForm = &progress;
-    form.Joining = 1;
+    joiner.Joining = 1;
     progress.View->Show();
-    m_timer = form.Platform.CreateTimer([this] { Tick(); });
+    m_timer = joiner.Platform.CreateTimer([this] { Tick(); });
     m_timer->Start(kPollMs);
 }
 
@@ -88,7 +73,7 @@ void OutputCheck::Tick()
     End();
     // An output that could no longer be read to its end has nothing to show.
     if (progress.digest)
-        ShowResult(m_form, m_expected, *progress.digest == m_expected.digest);
+        ShowResult(m_joiner.Platform, m_expected, *progress.digest == m_expected.digest);
 }
 
 void OutputCheck::End()
@@ -97,23 +82,23 @@ void OutputCheck::End()
     m_run.reset();
     // The main window is ungated before the window goes, as the owner may be
     // activated while it is destroyed.
-    m_form.Joining = 0;
-    m_form.ProgressForm = nullptr;
+    m_joiner.Joining = 0;
+    m_joiner.Host.ProgressWindowClosing();
     m_progress.reset();
 }
 
-void StartOutputCheck(TForm1& form, const WideString& listText)
+void StartOutputCheck(Joiner& joiner, const WideString& listText)
 {
     const auto found =
-        FindChecksum(form.Platform.Files(), form.Platform.Checks(), SplitLines(listText), form.OutputPath);
+        FindChecksum(joiner.Platform.Files(), joiner.Platform.Checks(), SplitLines(listText), joiner.OutputPath);
     if (!found)
         return;
-    const auto size = form.Platform.Files().MeasureSize(form.OutputPath);
+    const auto size = joiner.Platform.Files().MeasureSize(joiner.OutputPath);
     if (found->size && size != found->size) {
-        ShowResult(form, *found, false);
+        ShowResult(joiner.Platform, *found, false);
         return;
     }
-    form.Check = std::make_unique<OutputCheck>(form, *found);
+    joiner.Check = std::make_unique<OutputCheck>(joiner, *found);
 }
 
 } // namespace tess

@@ -7,16 +7,14 @@
 #include <memory>
 
 #include "join/ChecksumLookup.h"
+#include "join/Joiner.h"
 #include "platform/CheckCalls.h"
 
 namespace tess {
 
-class TForm1;
-class TForm2;
-
 class OutputCheck {
 public:
-    OutputCheck(TForm1& form, FoundChecksum expected);
+    OutputCheck(Joiner& joiner, FoundChecksum expected);
     ~OutputCheck();
     OutputCheck(const OutputCheck&) = delete;
     OutputCheck& operator=(const OutputCheck&) = delete;
@@ -29,17 +27,17 @@ private:
     // Releases the hash and the window and ungates the main window.
     void End();
 
-    TForm1& m_form;
+    Joiner& m_joiner;
     FoundChecksum m_expected;
     std::uint64_t m_size = 0;
     std::unique_ptr<platform::HashRun> m_run;
-    std::unique_ptr<TForm2> m_progress;
+    std::unique_ptr<ProgressWindow> m_progress;
     std::unique_ptr<platform::Timer> m_timer;
 };
 
 // Looks for the checksum of the output just joined from `listText`; when
 // there is one, shows the result at once (a size in a .crc file that
 // differs) or starts a check.
-void StartOutputCheck(TForm1& form, const WideString& listText);
+void StartOutputCheck(Joiner& joiner, const WideString& listText);
 
 } // namespace tess

@@ -2,45 +2,44 @@
 
 #include "common/DirectoryMemory.h"
 #include "common/Messages.h"
-#include "shell/Unit1.h"
 
 namespace tess {
 
 namespace {
 
 // The dialog's own overwrite prompt is off: this question replaces it.
-bool ConfirmName(TForm1& form, bool& cancelled)
+bool ConfirmName(Joiner& joiner, bool& cancelled)
 {
-    if (!form.Platform.Files().CanOpenForReading(form.SaveDialog->FileName()))
+    if (!joiner.Platform.Files().CanOpenForReading(joiner.SaveDialog->FileName()))
         return true;
     const int answer =
-        ShowMessage(form.Platform, "File already exists. Overwrite?", "Tessaline", MessageStyle::YesNoCancel);
+        ShowMessage(joiner.Platform, "File already exists. Overwrite?", "Tessaline", MessageStyle::YesNoCancel);
     cancelled = answer == Answer::Cancel;
     return answer != Answer::No;
 }
 
 } // namespace
 
-bool ChooseOutput(TForm1& form)
+bool ChooseOutput(Joiner& joiner)
 {
-    form.SaveDialog = form.Platform.CreateSaveDialog(*form.View);
-    if (!form.OutputDir.empty())
-        form.SaveDialog->SetInitialDir(form.OutputDir);
+    joiner.SaveDialog = joiner.Platform.CreateSaveDialog(joiner.MainWindow);
+    if (!joiner.OutputDir.empty())
+        joiner.SaveDialog->SetInitialDir(joiner.OutputDir);
     bool cancelled = false;
     do {
-        if (!form.SaveDialog->Execute()) {
-            form.SaveDialog.reset();
+        if (!joiner.SaveDialog->Execute()) {
+            joiner.SaveDialog.reset();
             return false;
         }
-    } while (!ConfirmName(form, cancelled));
+    } while (!ConfirmName(joiner, cancelled));
     if (cancelled) {
-        form.SaveDialog.reset();
+        joiner.SaveDialog.reset();
         return false;
     }
-    form.OutputPath = form.SaveDialog->FileName();
-    form.OutputDir = DirectoryOf(form.OutputPath);
-    StoreDirectory(form.Platform.Settings(), kOutputDirKey, form.OutputDir);
-    form.SaveDialog.reset();
+    joiner.OutputPath = joiner.SaveDialog->FileName();
+    joiner.OutputDir = DirectoryOf(joiner.OutputPath);
+    StoreDirectory(joiner.Platform.Settings(), kOutputDirKey, joiner.OutputDir);
+    joiner.SaveDialog.reset();
     return true;
 }
 

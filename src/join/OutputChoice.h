@@ -1,12 +1,12 @@
 // Choosing the output file of a join: the save dialog and the overwrite question.
 #pragma once
 
-namespace tess {
+#include "join/Joiner.h"
 
-class TForm1;
+namespace tess {
 
 // Asks for the output until the user confirms one; then sets OutputPath and
 // OutputDir and remembers the folder. False when the user cancelled.
-bool ChooseOutput(TForm1& form);
+bool ChooseOutput(Joiner& joiner);
 
 } // namespace tess

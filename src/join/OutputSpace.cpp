@@ -4,7 +4,6 @@
 #include "common/Messages.h"
 #include "join/SizeText.h"
 #include "join/SpaceRules.h"
-#include "shell/Unit1.h"
 
 namespace tess {
 
@@ -24,26 +23,26 @@ std::optional<std::uint64_t> TotalSize(platform::FileSystem& files, const WideSt
 
 } // namespace
 
-bool ConfirmOutputSpace(TForm1& form, const WideString& listText)
+bool ConfirmOutputSpace(Joiner& joiner, const WideString& listText)
 {
-    platform::FileSystem& files = form.Platform.Files();
+    platform::FileSystem& files = joiner.Platform.Files();
     const auto total = TotalSize(files, listText);
     if (!total)
         return true;
-    const std::uint64_t overwritten = files.MeasureSize(form.OutputPath).value_or(0);
-    const platform::VolumeFacts volume = form.Platform.Checks().VolumeOf(form.OutputPath);
+    const std::uint64_t overwritten = files.MeasureSize(joiner.OutputPath).value_or(0);
+    const platform::VolumeFacts volume = joiner.Platform.Checks().VolumeOf(joiner.OutputPath);
     switch (JudgeSpace(*total, overwritten, volume)) {
     case SpaceVerdict::Fits:
         return true;
     case SpaceVerdict::BeyondFileSizeLimit:
-        ShowMessage(form.Platform,
+        ShowMessage(joiner.Platform,
                     "The output's drive cannot hold a file of " + SizeText(*total) +
                         " (its file system allows at most " + SizeText(*volume.maxFileSize) +
                         ").\nChoose another output file.",
                     "Tessaline - Error", MessageStyle::IconError);
         return false;
     case SpaceVerdict::ShortOfSpace:
-        return ShowMessage(form.Platform,
+        return ShowMessage(joiner.Platform,
                            "The join needs " + SizeText(SpaceNeeded(*total, overwritten)) + ", but only " +
                                SizeText(*volume.freeBytes) + " is free on the output's drive.\nJoin anyway?",
                            "Tessaline", MessageStyle::YesNo) == Answer::Yes;

@@ -2,14 +2,12 @@
 // volume that cannot hold the join is refused, one short of free space asks.
 #pragma once
 
-#include "platform/Platform.h"
+#include "join/Joiner.h"
 
 namespace tess {
 
-class TForm1;
-
 // True when the join goes on. Inputs that cannot be measured are left to the
 // size pass, which reports them.
-bool ConfirmOutputSpace(TForm1& form, const WideString& listText);
+bool ConfirmOutputSpace(Joiner& joiner, const WideString& listText);
 
 } // namespace tess

@@ -6,9 +6,7 @@
 
 namespace tess {
 
-class TForm1;
-
 // True when the join goes on: no numbered sequence, a whole one, or "Yes".
-bool ConfirmNumberedParts(TForm1& form, const WideString& listText);
+bool ConfirmNumberedParts(platform::Platform& platform, const WideString& listText);
 
 } // namespace tess

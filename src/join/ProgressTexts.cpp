@@ -5,8 +5,6 @@
 
 #include "common/Unit3.h"
 #include "join/TextFormat.h"
-#include "shell/Unit1.h"
-#include "shell/Unit2.h"
 
 namespace tess {
 
@@ -38,10 +36,9 @@ double ElapsedSince(double start, double now)
     return span < 0 ? span + 1 : span;
 }
 
-void ShowProgress(TForm1& form)
+void ShowProgress(platform::Platform& platform, JoinState& join)
 {
-    JoinState& join = form.Join;
-    TForm2& progress = *join.ActiveProgressForm;
+    ProgressWindow& progress = *join.ActiveProgressForm;
 
     progress.ProgressBar1.SetPosition(TruncateToInt(1000 * join.DoneBytes / join.TotalBytes));
     const double percent = join.DoneBytes * 100 / join.TotalBytes;
@@ -49,8 +46,8 @@ void ShowProgress(TForm1& form)
     progress.Label2.SetCaption(AnsiToWide(join.TextBuffer));
 
     if (percent > 0) {
-        const double elapsedFirst = ElapsedSince(join.StartTime, form.Platform.Time());
-        const double elapsedSecond = ElapsedSince(join.StartTime, form.Platform.Time());
+        const double elapsedFirst = ElapsedSince(join.StartTime, platform.Time());
+        const double elapsedSecond = ElapsedSince(join.StartTime, platform.Time());
         double left = elapsedFirst / percent * 100 - elapsedSecond;
         if (left < 0) // more read than measured, or the two readings a millisecond apart
             left = 0;
@@ -66,10 +63,9 @@ void ShowProgress(TForm1& form)
     progress.Button1.Repaint();
 }
 
-void EndMessageText(TForm1& form, int cancelled)
+void EndMessageText(platform::Platform& platform, JoinState& join, int cancelled)
 {
-    JoinState& join = form.Join;
-    const auto parts = SplitDayFraction(ElapsedSince(join.StartTime, form.Platform.Time()));
+    const auto parts = SplitDayFraction(ElapsedSince(join.StartTime, platform.Time()));
     if (cancelled)
         FormatText(join.TextBuffer, "Joining broken by user (elapsed time: %d:%d'%.2d%s).", parts.hours, parts.minutes,
                    parts.seconds, kSecondsMark);

@@ -2,9 +2,9 @@
 // and the end message.
 #pragma once
 
-namespace tess {
+#include "join/JoinState.h"
 
-class TForm1;
+namespace tess {
 
 struct HoursMinutesSeconds {
     int hours = 0;
@@ -21,11 +21,11 @@ HoursMinutesSeconds SplitDayFraction(double span);
 // midnight reads the clock below its start: one day is added then.
 double ElapsedSince(double start, double now);
 
-// Refreshes the progress window of the running join from DoneBytes,
-// TotalBytes and the clock.
-void ShowProgress(TForm1& form);
+// Refreshes the join's active progress window from DoneBytes, TotalBytes and
+// the platform's clock.
+void ShowProgress(platform::Platform& platform, JoinState& join);
 
-// Leaves the end message of the join in Join.TextBuffer.
-void EndMessageText(TForm1& form, int cancelled);
+// Leaves the end message of the join in its TextBuffer.
+void EndMessageText(platform::Platform& platform, JoinState& join, int cancelled);
 
 } // namespace tess

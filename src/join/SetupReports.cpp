@@ -1,5 +1,7 @@
 #include "join/SetupReports.h"
 
+#include "common/Messages.h"
+#include "common/Quoted.h"
 #include "common/Unit3.h"
 #include "join/OutputIdentity.h"
 
@@ -8,11 +10,6 @@ namespace tess {
 namespace {
 
 constexpr const char* kLogName = "log.txt";
-
-WideString Quoted(const WideString& name)
-{
-    return u"\"" + name + u"\"";
-}
 
 // The log may be another name of a file of the join (a listed input, or a
 // hard or symbolic link to one or to the output): writing it would replace
@@ -46,7 +43,7 @@ void ReportUnreadableInput(platform::Platform& platform, const WideString& name,
     const WideString message =
         logText + AnsiToWide("\nFile is missing or wrong character with diacritics is in the name of the file.\n"
                              "Try removing/substituting characters with diacritics.");
-    platform.ShowMessageBox(message, AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
+    ShowMessage(platform, message, "Tessaline - Error", MessageStyle::IconError);
     // The log is a convenience: when it cannot be written, or would replace a
     // file of the join, the report stands alone.
     if (!LogIsAFileOfTheJoin(platform.Files(), listText, output))
@@ -57,7 +54,7 @@ void ReportOutputAmongInputs(platform::Platform& platform, const WideString& ent
 {
     const WideString message = AnsiToWide("The output file is also in the file list:\n") + Quoted(entry) +
                                AnsiToWide("\nChoose another output file.");
-    platform.ShowMessageBox(message, AnsiToWide("Tessaline - Error"), MessageStyle::IconError);
+    ShowMessage(platform, message, "Tessaline - Error", MessageStyle::IconError);
 }
 
 } // namespace tess

@@ -2,21 +2,20 @@
 
 #include "join/NameExtraction.h"
 #include "join/SetupReports.h"
-#include "shell/Unit1.h"
 
 namespace tess {
 
-bool MeasureInputs(TForm1& form, const WideString& listText)
+bool MeasureInputs(Joiner& joiner, const WideString& listText, int count)
 {
-    JoinState& join = form.Join;
+    JoinState& join = joiner.Join;
     join.ListCursor = 0;
     join.FileCounter = 0;
     join.TotalBytes = 0;
-    while (join.FileCounter < form.ListBox1.Count()) {
+    while (join.FileCounter < count) {
         const WideString name = ExtractName(listText, join);
-        const auto size = form.Platform.Files().MeasureSize(name);
+        const auto size = joiner.Platform.Files().MeasureSize(name);
         if (!size) {
-            ReportUnreadableInput(form.Platform, name, listText, form.OutputPath);
+            ReportUnreadableInput(joiner.Platform, name, listText, joiner.OutputPath);
             return false;
         }
         join.TotalBytes += static_cast<double>(*size);

@@ -1,15 +1,13 @@
 // Measuring the inputs of a join before it starts.
 #pragma once
 
-#include "join/JoinState.h"
+#include "join/Joiner.h"
 
 namespace tess {
 
-class TForm1;
-
-// Adds the size of every listed input to Join.TotalBytes. At the first input
-// that cannot be measured (missing, unreadable, or no regular file), reports
-// it and returns false.
-bool MeasureInputs(TForm1& form, const WideString& listText);
+// Adds the size of each of the list's `count` inputs to Join.TotalBytes. At
+// the first input that cannot be measured (missing, unreadable, or no regular
+// file), reports it and returns false.
+bool MeasureInputs(Joiner& joiner, const WideString& listText, int count);
 
 } // namespace tess

@@ -1,9 +1,9 @@
 #include "shell/Unit1.h"
 
-#include "common/DirectoryMemory.h"
 #include "common/Messages.h"
 #include "common/Unit3.h"
 #include "join/OutputCheck.h"
+#include "shell/Unit2.h"
 
 namespace tess {
 
@@ -20,7 +20,8 @@ void GiveHint(platform::Button& button, const char* hint)
 TForm1::TForm1(platform::Platform& platform)
     : Platform(platform), View(platform.CreateMainWindow(*this)), ListBox1(View->ListBox1()), Button1(View->Button1()),
       Button2(View->Button2()), Button3(View->Button3()), Button4(View->Button4()), Button5(View->Button5()),
-      Button6(View->Button6())
+      Button6(View->Button6()), ListOwner(platform, *View, [this] { return Joining != 0; }),
+      JoinOwner(platform, *View, *this)
 {
     GiveHint(Button1, "Adds files to the list.");
     GiveHint(Button2, "Saves the files in the list into one file.");
@@ -28,20 +29,12 @@ TForm1::TForm1(platform::Platform& platform)
     GiveHint(Button4, "Move the selected file down in the list.");
     GiveHint(Button5, "Delete selected file in the list.");
     GiveHint(Button6, "Delete all files in the list.");
-    Joining = 0;
-    InputDir = LoadDirectory(Platform.Settings(), kInputDirKey);
-    OutputDir = LoadDirectory(Platform.Settings(), kOutputDirKey);
-    Join.TimerArmed = 0;
-    Join.TextBuffer.reserve(400);
 }
 
-// The join timer goes before the window it might otherwise tick into. A
-// progress window destroyed with the join below may activate this window,
-// which must then find no join.
+// A progress window destroyed with the join (by the Joiner, which goes
+// first) may activate this window, which must then find no join.
 TForm1::~TForm1()
 {
-    JoinTimer.reset();
-    Joining = 0;
     ProgressForm = nullptr;
 }
 
@@ -62,6 +55,84 @@ void TForm1::OnAbout()
                 "Copyright (c) 2026 The Tessaline developers, MIT License\n"
                 "https://tessaline.example/",
                 "About Tessaline", MessageStyle::Ok);
+}
+
+void TForm1::OnClick()
+{
+    ListOwner.Add();
+}
+
+void TForm1::OnSaveAs()
+{
+    JoinOwner.SaveAs();
+}
+
+void TForm1::OnUp()
+{
+    ListOwner.Up();
+}
+
+void TForm1::OnDown()
+{
+    ListOwner.Down();
+}
+
+void TForm1::OnDelete()
+{
+    ListOwner.Delete();
+}
+
+void TForm1::OnClearAll()
+{
+    ListOwner.ClearAll();
+}
+
+void TForm1::OnDropFiles(const platform::DroppedItems& items)
+{
+    ListOwner.Drop(items);
+}
+
+void TForm1::AddFileNames(const std::vector<WideString>& names, const std::vector<WideString>& undecodable)
+{
+    ListOwner.AddFileNames(names, undecodable);
+}
+
+void TForm1::AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir)
+{
+    ListOwner.AppendBatch(batch, firstDir);
+}
+
+std::unique_ptr<ProgressWindow> TForm1::CreateProgressWindow(ProgressUse use)
+{
+    std::unique_ptr<TForm2> progress = use == ProgressUse::Check ? std::make_unique<CheckProgressForm>(Platform, *this)
+                                                                 : std::make_unique<TForm2>(Platform, *this);
+    ProgressForm = progress.get();
+    progress->MainForm = this;
+    return progress;
+}
+
+void TForm1::ProgressWindowClosing()
+{
+    ProgressForm = nullptr;
+}
+
+void TForm1::FormActivate()
+{
+    if (Joining)
+        ProgressForm->View->BringToTop();
+}
+
+void TForm1::FormPaint()
+{
+    if (!Joining)
+        return;
+    TForm2& progress = *ProgressForm;
+    if (progress.Minimized && !progress.SkipRestore) {
+        progress.View->Show();
+        progress.View->PostRestore();
+    } else {
+        progress.SkipRestore = 0;
+    }
 }
 
 } // namespace tess

@@ -1,11 +1,14 @@
-// The main window's logic: its controls, its members and its handlers.
+// The main window: its controls, its members and its handlers. The list and
+// its edits belong to a FileList, the joins to a Joiner; the window's members
+// of theirs name their state, and its handlers forward to them.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "join/JoinState.h"
+#include "filelist/FileList.h"
+#include "join/Joiner.h"
 #include "platform/Platform.h"
 
 namespace tess {
@@ -13,7 +16,7 @@ namespace tess {
 class TForm2;
 class OutputCheck;
 
-class TForm1 : public platform::MainWindowEvents {
+class TForm1 : public platform::MainWindowEvents, public ProgressHost {
 public:
     // Builds the window, gives the buttons their hints and loads the
     // remembered folders.
@@ -34,28 +37,32 @@ public:
     platform::Button& Button5; // "Delete"
     platform::Button& Button6; // "Clear All"
 
+    // The owners of the list and of the joins.
+    FileList ListOwner;
+    Joiner JoinOwner;
+
     // The pair of entries that Up or Down exchanges.
-    WideString UpperEntry;
-    WideString LowerEntry;
+    WideString& UpperEntry = ListOwner.UpperEntry;
+    WideString& LowerEntry = ListOwner.LowerEntry;
     // The chosen output file.
-    WideString OutputPath;
-    std::unique_ptr<platform::SaveDialog> SaveDialog;
-    std::unique_ptr<platform::OpenDialog> OpenDialog;
+    WideString& OutputPath = JoinOwner.OutputPath;
+    std::unique_ptr<platform::SaveDialog>& SaveDialog = JoinOwner.SaveDialog;
+    std::unique_ptr<platform::OpenDialog>& OpenDialog = ListOwner.OpenDialog;
     // The progress window of the current join; valid only while Joining is set.
     TForm2* ProgressForm = nullptr;
     // Remembered folders, empty or ending in a separator.
-    WideString InputDir;
-    WideString OutputDir;
+    WideString& InputDir = ListOwner.InputDir;
+    WideString& OutputDir = JoinOwner.OutputDir;
     // While set, JoinTimerProc returns at once.
-    int TickBusy = 0;
+    int& TickBusy = JoinOwner.TickBusy;
     // A join is running.
-    int Joining = 0;
+    int& Joining = JoinOwner.Joining;
 
     // The join in progress and the timer that drives it.
-    JoinState Join;
-    std::unique_ptr<platform::Timer> JoinTimer;
+    JoinState& Join = JoinOwner.Join;
+    std::unique_ptr<platform::Timer>& JoinTimer = JoinOwner.JoinTimer;
     // The check of the last output against its checksum, kept once it ended.
-    std::unique_ptr<OutputCheck> Check;
+    std::unique_ptr<OutputCheck>& Check = JoinOwner.Check;
 
     // Handlers.
     void OnClick() override; // "Add"
@@ -78,6 +85,10 @@ public:
     // What a confirmed Add does with its batch: remembers `firstDir` as the
     // input folder, appends the names, and refuses those with a line break.
     void AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir);
+
+    // The progress window of a join or a check: a TForm2 of this window.
+    std::unique_ptr<ProgressWindow> CreateProgressWindow(ProgressUse use) override;
+    void ProgressWindowClosing() override;
 };
 
 } // namespace tess

@@ -6,9 +6,7 @@
 namespace tess {
 
 TForm2::TForm2(platform::Platform& platform, TForm1& mainForm)
-    : View(platform.CreateProgressWindow(*this, *mainForm.View)), ProgressBar1(View->ProgressBar1()),
-      Label1(View->Label1()), Button1(View->Button1()), Label2(View->Label2()), Label3(View->Label3()),
-      Label4(View->Label4())
+    : ProgressWindow(platform.CreateProgressWindow(*this, *mainForm.View))
 {
 }
 
@@ -34,6 +32,17 @@ void TForm2::FormCloseQuery(bool& canClose)
     canClose = AskBreak();
 }
 
+void CheckProgressForm::OnCancel()
+{
+    CancelRequested = 1;
+}
+
+void CheckProgressForm::FormCloseQuery(bool& canClose)
+{
+    CancelRequested = 1;
+    canClose = false;
+}
+
 // Acts on real minimise and restore only: minimising this window hides it and
 // minimises the main window; the main window's paint brings it back.
 void TForm2::FormResize()
@@ -51,25 +60,6 @@ void TForm2::FormResize()
     SkipRestore = 1;
     View->Hide();
     MainForm->View->PostMinimize();
-}
-
-void TForm1::FormActivate()
-{
-    if (Joining)
-        ProgressForm->View->BringToTop();
-}
-
-void TForm1::FormPaint()
-{
-    if (!Joining)
-        return;
-    TForm2& progress = *ProgressForm;
-    if (progress.Minimized && !progress.SkipRestore) {
-        progress.View->Show();
-        progress.View->PostRestore();
-    } else {
-        progress.SkipRestore = 0;
-    }
 }
 
 } // namespace tess

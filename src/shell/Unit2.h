@@ -1,37 +1,22 @@
-// The progress window's logic: its controls, its flags and its handlers.
+// The progress window's logic: its handlers, over the controls and flags that
+// the join drives.
 #pragma once
 
-#include <memory>
-
+#include "join/ProgressWindow.h"
 #include "platform/Platform.h"
 
 namespace tess {
 
 class TForm1;
 
-class TForm2 : public platform::ProgressWindowEvents {
+// The events come first among the bases: the view is made, in the
+// ProgressWindow part, with this window as its events.
+class TForm2 : public platform::ProgressWindowEvents, public ProgressWindow {
 public:
     TForm2(platform::Platform& platform, TForm1& mainForm);
-    TForm2(const TForm2&) = delete;
-    TForm2& operator=(const TForm2&) = delete;
-
-    std::unique_ptr<platform::ProgressWindowView> View;
-
-    platform::ProgressBar& ProgressBar1;
-    platform::Label& Label1;   // "Joining..."
-    platform::Button& Button1; // "Cancel"
-    platform::Label& Label2;   // percentage
-    platform::Label& Label3;   // "Total progress:"
-    platform::Label& Label4;   // time left
 
     // The main window that launched this window.
     TForm1* MainForm = nullptr;
-    // The user has confirmed that the join is to be broken.
-    int CancelRequested = 0;
-    // During the join this window counts as minimised.
-    int Minimized = 0;
-    // The next paint of the main window must not restore this window.
-    int SkipRestore = 0;
 
     void OnCancel() override;
     void FormCloseQuery(bool& canClose) override;
@@ -40,6 +25,15 @@ public:
 private:
     // Asks whether to break the join; true after "Yes".
     bool AskBreak();
+};
+
+// The progress window of the check of an output: Cancel and closing stop the
+// hash at once, as nothing is lost by it.
+class CheckProgressForm : public TForm2 {
+public:
+    using TForm2::TForm2;
+    void OnCancel() override;
+    void FormCloseQuery(bool& canClose) override;
 };
 
 } // namespace tess

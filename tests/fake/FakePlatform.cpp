@@ -130,6 +130,16 @@ std::string FakeFileSystem::Contents(const WideString& name)
     return file ? file->bytes : std::string{};
 }
 
+bool FakeFileSystem::ThroughRegularFile(const WideString& name)
+{
+    for (std::size_t slash = name.find(u'/', 1); slash != WideString::npos; slash = name.find(u'/', slash + 1)) {
+        const FakeFile* folder = Find(name.substr(0, slash));
+        if (folder && folder->kind == platform::FileKind::Regular)
+            return true;
+    }
+    return false;
+}
+
 platform::FileStatus FakeFileSystem::Status(const WideString& name)
 {
     FakeFile* file = Find(name);
@@ -189,6 +199,10 @@ platform::FileHandle FakeFileSystem::OpenOutput(const WideString& name)
             lastError = "No such file or directory";
             return platform::kInvalidFile;
         }
+        if (ThroughRegularFile(name)) {
+            lastError = "Not a directory";
+            return platform::kInvalidFile;
+        }
         file = &AddFile(name);
     }
     file->bytes.clear();
@@ -203,7 +217,10 @@ platform::FileHandle FakeFileSystem::OpenInput(const WideString& name)
     ++inputOpens;
     FakeFile* file = Find(name);
     if (!file || file->kind != platform::FileKind::Regular || !file->readable) {
-        lastError = file ? "Permission denied" : "No such file or directory";
+        if (!file)
+            lastError = ThroughRegularFile(name) ? "Not a directory" : "No such file or directory";
+        else
+            lastError = file->kind == platform::FileKind::Directory ? "Is a directory" : "Permission denied";
         return platform::kInvalidFile;
     }
     const auto handle = platform::FileHandle(nextHandle_++);
@@ -305,6 +322,11 @@ bool FakeFileSystem::Close(platform::FileHandle handle)
 bool FakeFileSystem::WriteWholeFile(const std::string& name, const std::string& bytes)
 {
     if (logWriteFails)
+        return false;
+    // Only a regular file, or a new one in a folder, becomes the log.
+    const WideString wide = Wide(name);
+    const FakeFile* file = Find(wide);
+    if ((file && file->kind != platform::FileKind::Regular) || ThroughRegularFile(wide))
         return false;
     wholeFiles[name] = bytes;
     // The name may also be a file of the fake's own, or a link to one.

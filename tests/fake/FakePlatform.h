@@ -305,6 +305,9 @@ public:
     std::map<std::uint64_t, FakeFile> inodes;
 
 private:
+    // A folder on the way to `name` is a regular file.
+    bool ThroughRegularFile(const WideString& name);
+
     struct Handle {
         std::uint64_t inode;
         std::uint64_t position;

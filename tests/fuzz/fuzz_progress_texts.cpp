@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form.Join.StartTime = start;
     platform.now = now;
 
-    ShowProgress(form);
+    ShowProgress(platform, form.Join);
     FUZZ_CHECK(progress.ProgressBar1.Position() >= 0);
     FUZZ_CHECK(std::regex_match(WideToAnsi(progress.Label2.Caption()), percentText));
     const std::string left = WideToAnsi(progress.Label4.Caption());
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         FUZZ_CHECK(std::regex_match(left, leftText));
 
-    EndMessageText(form, cancelled);
+    EndMessageText(platform, form.Join, cancelled);
     FUZZ_CHECK(std::regex_match(form.Join.TextBuffer, endText));
     form.Join.ActiveProgressForm = nullptr;
     return 0;

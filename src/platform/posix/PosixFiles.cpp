@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/Utf.h"
+#include "platform/WriteAll.h"
 
 namespace tess::posix {
 
@@ -260,12 +261,7 @@ bool PosixFileSystem::WriteWholeFile(const std::string& name, const std::string&
         ::close(fd);
         return false;
     }
-    bool written = true;
-    for (std::size_t done = 0; written && done < bytes.size();) {
-        const std::int64_t n = Write(Handle(fd), bytes.data() + done, static_cast<std::uint32_t>(bytes.size() - done));
-        written = n > 0;
-        done += written ? static_cast<std::size_t>(n) : 0;
-    }
+    const bool written = !platform::WriteAll(*this, Handle(fd), bytes.data(), bytes.size());
     ::close(fd);
     return written;
 }

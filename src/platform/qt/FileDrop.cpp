@@ -5,8 +5,8 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include "platform/Guard.h"
 #include "platform/Utf.h"
-#include "platform/qt/QtGuard.h"
 #include "platform/qt/QtText.h"
 
 namespace tess::qt {
@@ -67,7 +67,9 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event)
             return true;
         QMetaObject::invokeMethod(
             this,
-            [this, items = ToDroppedItems(drop->mimeData()->urls())] { Guarded([&] { m_events.OnDropFiles(items); }); },
+            [this, items = ToDroppedItems(drop->mimeData()->urls())] {
+                platform::Guarded([&] { m_events.OnDropFiles(items); });
+            },
             Qt::QueuedConnection);
         return true;
     }

@@ -3,8 +3,8 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "platform/Guard.h"
 #include "platform/KeyTable.h"
-#include "platform/qt/QtGuard.h"
 
 namespace tess::qt {
 
@@ -43,7 +43,7 @@ void Bind(QWidget* window, QWidget* list, const platform::keys::KeyBinding<Event
         new QShortcut(QKeySequence(binding.ctrl ? Qt::CTRL | QtKey(binding.key) : QtKey(binding.key)), owner);
     shortcut->setContext(inList ? Qt::WidgetShortcut : Qt::WindowShortcut);
     QObject::connect(shortcut, &QShortcut::activated, owner,
-                     [&events, handler = binding.handler] { Guarded([&] { (events.*handler)(); }); });
+                     [&events, handler = binding.handler] { platform::Guarded([&] { (events.*handler)(); }); });
 }
 
 } // namespace

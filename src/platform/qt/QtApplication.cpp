@@ -1,6 +1,6 @@
 #include "platform/qt/QtApplication.h"
 
-#include "platform/qt/QtGuard.h"
+#include "platform/Guard.h"
 
 namespace tess::qt {
 
@@ -9,7 +9,7 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) 
 bool QtApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    Guarded([&] { handled = QApplication::notify(receiver, event); });
+    platform::Guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 

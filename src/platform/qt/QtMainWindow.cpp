@@ -5,52 +5,35 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 
+#include "platform/Guard.h"
 #include "platform/qt/AnchoredArea.h"
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/KeyBindings.h"
-#include "platform/qt/QtGuard.h"
 
 namespace tess::qt {
 
-namespace {
-
-QListWidget* MakeList(QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QStringLiteral("ListBox1"));
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSortingEnabled(false);
-    return list;
-}
-
-} // namespace
-
 QtMainWindow::QtMainWindow(platform::MainWindowEvents& events)
     : m_events(events), m_client(new AnchoredArea(platform::form::kMainForm.clientSize, this)),
-      m_list(MakeList(m_client)), m_listBox1(m_list)
+      m_form(platform::form::kMainForm, m_client,
+             [this](QWidget* widget, const platform::form::ControlDesign& design) { m_client->Place(widget, design); }),
+      m_list(m_form.ListBox("ListBox1")), m_listBox1(m_list)
 {
-    const platform::form::FormDesign& form = platform::form::kMainForm;
+    const platform::form::FormDesign& form = m_form.Design();
     setObjectName(QString::fromUtf8(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
     setCentralWidget(m_client);
 
     m_buttons.reserve(6);
-    QWidget* previous = nullptr;
     for (const platform::form::ControlDesign& control : form.controls) {
-        QWidget* widget = m_list;
         if (control.kind == platform::form::ControlKind::Button)
-            widget = AddButton(control, platform::form::ButtonHandler(control.name));
-        m_client->Place(widget, control);
-        if (previous)
-            setTabOrder(previous, widget);
-        previous = widget;
+            WireButton(m_form.Button(control.name), platform::form::ButtonHandler(control.name));
     }
 
     QMenu* info = menuBar()->addMenu(QString::fromUtf8(form.menu->caption));
     info->setObjectName(QString::fromUtf8(form.menu->name));
     QAction* about = info->addAction(QString::fromUtf8(form.menu->itemCaption));
     about->setObjectName(QString::fromUtf8(form.menu->itemName));
-    connect(about, &QAction::triggered, this, [this] { Guarded([this] { m_events.OnAbout(); }); });
+    connect(about, &QAction::triggered, this, [this] { platform::Guarded([this] { m_events.OnAbout(); }); });
 
     new FileDropTarget(this, m_events);
     BindMainWindowKeys(this, m_list, m_events);
@@ -60,16 +43,11 @@ QtMainWindow::QtMainWindow(platform::MainWindowEvents& events)
 
 QtMainWindow::~QtMainWindow() = default;
 
-QPushButton* QtMainWindow::AddButton(const platform::form::ControlDesign& design,
-                                     platform::form::MainWindowHandler handler)
+void QtMainWindow::WireButton(QPushButton* button, platform::form::MainWindowHandler handler)
 {
-    auto* button = new QPushButton(QString::fromUtf8(design.caption), m_client);
-    button->setObjectName(QString::fromUtf8(design.name));
-    button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this,
-            [this, handler] { Guarded([this, handler] { (m_events.*handler)(); }); });
+            [this, handler] { platform::Guarded([this, handler] { (m_events.*handler)(); }); });
     m_buttons.emplace_back(button);
-    return button;
 }
 
 // Windows handles a posted minimise before it paints the window again. Qt
@@ -92,7 +70,7 @@ void QtMainWindow::closeEvent(QCloseEvent* event)
 {
     bool canClose = true;
     // A handler that fails keeps the window open.
-    if (Guarded([&] { m_events.FormCloseQuery(canClose); }) && canClose)
+    if (platform::Guarded([&] { m_events.FormCloseQuery(canClose); }) && canClose)
         event->accept();
     else
         event->ignore();
@@ -104,7 +82,7 @@ bool QtMainWindow::MayResizeTo(QSize& size)
     int height = size.height();
     bool allowed = true;
     // A handler that fails refuses the size.
-    if (!Guarded([&] { m_events.FormCanResize(width, height, allowed); }))
+    if (!platform::Guarded([&] { m_events.FormCanResize(width, height, allowed); }))
         return false;
     size = QSize(width, height);
     return allowed;
@@ -137,7 +115,7 @@ void QtMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        Guarded([this] { m_events.FormActivate(); });
+        platform::Guarded([this] { m_events.FormActivate(); });
     } else if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const auto large = Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -157,7 +135,7 @@ void QtMainWindow::paintEvent(QPaintEvent* event)
     // repaints in between, or before the posted minimise is handled, must
     // not count as paints of the shown window.
     if (!isMinimized() && !m_minimizePosted)
-        Guarded([this] { m_events.FormPaint(); });
+        platform::Guarded([this] { m_events.FormPaint(); });
 }
 
 } // namespace tess::qt

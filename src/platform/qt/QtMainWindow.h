@@ -12,6 +12,7 @@
 #include "platform/FormEvents.h"
 #include "platform/Platform.h"
 #include "platform/qt/QtControls.h"
+#include "platform/qt/QtForm.h"
 
 namespace tess::qt {
 
@@ -39,13 +40,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPushButton* AddButton(const platform::form::ControlDesign& design, platform::form::MainWindowHandler handler);
+    void WireButton(QPushButton* button, platform::form::MainWindowHandler handler);
     // Asks the logic whether the window may take `size`.
     bool MayResizeTo(QSize& size);
     void RestoreNormalLater();
 
     platform::MainWindowEvents& m_events;
     AnchoredArea* m_client;
+    QtForm m_form;
     QListWidget* m_list;
     QtListBox m_listBox1;
     std::vector<QtButton> m_buttons;

@@ -4,10 +4,10 @@
 #include <QIcon>
 #include <QTime>
 
+#include "platform/Guard.h"
 #include "platform/ThreadWorker.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtGuard.h"
 #include "platform/qt/QtIconCache.h"
 #include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtMessageBox.h"
@@ -45,14 +45,14 @@ QtPlatform::QtPlatform()
 
 QtPlatform::~QtPlatform()
 {
-    SetExceptionReporter({});
+    platform::SetExceptionReporter({});
 }
 
 void QtPlatform::Prepare()
 {
     RegisterResources();
     CacheStandardIcons();
-    SetExceptionReporter([this](const std::string& message) { ShowException(message); });
+    platform::SetExceptionReporter([this](const std::string& message) { ShowException(message); });
 }
 
 void QtPlatform::Initialize()
@@ -88,7 +88,7 @@ void QtPlatform::Post(std::function<void()> call)
 {
     QObject* context = m_mainWindow ? static_cast<QObject*>(m_mainWindow) : QCoreApplication::instance();
     QMetaObject::invokeMethod(
-        context, [call = std::move(call)] { Guarded(call); }, Qt::QueuedConnection);
+        context, [call = std::move(call)] { platform::Guarded(call); }, Qt::QueuedConnection);
 }
 
 QWidget* QtPlatform::BoxParent() const

@@ -4,9 +4,8 @@
 #include <QFontMetrics>
 #include <QWindowStateChangeEvent>
 
-#include "platform/FormDesign.h"
+#include "platform/Guard.h"
 #include "platform/qt/KeyBindings.h"
-#include "platform/qt/QtGuard.h"
 
 namespace tess::qt {
 
@@ -15,85 +14,42 @@ namespace {
 constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
 
-const platform::form::FormDesign& Form()
-{
-    return platform::form::kProgressForm;
-}
-
-QRect ToQRect(const platform::form::Rect& r)
-{
-    return {r.left, r.top, r.width, r.height};
-}
-
-Qt::Alignment ToAlignment(platform::form::TextAlign align)
-{
-    switch (align) {
-    case platform::form::TextAlign::Centre:
-        return Qt::AlignHCenter;
-    case platform::form::TextAlign::Right:
-        return Qt::AlignRight;
-    case platform::form::TextAlign::Left:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name)
-{
-    const platform::form::ControlDesign& design = Form().Control(name);
-    auto* label = new QLabel(QString::fromUtf8(design.caption), parent);
-    label->setObjectName(QString::fromUtf8(design.name));
-    label->setAlignment(ToAlignment(design.align) | Qt::AlignVCenter);
-    return label;
-}
-
-QProgressBar* MakeBar(QWidget* parent)
-{
-    const platform::form::ControlDesign& design = Form().Control("ProgressBar1");
-    auto* bar = new QProgressBar(parent);
-    bar->setObjectName(QString::fromUtf8(design.name));
-    bar->setTextVisible(false);
-    bar->setGeometry(ToQRect(design.rect));
-    return bar;
-}
-
-QPushButton* MakeButton(QWidget* parent)
-{
-    const platform::form::ControlDesign& design = Form().Control("Button1");
-    auto* button = new QPushButton(QString::fromUtf8(design.caption), parent);
-    button->setObjectName(QString::fromUtf8(design.name));
-    button->setGeometry(ToQRect(design.rect));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 QtProgressWindow::QtProgressWindow(platform::ProgressWindowEvents& events, QWidget* mainWindow)
-    : QWidget(nullptr, kFlags), m_events(events), m_mainWindow(mainWindow), m_label1(MakeLabel(this, "Label1")),
-      m_label3(MakeLabel(this, "Label3")), m_label4(MakeLabel(this, "Label4")), m_progressBar1(MakeBar(this)),
-      m_label2(MakeLabel(this, "Label2")), m_button1(MakeButton(this))
+    : QWidget(nullptr, kFlags), m_events(events), m_mainWindow(mainWindow),
+      m_form(platform::form::kProgressForm, this,
+             [](QWidget* widget, const platform::form::ControlDesign& design) {
+                 widget->setGeometry(ToQRect(design.rect));
+             }),
+      m_label1(m_form.Label("Label1")), m_label3(m_form.Label("Label3")), m_label4(m_form.Label("Label4")),
+      m_progressBar1(m_form.ProgressBar("ProgressBar1")), m_label2(m_form.Label("Label2")),
+      m_button1(m_form.Button("Button1"))
 {
-    setObjectName(QString::fromUtf8(Form().name));
-    setWindowTitle(QString::fromUtf8(Form().caption));
-    resize(Form().clientSize.width, Form().clientSize.height);
+    const platform::form::FormDesign& form = m_form.Design();
+    setObjectName(QString::fromUtf8(form.name));
+    setWindowTitle(QString::fromUtf8(form.caption));
+    resize(form.clientSize.width, form.clientSize.height);
+    FitLabelsToFont();
 
-    auto* label1 = findChild<QLabel*>(QStringLiteral("Label1"));
-    const QFontMetrics metrics(label1->font());
+    connect(m_form.Button("Button1"), &QPushButton::clicked, this,
+            [this] { platform::Guarded([this] { m_events.OnCancel(); }); });
+    BindProgressWindowKeys(this, m_events);
+}
+
+// The labels show their widest texts whole in the desktop's font.
+void QtProgressWindow::FitLabelsToFont()
+{
+    const QFontMetrics metrics(m_form.Label("Label1")->font());
     const platform::form::ProgressLabelPlaces places = platform::form::FitProgressLabels(
         [&](std::string_view text) {
             return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
         },
         metrics.height());
-    label1->setGeometry(ToQRect(places.label1));
-    findChild<QLabel*>(QStringLiteral("Label2"))->setGeometry(ToQRect(places.label2));
-    findChild<QLabel*>(QStringLiteral("Label3"))->setGeometry(ToQRect(places.label3));
-    findChild<QLabel*>(QStringLiteral("Label4"))->setGeometry(ToQRect(places.label4));
-
-    auto* button = findChild<QPushButton*>(QStringLiteral("Button1"));
-    connect(button, &QPushButton::clicked, this, [this] { Guarded([this] { m_events.OnCancel(); }); });
-    setTabOrder(findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), button);
-    BindProgressWindowKeys(this, m_events);
+    m_form.Label("Label1")->setGeometry(ToQRect(places.label1));
+    m_form.Label("Label2")->setGeometry(ToQRect(places.label2));
+    m_form.Label("Label3")->setGeometry(ToQRect(places.label3));
+    m_form.Label("Label4")->setGeometry(ToQRect(places.label4));
 }
 
 QtProgressWindow::~QtProgressWindow() = default;
@@ -140,7 +96,7 @@ void QtProgressWindow::closeEvent(QCloseEvent* event)
     bool canClose = true;
     // Accepted, a window that is not the main window is only hidden; a
     // handler that fails keeps it.
-    if (Guarded([&] { m_events.FormCloseQuery(canClose); }) && canClose)
+    if (platform::Guarded([&] { m_events.FormCloseQuery(canClose); }) && canClose)
         event->accept();
     else
         event->ignore();
@@ -160,7 +116,7 @@ void QtProgressWindow::changeEvent(QEvent* event)
             setWindowState(windowState() | Qt::WindowMinimized);
         return;
     }
-    Guarded([this] { m_events.FormResize(); });
+    platform::Guarded([this] { m_events.FormResize(); });
 }
 
 } // namespace tess::qt

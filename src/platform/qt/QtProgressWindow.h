@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "platform/qt/QtControls.h"
+#include "platform/qt/QtForm.h"
 
 namespace tess::qt {
 
@@ -35,10 +36,12 @@ protected:
 
 private:
     void CentreOverMainWindow();
+    void FitLabelsToFont();
 
     platform::ProgressWindowEvents& m_events;
     QPointer<QWidget> m_mainWindow;
     bool m_placed = false;
+    QtForm m_form;
     QtLabel m_label1;
     QtLabel m_label3;
     QtLabel m_label4;

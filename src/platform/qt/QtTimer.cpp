@@ -1,13 +1,13 @@
 #include "platform/qt/QtTimer.h"
 
-#include "platform/qt/QtGuard.h"
+#include "platform/Guard.h"
 
 namespace tess::qt {
 
 QtTimer::QtTimer(std::function<void()> tick) : m_tick(std::move(tick))
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Guarded(m_tick); });
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { platform::Guarded(m_tick); });
 }
 
 void QtTimer::Start(int intervalMs)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/WriteAll.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
@@ -294,16 +295,10 @@ bool WinFileSystem::WriteWholeFile(const std::string& name, const std::string& b
         Fail();
         return false;
     }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        DWORD done = 0;
-        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - written, 1u << 30));
-        if (!WriteFile(handle, bytes.data() + written, chunk, &done, nullptr) || done == 0)
-            break;
-        written += done;
-    }
+    // A log cut short is a log not written.
+    const bool written = !platform::WriteAll(*this, FromHandle(handle), bytes.data(), bytes.size());
     CloseHandle(handle);
-    return true;
+    return written;
 }
 
 } // namespace tess::win32

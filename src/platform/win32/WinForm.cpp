@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/win32/WinGuard.h"
+#include "platform/Guard.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
@@ -257,14 +257,14 @@ LRESULT CALLBACK WinForm::WindowProc(HWND window, UINT message, WPARAM wParam, L
     // A key of the key table arrives as a command from an accelerator.
     if (message == WM_COMMAND && HIWORD(wParam) == 1) {
         if (const auto index = form->m_keys.IndexOf(LOWORD(wParam))) {
-            Guarded([&] { form->m_onKey(*index); });
+            platform::Guarded([&] { form->m_onKey(*index); });
             return 0;
         }
     }
     // No exception leaves a window procedure: it is reported, and the message
     // counts as handled.
     LRESULT result = 0;
-    Guarded([&] { result = form->HandleMessage(message, wParam, lParam); });
+    platform::Guarded([&] { result = form->HandleMessage(message, wParam, lParam); });
     return result;
 }
 

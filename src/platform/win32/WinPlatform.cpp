@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
+#include "platform/Guard.h"
 #include "platform/ThreadWorker.h"
 #include "platform/win32/WinDialogs.h"
-#include "platform/win32/WinGuard.h"
 #include "platform/win32/WinMainWindow.h"
 #include "platform/win32/WinModality.h"
 #include "platform/win32/WinProgressWindow.h"
@@ -38,12 +38,12 @@ bool PressFocusedButton(const MSG& message)
 
 WinPlatform::WinPlatform()
 {
-    SetExceptionReporter([this](const std::string& message) { ShowException(message); });
+    platform::SetExceptionReporter([this](const std::string& message) { ShowException(message); });
 }
 
 WinPlatform::~WinPlatform()
 {
-    SetExceptionReporter({});
+    platform::SetExceptionReporter({});
     if (m_postWindow)
         DestroyWindow(m_postWindow);
 }
@@ -119,7 +119,7 @@ LRESULT CALLBACK WinPlatform::PostedCallProc(HWND window, UINT message, WPARAM w
     // One message, one call, in the order they were posted.
     const std::function<void()> call = std::move(platform->m_posted.front());
     platform->m_posted.pop_front();
-    Guarded(call);
+    platform::Guarded(call);
     return 0;
 }
 

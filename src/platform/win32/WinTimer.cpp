@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/win32/WinGuard.h"
+#include "platform/Guard.h"
 
 namespace tess::win32 {
 
@@ -48,7 +48,7 @@ void CALLBACK WinTimer::TimerProc(HWND, UINT, UINT_PTR id, DWORD)
         return;
     // A copy: the tick may stop or destroy its own timer.
     const std::function<void()> tick = found->second->m_tick;
-    Guarded(tick);
+    platform::Guarded(tick);
 }
 
 } // namespace tess::win32

@@ -15,9 +15,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "gui/GuiTestMain.h"
-#include "gui/join/JoinFiles.h"
-#include "gui/join/ModalScript.h"
+#include "gui/support/GuiTestMain.h"
+#include "gui/support/JoinFiles.h"
+#include "gui/support/ModalScript.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 #include "shell/Unit1.h"

@@ -15,8 +15,8 @@
 #include <QTest>
 
 #include "common/DirectoryMemory.h"
-#include "gui/GuiTestMain.h"
-#include "gui/join/ModalScript.h"
+#include "gui/support/GuiTestMain.h"
+#include "gui/support/ModalScript.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"

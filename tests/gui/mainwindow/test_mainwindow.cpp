@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "common/DirectoryMemory.h"
-#include "gui/EventWaits.h"
-#include "gui/GuiTestMain.h"
-#include "gui/mainwindow/BoxAnswerer.h"
+#include "gui/support/EventWaits.h"
+#include "gui/support/GuiTestMain.h"
+#include "gui/support/ModalScript.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
@@ -264,13 +264,11 @@ void MainWindowTest::infoMenuOpensAboutBox()
     QAction* about = info->actions()[0];
     QCOMPARE(about->text(), QStringLiteral("About Tessaline..."));
 
-    SeenBox seen;
-    WhenBoxOpens([&seen](QMessageBox* box) {
-        seen = Look(box);
-        box->button(QMessageBox::Ok)->click();
-    });
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
     about->trigger();
-    QVERIFY(seen.seen);
+    QCOMPARE(script.Seen().size(), 1);
+    const SeenModal seen = script.Seen().front();
     QCOMPARE(seen.title, QStringLiteral("About Tessaline"));
     const QStringList lines = seen.text.split(u'\n');
     QCOMPARE(lines.size(), 3);
@@ -489,16 +487,11 @@ void MainWindowTest::messageBoxStyles()
     QtPlatform platform;
     TForm1 form(platform);
     ShowAndWait(WindowOf(form));
-    SeenBox seen;
-    WhenBoxOpens([&seen, press](QMessageBox* box) {
-        seen = Look(box);
-        if (press)
-            box->button(QMessageBox::StandardButton(press))->click();
-        else
-            QTest::keyClick(box, Qt::Key_Escape);
-    });
+    ModalScript script;
+    script.Then(press ? ModalScript::Press(QMessageBox::StandardButton(press)) : ModalScript::Escape());
     const int result = platform.ShowMessageBox(u"First line\n<b>\"/tmp/x\"</b>", u"Caption", flags);
-    QVERIFY(seen.seen);
+    QCOMPARE(script.Seen().size(), 1);
+    const SeenModal seen = script.Seen().front();
     QCOMPARE(result, answer);
     QCOMPARE(int(seen.buttons), buttons);
     QCOMPARE(int(seen.icon), icon);
@@ -516,11 +509,12 @@ void MainWindowTest::timerTicksWhileBoxIsOpen()
     timer->Start(1);
     int ticksWhenOpen = -1;
     int ticksBeforeClose = -1;
-    WhenBoxOpens([&](QMessageBox* box) {
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
         ticksWhenOpen = ticks;
-        QTimer::singleShot(100, box, [&, box] {
+        QTimer::singleShot(100, modal, [&, modal] {
             ticksBeforeClose = ticks;
-            box->button(QMessageBox::Ok)->click();
+            ModalScript::Press(QMessageBox::Ok)(modal);
         });
     });
     platform.ShowMessageBox(u"Waiting", u"Tessaline", 0);
@@ -542,14 +536,12 @@ void MainWindowTest::exceptionInHandlerIsReported()
     auto view = platform.CreateMainWindow(events);
     auto* window = dynamic_cast<QMainWindow*>(view.get());
     ShowAndWait(window);
-    SeenBox seen;
-    WhenBoxOpens([&seen](QMessageBox* box) {
-        seen = Look(box);
-        box->button(QMessageBox::Ok)->click();
-    });
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
     // Through the application's event delivery, as a real click arrives.
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    QVERIFY(seen.seen);
+    QCOMPARE(script.Seen().size(), 1);
+    const SeenModal seen = script.Seen().front();
     QCOMPARE(seen.title, QStringLiteral("Tessaline"));
     QCOMPARE(seen.text, QStringLiteral("Disk on fire."));
     QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -568,13 +560,11 @@ void MainWindowTest::exceptionInTimerTickIsReported()
         if (++ticks == 1)
             throw std::runtime_error("");
     });
-    SeenBox seen;
-    WhenBoxOpens([&seen](QMessageBox* box) {
-        seen = Look(box);
-        box->button(QMessageBox::Ok)->click();
-    });
+    ModalScript script;
+    script.Then(ModalScript::Press(QMessageBox::Ok));
     timer->Start(1);
-    QTRY_VERIFY(seen.seen);
+    QTRY_VERIFY(!script.Seen().isEmpty());
+    const SeenModal seen = script.Seen().front();
     // The timer goes on ticking after the report.
     QTRY_VERIFY(ticks > 3);
     timer->Stop();

@@ -17,10 +17,10 @@
 #include <QTest>
 #include <QWindow>
 
-#include "gui/EventWaits.h"
-#include "gui/GuiTestMain.h"
-#include "gui/join/JoinFiles.h"
-#include "gui/join/ModalScript.h"
+#include "gui/support/EventWaits.h"
+#include "gui/support/GuiTestMain.h"
+#include "gui/support/JoinFiles.h"
+#include "gui/support/ModalScript.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"

@@ -18,9 +18,9 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "gui/GuiTestMain.h"
-#include "gui/join/JoinFiles.h"
-#include "gui/join/ModalScript.h"
+#include "gui/support/GuiTestMain.h"
+#include "gui/support/JoinFiles.h"
+#include "gui/support/ModalScript.h"
 #include "platform/qt/CommandLineNames.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"

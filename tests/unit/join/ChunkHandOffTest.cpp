@@ -3,7 +3,6 @@
 // chunks, a break honoured after the chunk in flight, failures reported with
 // the reason of the call that failed.
 #include "JoinFixture.h"
-#include "join/Join.h"
 
 namespace tess::testing_join {
 namespace {

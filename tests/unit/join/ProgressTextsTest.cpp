@@ -23,7 +23,7 @@ protected:
         platform.now = start + elapsedSeconds * kSecond;
         if (platform.now >= 1) // the time of day starts again at midnight
             platform.now -= 1;
-        ShowProgress(form);
+        ShowProgress(platform, form.Join);
     }
     std::string Percent() { return Utf8(progress.Label2.Caption()); }
     std::string TimeLeft() { return Utf8(progress.Label4.Caption()); }
@@ -91,7 +91,7 @@ TEST_F(ProgressTextsTest, ClockReadingsAMillisecondApartStillShowZeroLeft)
     form.Join.DoneBytes = form.Join.TotalBytes = 5;
     form.Join.StartTime = 0.5;
     platform.clockReadings = {0.5 + 10 * kSecond, 0.5 + 10.001 * kSecond};
-    ShowProgress(form);
+    ShowProgress(platform, form.Join);
     EXPECT_EQ(TimeLeft(), "0:0'00\" left");
     EXPECT_EQ(platform.clockReads, 2);
 }
@@ -154,7 +154,7 @@ TEST_F(ProgressTextsTest, EndMessageNamesTheElapsedTime)
         SCOPED_TRACE(c.text);
         form.Join.StartTime = c.start;
         platform.now = c.end;
-        EndMessageText(form, c.cancelled);
+        EndMessageText(platform, form.Join, c.cancelled);
         EXPECT_EQ(form.Join.TextBuffer, c.text);
     }
 }

@@ -1,7 +1,6 @@
 // Ticks that arrive while a modal box is open, as the event loop delivers
 // them, must return at once.
 #include "JoinFixture.h"
-#include "join/Join.h"
 
 namespace tess::testing_join {
 namespace {
@@ -24,7 +23,7 @@ protected:
             const auto copies = platform.files.copyRequests.size();
             const auto messages = platform.messages.size();
             platform.Tick();
-            JoinTimerProc(form);
+            form.JoinOwner.JoinTimerProc();
             if (platform.files.readRequests.size() != reads || platform.files.inputOpens != opens ||
                 platform.files.copyRequests.size() != copies || platform.messages.size() != messages)
                 ++ticksThatWorked;

@@ -1,5 +1,4 @@
 #include "JoinFixture.h"
-#include "join/Join.h"
 
 namespace tess::testing_join {
 namespace {
@@ -252,7 +251,7 @@ TEST_F(TickTest, AfterTheEndTicksDoNothingAndTheListMayChange)
     const auto messages = platform.messages.size();
     EXPECT_FALSE(platform.Tick()) << "the timer is stopped between joins";
     List({});
-    JoinTimerProc(form); // a tick that was already queued
+    form.JoinOwner.JoinTimerProc(); // a tick that was already queued
     EXPECT_EQ(platform.files.readRequests.size(), reads);
     EXPECT_EQ(platform.messages.size(), messages);
     EXPECT_EQ(form.Joining, 0);

@@ -1,7 +1,7 @@
-// The POSIX file layer on real files: kinds and identities, the checks that
-// must never open a FIFO or block, opening and refusing, 64-bit sizes, reads,
-// writes and in-kernel copies, failures with the system's wording, and names
-// with characters beyond ASCII.
+// The POSIX file layer on real files, beyond the contract of every file layer
+// (PosixFilesContractTest.cpp): symbolic links, FIFOs and sockets, the checks
+// that must never open a FIFO or block, flags of the descriptors, missing
+// folders, file-size limits and in-kernel copies.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -90,84 +90,23 @@ protected:
     posix::PosixFileSystem m_files;
 };
 
-// Every look at a name, by kind of file. "through-file" is a path that runs
-// through a regular file, which even root cannot open.
-TEST_F(PosixFilesTest, LooksAtEveryKindOfNameWithoutBlocking)
+TEST_F(PosixFilesTest, SymbolicLinksShareTheIdentityOfTheirTarget)
 {
-    const struct {
-        const char* leaf;
-        FileKind kind;
-        bool readable;
-        bool updatable;
-        std::optional<std::uint64_t> size;
-    } cases[] = {
-        {"regular", FileKind::Regular, true, true, 5},
-        {"empty", FileKind::Regular, true, true, 0},
-        {"link", FileKind::Regular, true, true, 5},
-        {"directory", FileKind::Directory, true, false, std::nullopt},
-        {"fifo", FileKind::Other, true, false, std::nullopt},
-        {"missing", FileKind::Missing, false, false, std::nullopt},
-        {"dangling", FileKind::Missing, false, false, std::nullopt},
-        {"regular/through-file", FileKind::Missing, false, false, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.leaf);
-        EXPECT_EQ(m_files.Status(Name(c.leaf)).kind, c.kind);
-        EXPECT_EQ(m_files.CanOpenForReading(Name(c.leaf)), c.readable);
-        EXPECT_EQ(m_files.CanOpenForUpdate(Name(c.leaf)), c.updatable);
-        EXPECT_EQ(m_files.MeasureSize(Name(c.leaf)), c.size);
-    }
+    EXPECT_EQ(m_files.Status(Name("link")).id, m_files.Status(Name("regular")).id);
 }
 
-TEST_F(PosixFilesTest, LinksShareTheIdentityOfTheirTarget)
+TEST_F(PosixFilesTest, OpenOutputWaitsForWritesAndRefusesFifos)
 {
-    const auto regular = m_files.Status(Name("regular")).id;
-    EXPECT_EQ(m_files.Status(Name("link")).id, regular);
-    EXPECT_EQ(m_files.Status(Name("hardlink")).id, regular);
-    EXPECT_NE(m_files.Status(Name("empty")).id, regular);
-}
-
-TEST_F(PosixFilesTest, MeasuresSizesBeyondFourGibibytes)
-{
-    const std::uint64_t size = (5ULL << 30) + 7;
-    const int fd = ::open((m_dir / "sparse").c_str(), O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
-    ::close(fd);
-    EXPECT_EQ(m_files.MeasureSize(Name("sparse")), size);
-}
-
-TEST_F(PosixFilesTest, OpenOutputCreatesOrEmptiesRegularFilesOnly)
-{
-    const auto created = m_files.OpenOutput(Name("new"));
-    ASSERT_NE(created, tess::platform::kInvalidFile);
-    EXPECT_EQ(m_files.Write(created, "abc", 3), 3);
-    m_files.Close(created);
-    EXPECT_EQ(Contents("new"), "abc");
-
     const auto emptied = m_files.OpenOutput(Name("regular"));
     ASSERT_NE(emptied, tess::platform::kInvalidFile);
     EXPECT_EQ(fcntl(static_cast<int>(emptied), F_GETFL) & O_NONBLOCK, 0);
     m_files.Close(emptied);
-    EXPECT_EQ(Contents("regular"), "");
 
-    const struct {
-        const char* leaf;
-        const char* reason;
-    } refused[] = {
-        {"directory", "Is a directory"},
-        {"fifo", "Invalid argument"},
-        {"no-such-dir/out", "No such file or directory"},
-        {"empty/out", "Not a directory"},
-    };
-    for (const auto& r : refused) {
-        SCOPED_TRACE(r.leaf);
-        EXPECT_EQ(m_files.OpenOutput(Name(r.leaf)), tess::platform::kInvalidFile);
-        EXPECT_EQ(m_files.LastErrorText(), r.reason);
-    }
+    EXPECT_EQ(m_files.OpenOutput(Name("fifo")), tess::platform::kInvalidFile);
+    EXPECT_EQ(m_files.LastErrorText(), "Invalid argument");
 }
 
-TEST_F(PosixFilesTest, OpenInputTakesExistingRegularFilesOnly)
+TEST_F(PosixFilesTest, OpenInputTakesLinksButNoFifo)
 {
     const auto fd = m_files.OpenInput(Name("link"));
     ASSERT_NE(fd, tess::platform::kInvalidFile);
@@ -177,24 +116,32 @@ TEST_F(PosixFilesTest, OpenInputTakesExistingRegularFilesOnly)
     char buffer[16];
     EXPECT_EQ(m_files.Read(fd, buffer, sizeof buffer), 5);
     EXPECT_EQ(std::string(buffer, 5), "hello");
-    EXPECT_EQ(m_files.Read(fd, buffer, sizeof buffer), 0);
     m_files.Close(fd);
 
     const struct {
         const char* leaf;
         const char* reason;
     } refused[] = {
-        {"directory", "Is a directory"},
         {"fifo", "Invalid argument"}, // a FIFO with no writer: would block a plain open
-        {"missing", "No such file or directory"},
         {"dangling", "No such file or directory"},
-        {"regular/through-file", "Not a directory"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.leaf);
         EXPECT_EQ(m_files.OpenInput(Name(r.leaf)), tess::platform::kInvalidFile);
         EXPECT_EQ(m_files.LastErrorText(), r.reason);
     }
+}
+
+// Nothing is created in a folder that does not exist.
+TEST_F(PosixFilesTest, RefusesNamesInAMissingFolder)
+{
+    EXPECT_EQ(m_files.OpenOutput(Name("no-such-dir/out")), tess::platform::kInvalidFile);
+    EXPECT_EQ(m_files.LastErrorText(), "No such file or directory");
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    const bool written = m_files.WriteWholeFile("no-such-dir/log.txt", "x");
+    fs::current_path(before);
+    EXPECT_FALSE(written);
 }
 
 // Chunks smaller and larger than the pipe the copy goes through.
@@ -240,18 +187,6 @@ TEST_F(PosixFilesTest, CopyChunkThatCannotBeDoneLeavesTheInputWhereItWas)
     EXPECT_EQ(std::string(buffer, 5), "hello");
     m_files.Close(in);
     ::close(appending);
-}
-
-TEST_F(PosixFilesTest, FailedCallsKeepTheSystemsWording)
-{
-    char buffer[4];
-    EXPECT_EQ(m_files.Read(tess::platform::kInvalidFile, buffer, sizeof buffer), -1);
-    EXPECT_EQ(m_files.LastErrorText(), "Bad file descriptor");
-    const auto in = m_files.OpenInput(Name("regular"));
-    EXPECT_EQ(m_files.Write(in, "x", 1), -1);
-    EXPECT_EQ(m_files.LastErrorText(), "Bad file descriptor");
-    m_files.Close(in);
-    m_files.Close(tess::platform::kInvalidFile); // nothing happens
 }
 
 // A full disk, as root meets it in CI: a file-size limit with SIGXFSZ ignored.
@@ -403,16 +338,6 @@ TEST_F(PosixFilesTest, KernelCopyAlignsItsFirstCallToABlock)
     EXPECT_EQ(ScriptedCalls::rangeLengths[3], block - 40'000 % block);
 }
 
-TEST_F(PosixFilesTest, NamesAreWrittenInUtf8)
-{
-    const WideString name = Name("Gr\u00fc\u00dfe \u65e5\u672c \U0001F600.bin");
-    const auto out = m_files.OpenOutput(name);
-    ASSERT_NE(out, tess::platform::kInvalidFile);
-    m_files.Close(out);
-    EXPECT_TRUE(fs::exists(m_dir / "Gr\u00fc\u00dfe \u65e5\u672c \U0001F600.bin"));
-    EXPECT_EQ(m_files.Status(name).kind, FileKind::Regular);
-}
-
 // A name with no bytes of its own names no file, never a shorter one: a NUL
 // would end "regular\0x" at "regular", and a lone surrogate has no UTF-8.
 TEST_F(PosixFilesTest, NamesWithoutBytesNameNoFile)
@@ -447,19 +372,6 @@ TEST_F(PosixFilesTest, FolderListingMarksNamesThatAreNotUtf8)
     const std::map<WideString, bool> expected = {
         {u"p.001", false}, {u".hidden", false}, {u"caf\uFFFD", true}, {u"x\uFFFD\uFFFD", true}};
     EXPECT_EQ(undecodable, expected);
-}
-
-TEST_F(PosixFilesTest, WriteWholeFileWritesInTheCurrentFolder)
-{
-    const fs::path before = fs::current_path();
-    fs::current_path(m_dir);
-    Write("log.txt", "an older and longer text");
-    const bool written = m_files.WriteWholeFile("log.txt", "Cannot open \"/x\"");
-    const bool refused = m_files.WriteWholeFile("no-such-dir/log.txt", "x");
-    fs::current_path(before);
-    EXPECT_TRUE(written);
-    EXPECT_EQ(Contents("log.txt"), "Cannot open \"/x\"");
-    EXPECT_FALSE(refused);
 }
 
 // The log is written only into a regular file. A FIFO would block the window

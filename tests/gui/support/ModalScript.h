@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 // What one modal window showed.
@@ -30,7 +31,8 @@ struct SeenModal {
     QMessageBox::StandardButtons buttons;
     QString directory; // a file dialog's folder when it opened
     bool expected = true;
-    QString fileName; // the text of a file dialog's name field when it opened
+    QString fileName;                     // the text of a file dialog's name field when it opened
+    Qt::TextFormat format = Qt::AutoText; // a box's
 
     // A one-line description for failure messages.
     QString Describe() const
@@ -137,6 +139,12 @@ public:
     }
     static Step Choose(const QString& name) { return Choose(QStringList{name}); }
 
+    // Presses Escape in a message box or a dialog.
+    static Step Escape()
+    {
+        return [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); };
+    }
+
     // Cancels a file dialog.
     static Step CancelDialog()
     {
@@ -183,7 +191,8 @@ private:
         m_current = modal;
         SeenModal seen;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, true, {}};
+            seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, true,
+                    {},   box->textFormat()};
         } else {
             seen.title = modal->windowTitle();
             if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {

@@ -1,9 +1,8 @@
-#include "platform/win32/WinGuard.h"
+#include "platform/Guard.h"
 
-#include "platform/win32/WinApi.h"
-#include "platform/win32/WinText.h"
+#include <cstdio>
 
-namespace tess::win32 {
+namespace tess::platform {
 
 namespace {
 
@@ -22,12 +21,10 @@ void SetExceptionReporter(std::function<void(const std::string&)> reporter)
 
 void ReportException(const std::string& message)
 {
-    if (Reporter()) {
+    if (Reporter())
         Reporter()(message);
-        return;
-    }
-    const WideString text = FromUtf8(message);
-    MessageBoxW(nullptr, AsWide(text), L"Tessaline", MB_OK | MB_ICONERROR);
+    else
+        std::fprintf(stderr, "tessaline: %s\n", message.empty() ? "unknown exception" : message.c_str());
 }
 
-} // namespace tess::win32
+} // namespace tess::platform

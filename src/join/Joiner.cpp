@@ -1,0 +1,27 @@
+#include "join/Joiner.h"
+
+#include "common/DirectoryMemory.h"
+#include "join/OutputCheck.h"
+
+namespace tess {
+
+Joiner::Joiner(platform::Platform& platform, platform::MainWindowView& mainWindow, ProgressHost& host)
+    : Platform(platform), MainWindow(mainWindow), Host(host)
+{
+    OutputDir = LoadDirectory(Platform.Settings(), kOutputDirKey);
+    Join.TimerArmed = 0;
+    Join.TextBuffer.reserve(400);
+}
+
+// A progress window destroyed with the join may activate the main window,
+// which must then find no join; it goes while the rest is still whole.
+Joiner::~Joiner()
+{
+    JoinTimer.reset();
+    Check.reset();
+    Joining = 0;
+    Join.ActiveProgressForm = nullptr;
+    Join.ProgressOwner.reset();
+}
+
+} // namespace tess

@@ -1,0 +1,53 @@
+// The owner of joins: "Save As" prepares one, the join timer runs it tick by
+// tick, and its end releases it. It sees the main window only as the owner of
+// the save dialog and the holder of the list, and the progress window only
+// through its host.
+#pragma once
+
+#include <memory>
+
+#include "join/JoinState.h"
+#include "join/ProgressWindow.h"
+#include "platform/Platform.h"
+
+namespace tess {
+
+class OutputCheck;
+
+class Joiner {
+public:
+    // Loads the remembered output folder.
+    Joiner(platform::Platform& platform, platform::MainWindowView& mainWindow, ProgressHost& host);
+    // The join timer goes before the windows it might otherwise tick into,
+    // and the progress window before the state its handlers look at.
+    ~Joiner();
+    Joiner(const Joiner&) = delete;
+    Joiner& operator=(const Joiner&) = delete;
+
+    // "Save As": everything from the button to the first tick of the join.
+    void SaveAs();
+    // One step of the join per call: open the next input, or copy one chunk.
+    void JoinTimerProc();
+
+    platform::Platform& Platform;
+    platform::MainWindowView& MainWindow;
+    ProgressHost& Host;
+
+    // The join in progress and the timer that drives it.
+    JoinState Join;
+    std::unique_ptr<platform::Timer> JoinTimer;
+    // While set, JoinTimerProc returns at once.
+    int TickBusy = 0;
+    // A join is running.
+    int Joining = 0;
+    // The chosen output file.
+    WideString OutputPath;
+    // The remembered output folder, empty or ending in a separator.
+    WideString OutputDir;
+    // The dialog of the current "Save As".
+    std::unique_ptr<platform::SaveDialog> SaveDialog;
+    // The check of the last output against its checksum, kept once it ended.
+    std::unique_ptr<OutputCheck> Check;
+};
+
+} // namespace tess

@@ -1,0 +1,7 @@
+# The scripted fake platform, for the unit tests and the fuzz targets alike.
+if(NOT TARGET tessaline_fake)
+  file(GLOB TESS_FAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+  add_library(tessaline_fake STATIC ${TESS_FAKE_SOURCES})
+  target_include_directories(tessaline_fake PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+  target_link_libraries(tessaline_fake PUBLIC tessaline_logic)
+endif()
