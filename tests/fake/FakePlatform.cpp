@@ -330,8 +330,8 @@ bool FakeFileSystem::WriteWholeFile(const std::string& name, const std::string& 
         return false;
     wholeFiles[name] = bytes;
     // The name may also be a file of the fake's own, or a link to one.
-    if (FakeFile* file = Find(WideString(name.begin(), name.end())); file && file->kind == platform::FileKind::Regular)
-        file->bytes = bytes;
+    if (FakeFile* own = Find(WideString(name.begin(), name.end())); own && own->kind == platform::FileKind::Regular)
+        own->bytes = bytes;
     return true;
 }
 

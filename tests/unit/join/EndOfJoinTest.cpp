@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](FakePlatform& platform) { platform.files.closeFailure = "Disk quota exceeded"; },
                 {},
                 "Tessaline - Error"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EndPath>& path) { return std::string(path.param.name); });
 
 } // namespace
 } // namespace tess::testing_join
