@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "platform/Guard.h"
@@ -66,8 +67,14 @@ void QtProgressWindow::CentreOverMainWindow()
 void QtProgressWindow::Show()
 {
     CentreOverMainWindow();
+    if (isHidden())
+        m_awaitingScreen = true;
     show();
     raise();
+    if (!m_watchingExposure) {
+        m_watchingExposure = true;
+        windowHandle()->installEventFilter(this);
+    }
 }
 
 void QtProgressWindow::Hide()
@@ -116,7 +123,22 @@ void QtProgressWindow::changeEvent(QEvent* event)
             setWindowState(windowState() | Qt::WindowMinimized);
         return;
     }
+    // Nobody minimises a window that has not been on the screen. On X a
+    // window that was minimised when it was hidden is shown minimised, and
+    // the window manager answers that showing only later, so it may report
+    // the window minimised after the restore posted right behind the showing
+    // has already taken it out of that state. It then carries out the
+    // restore, which is reported in its turn.
+    if (isMinimized() && m_awaitingScreen)
+        return;
     platform::Guarded([this] { m_events.FormResize(); });
+}
+
+bool QtProgressWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() && !isHidden())
+        m_awaitingScreen = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tess::qt

@@ -33,6 +33,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CentreOverMainWindow();
@@ -41,6 +42,10 @@ private:
     platform::ProgressWindowEvents& m_events;
     QPointer<QWidget> m_mainWindow;
     bool m_placed = false;
+    // Shown, and not on the screen since: the window manager has not yet
+    // answered the showing.
+    bool m_awaitingScreen = false;
+    bool m_watchingExposure = false;
     QtForm m_form;
     QtLabel m_label1;
     QtLabel m_label3;

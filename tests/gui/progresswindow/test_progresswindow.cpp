@@ -23,6 +23,7 @@
 #include "gui/support/ModalScript.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtProgressWindow.h"
 #include "platform/qt/QtText.h"
 #include "shell/Unit1.h"
 #include "shell/Unit2.h"
@@ -248,6 +249,8 @@ private slots:
     void minimiseHidesAndTwoPaintsRestore();
     void sizeChangesOtherThanMinimise_data();
     void sizeChangesOtherThanMinimise();
+    void minimiseBeforeTheWindowReachesTheScreen_data();
+    void minimiseBeforeTheWindowReachesTheScreen();
     void joinEndingWhileMinimisedDestroysTheWindow();
 
 private:
@@ -650,12 +653,14 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
             QCOMPARE(s.Flags(), qMakePair(1, 0));
         }
     }
-    QTRY_VERIFY2(!progress || s.Flags() == qMakePair(0, 0),
+    // A window manager may report the window minimised once more before it
+    // carries out the restore: its late answer to the showing of a minimised
+    // window, which is no minimise. The window is restored when the window
+    // manager says so.
+    QTRY_VERIFY2(!progress || (s.Flags() == qMakePair(0, 0) && progress->isVisible() && !progress->isMinimized()),
                  qPrintable(s.Describe(progress) + QStringLiteral("; ") + trace.Describe()));
     QVERIFY2(progress, kEndedTooSoon);
     QVERIFY2(trace.Fault().isEmpty(), qPrintable(trace.Fault()));
-    QVERIFY(!progress->isMinimized());
-    QVERIFY(progress->isVisible());
     QCOMPARE(progress->pos(), placed);
     // Further paints change nothing.
     s.window->repaint();
@@ -716,6 +721,59 @@ void ProgressWindowTest::sizeChangesOtherThanMinimise()
     QTest::mouseClick(Child<QPushButton>(progress, "Button1"), Qt::LeftButton);
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QVERIFY2(kBroken.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
+}
+
+namespace {
+
+// What the window reports to the logic, counted.
+struct CountedEvents : tess::platform::ProgressWindowEvents {
+    int resizes = 0;
+    void OnCancel() override {}
+    void FormCloseQuery(bool& canClose) override { canClose = false; }
+    void FormResize() override { ++resizes; }
+};
+
+} // namespace
+
+void ProgressWindowTest::minimiseBeforeTheWindowReachesTheScreen_data()
+{
+    QTest::addColumn<bool>("onScreen");
+    QTest::addColumn<int>("resizes");
+    QTest::newRow("not yet on the screen") << false << 0;
+    QTest::newRow("on the screen") << true << 1;
+}
+
+// A window manager answers the showing of a window some time later. A
+// minimise it reports before the window has been on the screen is that
+// answer (on X, to a window shown while minimised and restored right after),
+// not the user's minimise, and must not hide the window and minimise the main
+// window; once the window has been on the screen, a minimise counts.
+void ProgressWindowTest::minimiseBeforeTheWindowReachesTheScreen()
+{
+    QFETCH(bool, onScreen);
+    QFETCH(int, resizes);
+    // Only the offscreen platform reports a state for a window that no
+    // window manager has put on the screen.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("needs the offscreen platform");
+    CountedEvents events;
+    QWidget mainWindow;
+    tess::qt::QtProgressWindow progress(events, &mainWindow);
+    // Shown, but held off the screen: no expose comes, as before a window
+    // manager has mapped the window.
+    progress.setAttribute(Qt::WA_DontShowOnScreen, !onScreen);
+    progress.Show();
+    QVERIFY(progress.isVisible());
+    if (onScreen)
+        QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    else
+        QVERIFY(!progress.windowHandle()->isExposed());
+
+    const EventCounter stateChanges(&progress, QEvent::WindowStateChange);
+    SetStateAsWindowManager(&progress, Qt::WindowMinimized);
+    QTRY_VERIFY(stateChanges.Count() > 0);
+    QVERIFY(progress.isMinimized());
+    QCOMPARE(events.resizes, resizes);
 }
 
 void ProgressWindowTest::joinEndingWhileMinimisedDestroysTheWindow()
