@@ -31,16 +31,6 @@ for program in "$build"/tests/gui_*; do
   if QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$config/$name" "$program" >"$config/$name.log" 2>&1; then
     echo "$name (xcb): passed"
     passed=$((passed + 1))
-  # Under a window manager the progress window, shown again and restored
-  # at once, is sometimes reported minimised once more by the window
-  # manager's late answer to the showing, which minimises both windows again:
-  # a few runs in thirty of the minimise test on a loaded machine. Until that
-  # is mended, such a program runs once more, and says so; a second failure
-  # fails.
-  elif tail -n 60 "$config/$name.log" && echo "$name (xcb): failed once, running it again" &&
-    QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$config/$name" "$program" >"$config/$name.log" 2>&1; then
-    echo "$name (xcb): passed on the second run"
-    passed=$((passed + 1))
   else
     echo "$name (xcb): FAILED"
     tail -n 60 "$config/$name.log"
