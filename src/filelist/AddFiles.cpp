@@ -45,13 +45,17 @@ void FileList::Add()
         return;
 
     std::vector<WideString> batch = OpenDialog->Files();
-    if (batch.empty() || batch.front().empty())
-        return;
-    // The folder of the first file as the dialog returned it.
-    const WideString firstDir = DirectoryOf(batch.front());
-    if (olderWindows)
-        std::rotate(batch.begin(), batch.begin() + 1, batch.end());
-    AppendBatch(batch, firstDir);
+    const std::vector<WideString> undecodable = OpenDialog->Undecodable();
+    if (!batch.empty() && !batch.front().empty()) {
+        // The folder of the first file as the dialog returned it.
+        const WideString firstDir = DirectoryOf(batch.front());
+        if (olderWindows)
+            std::rotate(batch.begin(), batch.begin() + 1, batch.end());
+        AppendBatch(batch, firstDir);
+    }
+    if (!undecodable.empty())
+        ShowMessage(Platform, NameListReport(kUndecodableIntro, undecodable), "Tessaline - Error",
+                    MessageStyle::IconError);
 }
 
 void FileList::AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir)

@@ -30,4 +30,9 @@ WideString NameListReport(const char* intro, const std::vector<WideString>& name
 // The report for the names refused for their line breaks.
 WideString LineBreakReport(const std::vector<WideString>& refused);
 
+// How the report of names that are not valid UTF-8 begins, whichever way
+// they came in.
+inline constexpr const char* kUndecodableIntro =
+    "These files were not added because their names are not valid UTF-8:\n";
+
 } // namespace tess

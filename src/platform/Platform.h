@@ -172,6 +172,10 @@ public:
     virtual bool Execute() = 0;
     // The full path of every chosen file, in the dialog's order.
     virtual std::vector<WideString> Files() const = 0;
+    // Chosen names that are not valid UTF-8 on disk (possible on Linux),
+    // shown with U+FFFD. They are not among `Files()`: decoded, they would
+    // name another file.
+    virtual std::vector<WideString> Undecodable() const = 0;
 };
 
 // The join timer: calls its tick function from the event loop, nested modal

@@ -63,6 +63,11 @@ bool FakeOpenDialog::Execute()
     return true;
 }
 
+std::vector<WideString> FakeOpenDialog::Undecodable() const
+{
+    return platform_.openUndecodable;
+}
+
 namespace {
 
 // Keeps the platform's count of live dialogs.

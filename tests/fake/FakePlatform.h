@@ -204,6 +204,7 @@ public:
     void SetAllowMultiSelect(bool allow) override { multiSelect_ = allow; }
     bool Execute() override;
     std::vector<WideString> Files() const override { return files_; }
+    std::vector<WideString> Undecodable() const override;
 
 private:
     FakePlatform& platform_;
@@ -387,6 +388,8 @@ public:
     // empty script) is a cancel. `onDialog` runs while a dialog is "open".
     std::deque<std::optional<WideString>> saveAnswers;
     std::deque<std::optional<std::vector<WideString>>> openAnswers;
+    // Names every confirmed open dialog reports as not valid UTF-8.
+    std::vector<WideString> openUndecodable;
     std::vector<WideString> saveDialogInitialDirs; // one per Execute
     std::vector<WideString> openDialogInitialDirs;
     std::vector<bool> openDialogMultiSelect;

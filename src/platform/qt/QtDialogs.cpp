@@ -2,7 +2,9 @@
 
 #include <QFileDialog>
 
+#include "platform/Utf.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/UndecodableNames.h"
 
 namespace tess::qt {
 
@@ -69,9 +71,17 @@ void QtOpenDialog::SetInitialDir(const WideString& dir)
 
 bool QtOpenDialog::Execute()
 {
-    m_files = Run(m_parent, m_initialDir, QString(), QFileDialog::AcceptOpen,
-                  m_multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    return !m_files.isEmpty();
+    const QStringList chosen = Run(m_parent, m_initialDir, QString(), QFileDialog::AcceptOpen,
+                                   m_multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    m_files.clear();
+    m_undecodable.clear();
+    for (const QString& file : chosen) {
+        if (const std::optional<std::string> onDisk = UndecodableOnDisk(file))
+            m_undecodable.push_back(platform::FromUtf8(*onDisk));
+        else
+            m_files << file;
+    }
+    return !chosen.isEmpty();
 }
 
 std::vector<WideString> QtOpenDialog::Files() const

@@ -31,12 +31,14 @@ public:
     void SetAllowMultiSelect(bool allow) override { m_multiSelect = allow; }
     bool Execute() override;
     std::vector<WideString> Files() const override;
+    std::vector<WideString> Undecodable() const override { return m_undecodable; }
 
 private:
     QPointer<QWidget> m_parent;
     QString m_initialDir;
     bool m_multiSelect = false;
     QStringList m_files;
+    std::vector<WideString> m_undecodable;
 };
 
 } // namespace tess::qt

@@ -33,6 +33,8 @@ public:
     void SetAllowMultiSelect(bool allow) override { m_multiSelect = allow; }
     bool Execute() override;
     std::vector<WideString> Files() const override { return m_files; }
+    // Windows names are UTF-16: every one decodes.
+    std::vector<WideString> Undecodable() const override { return {}; }
 
 private:
     HWND m_owner;

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/qt/QtText.h"
@@ -67,6 +69,10 @@ public:
     {
         QDir::setCurrent(m_previous);
         alarm(0);
+        // By its bytes: QDir cannot name what a test made with names that are
+        // not valid UTF-8, and would leave the folder behind.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString(), ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

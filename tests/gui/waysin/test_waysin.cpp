@@ -366,13 +366,15 @@ void WaysInTest::namesThatAreNotUtf8AreRefused_data()
     QTest::newRow("command line") << "command line";
     QTest::newRow("dropped files") << "drop";
     QTest::newRow("dropped folder") << "folder";
+    QTest::newRow("open dialog") << "dialog";
 }
 
 // Names whose bytes are not UTF-8, next to the file that a lax decoder would
-// take them for: C0 80 read as NUL would end "p.002\xC0\x80" at "p.002".
-// Each such name is refused and named in a report, shown with U+FFFD; the
-// valid names beside them are added, and no other file ever takes their
-// place.
+// take them for: C0 80 read as NUL would end "p.002\xC0\x80" at "p.002", and
+// a file dialog hands back each bad byte as U+FFFD, which is a valid name of
+// another file. Each such name is refused and named in a report, shown with
+// U+FFFD; the valid names beside them are added, and no other file ever takes
+// their place.
 void WaysInTest::namesThatAreNotUtf8AreRefused()
 {
     QFETCH(QString, way);
@@ -394,8 +396,19 @@ void WaysInTest::namesThatAreNotUtf8AreRefused()
 
     Window w;
     ModalScript script;
+    if (way == QLatin1String("dialog")) {
+        // The names the dialog shows for the bad ones are real files too.
+        QStringList chosen{s.Path(QStringLiteral("odd/p.001"))};
+        for (const QByteArray& name : badNames) {
+            chosen << QFile::decodeName(folder + name);
+            WriteFile(chosen.back(), "the wrong file");
+        }
+        script.Then(ModalScript::Choose(chosen));
+    }
     script.Then(ModalScript::Press(QMessageBox::Ok));
-    if (way == QLatin1String("command line")) {
+    if (way == QLatin1String("dialog")) {
+        QTest::mouseClick(w.Button("Button1"), Qt::LeftButton);
+    } else if (way == QLatin1String("command line")) {
         QVERIFY(QDir::setCurrent(s.Path(QStringLiteral("odd"))));
         const auto files =
             tess::qt::FullPaths({"p.001", (folder + badNames[0]).toStdString(), badNames[1].toStdString()});
@@ -410,8 +423,8 @@ void WaysInTest::namesThatAreNotUtf8AreRefused()
         QVERIFY(w.Drop({QUrl::fromLocalFile(s.Path(QStringLiteral("odd")))}));
     }
     QVERIFY2(script.WaitDone(5000), qPrintable(script.Describe()));
-    QCOMPARE(script.Seen().size(), 1);
-    ExpectErrorBox(script.Seen()[0], report);
+    QCOMPARE(script.Seen().size(), way == QLatin1String("dialog") ? 2 : 1);
+    ExpectErrorBox(script.Seen().back(), report);
     // In a folder, the file the crafted name would have named is a part of its own.
     QCOMPARE(w.Entries(), Paths(s, way == QLatin1String("folder") ? QStringList{"odd/p.001", "odd/p.002"}
                                                                   : QStringList{"odd/p.001"}));

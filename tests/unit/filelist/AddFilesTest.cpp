@@ -229,5 +229,42 @@ TEST_F(AddFilesTest, OnAnOlderSystemARefusedFirstNameIsNotAdded)
     EXPECT_EQ(form.InputDir, u"/d/");
 }
 
+// Names the dialog found not to be valid UTF-8 are not added and are named
+// after the line-break report; the folder remembered comes from the names
+// that are added, or stays as it was.
+TEST_F(AddFilesTest, NamesThatAreNotUtf8AreRefusedAndNamed)
+{
+    struct Case {
+        std::vector<WideString> files;
+        Entries added;
+        std::vector<std::u16string> reports;
+        WideString inputDir;
+    };
+    const std::u16string lineBreak = u"These files were not added because their names contain a line break:\n"
+                                     u"\"/d/b\u21B5c\"";
+    const std::u16string notUtf8 = u"These files were not added because their names are not valid UTF-8:\n"
+                                   u"\"/d/caf\uFFFD\"\n"
+                                   u"\"/e/p\uFFFD\uFFFD\"";
+    const Case cases[] = {
+        {{u"/d/a", u"/d/b\nc"}, {u"/x", u"/d/a"}, {lineBreak, notUtf8}, u"/d/"},
+        {{}, {u"/x"}, {notUtf8}, u"/old/"},
+    };
+    for (const Case& c : cases) {
+        platform.messages.clear();
+        Remember(u"/old/");
+        SetList({u"/x"});
+        Choose(c.files);
+        platform.openUndecodable = {u"/d/caf\uFFFD", u"/e/p\uFFFD\uFFFD"};
+        form.OnClick();
+        EXPECT_EQ(list.items, c.added);
+        EXPECT_EQ(form.InputDir, c.inputDir);
+        ASSERT_EQ(platform.messages.size(), c.reports.size());
+        for (std::size_t i = 0; i < c.reports.size(); ++i) {
+            EXPECT_EQ(platform.messages[i].text, c.reports[i]);
+            EXPECT_EQ(platform.messages[i].flags, MessageStyle::IconError);
+        }
+    }
+}
+
 } // namespace
 } // namespace tess
