@@ -91,9 +91,9 @@ step="the missing file is named in an error box"
 answer "Tessaline - Error" "" Return
 
 step="drop the folder of parts on the list"
+# The drop tool returns when the program has the drop in its queue; the keys
+# below come after it, so a box of the drop's would stop them.
 drop "$inputs/parts"
-sleep 1
-no_box
 # two words, grüße, long part, part1, part2, part10
 
 step="the keys of the list"
@@ -109,6 +109,9 @@ no_box
 
 step="Insert opens the open dialog; Escape closes it"
 keys Insert
+window Open 20 >/dev/null || fail "no 'Open' window within 20 s"
+# The drop and the keys before were handled before Insert: none showed a box.
+no_box
 answer Open "" Escape
 step="Ctrl+O adds a file through the open dialog"
 keys ctrl+o
@@ -140,11 +143,14 @@ progress=$(window 'Joinng progress' 20) || fail "no progress window within 20 s"
 sleep 0.5
 step="a drop during the join adds nothing and shows nothing"
 drop "$inputs/four.bin"
-sleep 1
-no_box
 step="Escape in the progress window, answered No"
 xdotool mousemove --window "$progress" 30 40 click 1
 keys Escape
+# The drop was handled before Escape: the break question must be the only box.
+window Tessaline 20 >/dev/null || fail "no break question within 20 s"
+for title in "Tessaline - Error" Info; do
+    shown "$title" && fail "the drop during the join showed a '$title' box"
+done
 answer Tessaline "" n
 # After No the join goes on: the output grows, and the window stays.
 grows_within 10 "$inputs/broken.bin" || fail "the output stopped growing after No"
