@@ -61,6 +61,8 @@ public:
     void SetAllowMultiSelect(bool) override {}
     bool Execute() override { return true; }
     std::vector<WideString> Files() const override { return m_files; }
+    // The benchmark's own files all have valid names.
+    std::vector<WideString> Undecodable() const override { return {}; }
 
 private:
     std::vector<WideString> m_files;
