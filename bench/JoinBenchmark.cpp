@@ -113,8 +113,13 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     const auto start = Clock::now();
     form.OnSaveAs();
     const auto launched = Clock::now();
-    if (afterLaunch)
+    if (afterLaunch) {
+        // The probe's findings come in the first ticks; a change of the
+        // chunk size waits for them.
+        while (form.Joining && form.Join.Probing)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         afterLaunch();
+    }
     while (form.Joining) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (whileJoining && form.Joining)
@@ -286,7 +291,8 @@ void LargeJoins(TForm1& form, BenchPlatform& platform, const Options& options, c
                 static_cast<unsigned long long>(options.partBytes));
     PrintComparison(c, "(median of the runs' ratios, confirmed name to end box)");
     Print("join_chunk_size", form.Join.ChunkSize, "bytes");
-    Print("join_save_as_ms", Median(c.saveAs), "ms", "(set-up, probe and launch, within the join's time)");
+    Print("join_save_as_ms", Median(c.saveAs), "ms",
+          "(set-up and launch, within the join's time; the probe runs in the first ticks)");
     Print("join_time_in_ticks", Median(c.tickShares), "%", "(the rest is the event loop between ticks and Save As)");
     PrintBreakdown(c.joins);
     Print("longest_tick_ms", c.longestTick * 1000, "ms", "(target <= 25)");

@@ -158,8 +158,7 @@ void SlowDevices(TForm1& form, BenchPlatform& platform, const SlowDeviceOptions&
     }
     const SlowJoin in = JoinOnce(form, platform, slowInputs, local + "/joined.out", false);
     Print("slow_in_longest_ui_stall_ms", in.longestStallMs, "ms", "(target <= 50)");
-    Print("slow_in_longest_ui_stall_after_save_as_ms", in.joinStallMs, "ms",
-          "(Save As itself, with the probe's reads of the device, left out)");
+    Print("slow_in_longest_ui_stall_after_save_as_ms", in.joinStallMs, "ms", "(Save As itself left out)");
     Print("slow_in_throughput_vs_device", static_cast<double>(2 * part) / in.seconds / rate, "x",
           "(Save As to the end box, the probe's reads included)");
     PrintSame("slow_in_output_identical", in.finished && SameContents(local + "/joined.out", catOutput));

@@ -9,7 +9,10 @@ void ChunkWorkerDeleter::operator()(ChunkWorker* worker) const
     delete worker;
 }
 
-ChunkWorker::ChunkWorker(platform::Platform& platform) : m_files(platform.Files()), m_worker(platform.CreateWorker()) {}
+ChunkWorker::ChunkWorker(platform::Platform& platform)
+    : m_platform(platform), m_files(platform.Files()), m_worker(platform.CreateWorker())
+{
+}
 
 void ChunkWorker::HandOut(JoinState& join, bool readOnly)
 {
@@ -36,6 +39,24 @@ std::optional<FinishedChunk> ChunkWorker::Finished(JoinState& join)
     if (m_finished.chunk.kernelCopyRefused)
         join.KernelCopyUnsupported = true;
     return std::exchange(m_finished, FinishedChunk{});
+}
+
+void ChunkWorker::HandOutProbe(const WideString& listText)
+{
+    m_inFlight = true;
+    m_worker->Start([this, &listText] {
+        // The probe walks the list with a cursor and handle of its own.
+        JoinState walk;
+        m_probed = ProbeInputs(m_platform, walk, listText);
+    });
+}
+
+std::optional<ProbeFlags> ChunkWorker::ProbeFinished()
+{
+    if (!m_inFlight || !m_worker->WaitIdle(kWaitMs))
+        return std::nullopt;
+    m_inFlight = false;
+    return m_probed;
 }
 
 } // namespace tess

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "join/ChunkCopy.h"
+#include "join/Probe.h"
 
 namespace tess {
 
@@ -38,10 +39,20 @@ public:
     // learned about the kernel's copy.
     std::optional<FinishedChunk> Finished(JoinState& join);
 
+    // Hands the probe's timed reads of the inputs of `listText` to the
+    // worker; the text must stay as it is until they are back.
+    void HandOutProbe(const WideString& listText);
+    // The probe's findings once its reads have finished, waiting for them up
+    // to kWaitMs; nullopt while they are still on their way.
+    std::optional<ProbeFlags> ProbeFinished();
+
 private:
+    platform::Platform& m_platform;
     platform::FileSystem& m_files;
     bool m_inFlight = false;
-    FinishedChunk m_finished; // written by the task in flight only
+    // Written by the task in flight only.
+    FinishedChunk m_finished;
+    ProbeFlags m_probed;
     // Last: it goes first, waiting for the task that uses the members above.
     std::unique_ptr<platform::Worker> m_worker;
 };

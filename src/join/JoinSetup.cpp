@@ -6,7 +6,6 @@
 #include "join/OutputIdentity.h"
 #include "join/OutputSpace.h"
 #include "join/PartsQuestion.h"
-#include "join/Probe.h"
 #include "join/SetupReports.h"
 #include "join/SizePass.h"
 
@@ -73,8 +72,7 @@ void Joiner::SaveAs()
         CloseOutput(*this);
         return;
     }
-    const ProbeFlags probed = ProbeInputs(Platform, Join, listText);
-    LaunchJoin(*this, std::move(listText), ChooseChunkSize(probed));
+    LaunchJoin(*this, std::move(listText));
 }
 
 } // namespace tess

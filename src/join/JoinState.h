@@ -1,6 +1,7 @@
 // The state of a join: prepared by "Save As", consumed tick by tick by
 // JoinTimerProc. Only the GUI thread touches it; the chunk in flight works on
-// copies of the handles and on ChunkBuffer, which nothing else touches then.
+// copies of the handles and on ChunkBuffer, which nothing else touches then,
+// and the probe in flight only reads ListCopy.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,9 @@ struct JoinState {
     double DoneBytes = 0;
     std::unique_ptr<char[]> ChunkBuffer; // kLargeChunk bytes during a join
     std::int32_t ChunkSize = 0;
+    // The probe's reads, which choose ChunkSize, are still to come back from
+    // the worker: the join's first ticks wait for them.
+    bool Probing = false;
     std::int32_t FileCounter = 0;
     // Index into the list text of the first character of the next name.
     std::int32_t ListCursor = 0;

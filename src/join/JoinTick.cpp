@@ -1,10 +1,12 @@
-// One tick of the join timer: open the next input, or move one chunk of it.
+// One tick of the join timer: take in the probe's findings, open the next
+// input, or move one chunk of it.
 #include "common/Quoted.h"
 #include "common/Unit3.h"
 #include "join/ChunkWorker.h"
 #include "join/JoinFinish.h"
 #include "join/Joiner.h"
 #include "join/NameExtraction.h"
+#include "join/Probe.h"
 #include "join/ProgressTexts.h"
 
 namespace tess {
@@ -25,6 +27,30 @@ WideString WithReason(const char* prefix, const WideString& subject, const std::
     WideString text = AnsiToWide(prefix) + subject;
     text += AnsiToWide(" (" + reason + ")");
     return text + kIncomplete;
+}
+
+ChunkWorker& Copier(Joiner& joiner)
+{
+    if (!joiner.Join.Copier)
+        joiner.Join.Copier.reset(new ChunkWorker(joiner.Platform));
+    return *joiner.Join.Copier;
+}
+
+// The probe reads the first inputs on the worker, as a chunk would be
+// copied, so that a slow input never holds up the windows. The join's clock
+// starts when its findings are back, as it did when the probe ran in Save As.
+void ProbeStep(Joiner& joiner)
+{
+    JoinState& join = joiner.Join;
+    ChunkWorker& copier = Copier(joiner);
+    if (!copier.InFlight())
+        copier.HandOutProbe(join.ListCopy);
+    const std::optional<ProbeFlags> probed = copier.ProbeFinished();
+    if (!probed)
+        return;
+    join.ChunkSize = ChooseChunkSize(*probed);
+    join.Probing = false;
+    join.StartTime = joiner.Platform.Time();
 }
 
 // Returns false when the join ended.
@@ -52,12 +78,11 @@ bool OpenStep(Joiner& joiner)
 bool CopyStep(Joiner& joiner)
 {
     JoinState& join = joiner.Join;
-    if (!join.Copier)
-        join.Copier.reset(new ChunkWorker(joiner.Platform));
+    ChunkWorker& copier = Copier(joiner);
     // A chunk handed out after a confirmed break is read and shown, never written.
-    if (!join.Copier->InFlight())
-        join.Copier->HandOut(join, join.ActiveProgressForm->CancelRequested != 0);
-    const std::optional<FinishedChunk> finished = join.Copier->Finished(join);
+    if (!copier.InFlight())
+        copier.HandOut(join, join.ActiveProgressForm->CancelRequested != 0);
+    const std::optional<FinishedChunk> finished = copier.Finished(join);
     if (!finished)
         return true;
     const Chunk& chunk = finished->chunk;
@@ -98,6 +123,11 @@ void Joiner::JoinTimerProc()
     if (TickBusy || !Joining)
         return;
     TickBusy = 1;
+    if (Join.Probing) {
+        ProbeStep(*this);
+        TickBusy = 0;
+        return;
+    }
     const bool running = Join.LastRead == 0 ? OpenStep(*this) : CopyStep(*this);
     if (!running)
         return;

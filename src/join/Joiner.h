@@ -26,7 +26,8 @@ public:
 
     // "Save As": everything from the button to the first tick of the join.
     void SaveAs();
-    // One step of the join per call: open the next input, or copy one chunk.
+    // One step of the join per call: take in the probe's findings, open the
+    // next input, or copy one chunk.
     void JoinTimerProc();
 
     platform::Platform& Platform;

@@ -4,10 +4,11 @@
 
 namespace tess {
 
-void LaunchJoin(Joiner& joiner, WideString listText, std::int32_t chunkSize)
+void LaunchJoin(Joiner& joiner, WideString listText)
 {
     JoinState& join = joiner.Join;
-    join.ChunkSize = chunkSize;
+    join.ChunkSize = 0;
+    join.Probing = true;
     join.ChunkBuffer = std::make_unique_for_overwrite<char[]>(kLargeChunk);
 
     join.ProgressOwner = joiner.Host.CreateProgressWindow(ProgressUse::Join);
@@ -21,7 +22,6 @@ void LaunchJoin(Joiner& joiner, WideString listText, std::int32_t chunkSize)
     progress.Label2.SetCaption(AnsiToWide("0%"));
     progress.Label4.SetCaption(WideString{});
 
-    join.StartTime = joiner.Platform.Time();
     progress.View->Show();
     progress.Label2.Repaint();
     progress.Label1.Repaint();

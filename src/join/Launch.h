@@ -8,7 +8,8 @@
 
 namespace tess {
 
-// `listText` becomes the join's own copy of the list.
-void LaunchJoin(Joiner& joiner, WideString listText, std::int32_t chunkSize);
+// `listText` becomes the join's own copy of the list. The chunk size and the
+// start time come with the probe's findings, in the join's first ticks.
+void LaunchJoin(Joiner& joiner, WideString listText);
 
 } // namespace tess

@@ -719,8 +719,10 @@ void JoinTest::inputChangingSizeWhileJoined()
     ModalScript script;
     script.Then(ModalScript::Choose(output));
     s.Click("Button2");
+    // Many ticks for the first input, so that the change lands inside it;
+    // the probe's findings, which set the chunk size, come first.
+    QVERIFY(RunUntil([&] { return !s.form.Joining || !s.form.Join.Probing; }));
     QVERIFY(s.form.Joining);
-    // Many ticks for the first input, so that the change lands inside it.
     s.form.Join.ChunkSize = tess::kSmallChunk;
     QPointer<QProgressBar> bar = ProgressWindow()->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     QVERIFY(RunUntil([&] { return QFileInfo(output).size() > 0 || !s.form.Joining; }));

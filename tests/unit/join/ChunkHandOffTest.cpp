@@ -20,7 +20,8 @@ protected:
         Input("/in/b", Bytes(7, 'b')).updatable = false;
         List({"/in/a", "/in/b"});
     }
-    int Starts() const { return platform.worker ? platform.worker->starts : 0; }
+    // The chunks handed to the worker; the probe's reads went to it first.
+    int Starts() const { return platform.worker ? platform.worker->starts - 1 : 0; }
 };
 
 TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
@@ -87,6 +88,7 @@ TEST_F(ChunkHandOffTest, ABreakConfirmedWhileAChunkIsInFlightStopsAfterIt)
         fresh.mainWindow->list.items = {u"/in/a", u"/in/b"};
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
+        RunProbe(fresh, window);
         fresh.Tick(); // open A
         fresh.Tick(); // the first chunk goes out
         fresh.answers = {c.answer};
@@ -158,6 +160,7 @@ TEST_F(ChunkHandOffTest, AFailureOnTheWorkerIsReportedWithItsOwnReason)
             fresh.files.writeLimit = 10;
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
+        RunProbe(fresh, window);
         fresh.Tick();
         fresh.Tick();
         ASSERT_TRUE(fresh.RunWorkerTask());

@@ -29,6 +29,16 @@ inline std::string Bytes(std::size_t count, char seed = 'a')
     return bytes;
 }
 
+// Runs the join's first ticks, which take in the probe's findings from the
+// worker, so that a test sees the join from its first input on.
+inline void RunProbe(FakePlatform& platform, TForm1& form)
+{
+    for (int tick = 0; tick < 1000 && form.Joining && form.Join.Probing; ++tick) {
+        platform.Tick();
+        platform.RunWorkerTask();
+    }
+}
+
 class JoinTest : public testing::Test {
 protected:
     JoinTest() : form(platform) {}
@@ -48,6 +58,7 @@ protected:
     {
         platform.saveAnswers.push_back(Wide(output));
         form.OnSaveAs();
+        RunProbe(platform, form);
     }
     // Ticks until the join has ended; the number of ticks it took.
     int RunToEnd() { return platform.TickUntilStopped(10'000); }

@@ -41,6 +41,7 @@ TEST_F(ProbeTest, UnmeasurableReadsWalkTheListAndPickTheLargeChunk)
         }
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
+        RunProbe(fresh, window);
         std::vector<std::uint32_t> expected{10};
         expected.insert(expected.end(), c.timedReads, kTimed);
         EXPECT_EQ(fresh.files.readRequests, expected);
@@ -87,6 +88,7 @@ TEST_F(ProbeTest, AnInputThatCannotBeOpenedForUpdateForcesTheSmallChunk)
         }
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
+        RunProbe(fresh, window);
         EXPECT_EQ(fresh.files.readRequests.size(), 1 + c.timedReads);
         EXPECT_EQ(window.Join.ChunkSize, kSmallChunk);
     }
@@ -129,6 +131,7 @@ TEST_F(ProbeTest, MeasuredRateDecidesAndExactlyFiveMillionIsSlow)
         fresh.clockReadings = {c.first, c.second};
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
+        RunProbe(fresh, window);
         EXPECT_EQ(fresh.files.readRequests.size(), 2u) << "a measured read ends the probe";
         EXPECT_EQ(window.Join.ChunkSize, c.chunk);
     }

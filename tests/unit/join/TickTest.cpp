@@ -115,6 +115,7 @@ TEST_F(TickTest, KernelCopyAndPlainCopyAgree)
         }
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
+        RunProbe(fresh, window);
         const auto probeReads = fresh.files.readRequests.size();
         Result result;
         result.ticks = fresh.TickUntilStopped(1000);
@@ -184,7 +185,7 @@ TEST_F(TickTest, CancelIsHonouredByTheNextCopyStep)
 {
     struct Case {
         const char* what;
-        int ticksBeforeCancel;
+        int ticksBeforeCancel; // -1: before the probe's findings are in
         std::string output;
         double doneBytes;
         const char* message;
@@ -193,6 +194,7 @@ TEST_F(TickTest, CancelIsHonouredByTheNextCopyStep)
     // A holds 3 bytes, B 2; ticks: open A, copy 3, end of A, open B, copy 2,
     // end of B, final open.
     const Case cases[] = {
+        {"before the probe's findings are in: they come in, then as before the first tick", -1, "", 3, kBroken, 3},
         {"before the first tick: A is opened, its chunk is read, not written", 0, "", 3, kBroken, 2},
         {"A read, its end not yet seen: the 0-byte read takes the cancel path", 2, "AAA", 3, kBroken, 1},
         {"between inputs: B is opened, its chunk read and shown, not written", 3, "AAA", 5, kBroken, 2},
@@ -209,6 +211,8 @@ TEST_F(TickTest, CancelIsHonouredByTheNextCopyStep)
         fresh.mainWindow->list.items = {u"/in/a", u"/in/b"};
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
+        if (c.ticksBeforeCancel >= 0)
+            RunProbe(fresh, window);
         for (int tick = 0; tick < c.ticksBeforeCancel; ++tick)
             fresh.Tick();
         fresh.answers = {Answer::Yes};
