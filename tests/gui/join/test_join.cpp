@@ -162,6 +162,7 @@ private slots:
     void slowOutputAnswersWhileAChunkIsInFlight_data();
     void slowOutputAnswersWhileAChunkIsInFlight();
     void slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight();
+    void slowInputAnswersWhileTheProbeReadsIt();
 
 private:
     QString Path(const QString& name) const { return m_scratch->Path(name); }
@@ -978,9 +979,15 @@ std::unique_ptr<SlowFsMount> JoinTest::MountSlowDevice(QStringList& parts, QByte
 
 namespace {
 
-bool ChunkInFlight(const TForm1& form)
+// The worker's task is out: the probe's reads while Probing, else a chunk.
+bool TaskInFlight(const TForm1& form)
 {
     return form.Joining && form.Join.Copier && form.Join.Copier->InFlight();
+}
+
+bool ChunkInFlight(const TForm1& form)
+{
+    return TaskInFlight(form) && !form.Join.Probing;
 }
 
 // Counts the paints of a widget.
@@ -1082,6 +1089,50 @@ void JoinTest::slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight()
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join('\n')));
     QVERIFY(ReadFile(Path(QStringLiteral("device/out.bin"))) == joined);
+}
+
+// The probe times its reads of a slow input away from the windows: the
+// progress window paints while they are out, and the join that follows is
+// exact.
+void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
+{
+    const QString device = Path(QStringLiteral("device"));
+    const SlowFsMount mount(QFile::encodeName(device).toStdString(),
+                            QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000);
+    if (!mount.Mounted())
+        QSKIP(mount.Why().c_str());
+    QStringList parts;
+    QByteArray joined;
+    for (const char* name : {"part1.bin", "part2.bin"}) {
+        const QByteArray bytes = RandomBytes(600'000);
+        WriteFile(device + u'/' + QString::fromLatin1(name), bytes);
+        parts << QString::fromStdString(mount.Path(name));
+        joined += bytes;
+    }
+    const QString output = Path(QStringLiteral("out.bin"));
+    Session s;
+    s.SetList(parts);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output));
+    s.Click("Button2");
+    QVERIFY(s.form.Joining);
+    QVERIFY(RunUntil([&] { return TaskInFlight(s.form); }));
+    QVERIFY2(s.form.Join.Probing, "no probe went out before the first chunk");
+    QWidget* progress = ProgressWindow();
+    QVERIFY(progress);
+
+    auto* label = progress->findChild<QWidget*>(QStringLiteral("Label2"));
+    QVERIFY(label);
+    PaintCounter counter(label);
+    label->update();
+    QTRY_VERIFY(counter.paints > 0);
+    QVERIFY2(s.form.Join.Probing, "the probe's reads came back before the window had painted");
+
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 2);
+    QVERIFY2(kFinished.match(script.Seen()[1].text).hasMatch(), qPrintable(script.Seen()[1].text));
+    QVERIFY(ReadFile(output) == joined);
 }
 
 TESS_GUI_TEST_MAIN(JoinTest)
