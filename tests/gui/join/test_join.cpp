@@ -1003,6 +1003,18 @@ public:
     int paints = 0;
 };
 
+// Asks the progress window's percentage label to paint; true once it has.
+bool ProgressLabelPaints()
+{
+    QWidget* progress = ProgressWindow();
+    auto* label = progress ? progress->findChild<QWidget*>(QStringLiteral("Label2")) : nullptr;
+    if (!label)
+        return false;
+    PaintCounter counter(label);
+    label->update();
+    return QTest::qWaitFor([&] { return counter.paints > 0; });
+}
+
 } // namespace
 
 void JoinTest::slowOutputAnswersWhileAChunkIsInFlight_data()
@@ -1029,14 +1041,7 @@ void JoinTest::slowOutputAnswersWhileAChunkIsInFlight()
     script.Then(ModalScript::Choose(output));
     s.Click("Button2");
     QVERIFY(RunUntil([&] { return ChunkInFlight(s.form); }));
-    QWidget* progress = ProgressWindow();
-    QVERIFY(progress);
-
-    auto* label = progress->findChild<QWidget*>(QStringLiteral("Label2"));
-    QVERIFY(label);
-    PaintCounter counter(label);
-    label->update();
-    QTRY_VERIFY(counter.paints > 0);
+    QVERIFY(ProgressLabelPaints());
     QVERIFY2(ChunkInFlight(s.form), "the chunk finished before the window had painted");
     QCOMPARE(s.form.Join.DoneBytes, 0.0);
 
@@ -1045,6 +1050,8 @@ void JoinTest::slowOutputAnswersWhileAChunkIsInFlight()
         .Then(ModalScript::While([&] { inFlightAtQuestion = ChunkInFlight(s.form); },
                                  ModalScript::Press(breakJoin ? QMessageBox::Yes : QMessageBox::No)))
         .Then(ModalScript::Press(QMessageBox::Ok));
+    QWidget* progress = ProgressWindow();
+    QVERIFY(progress);
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
     QVERIFY(inFlightAtQuestion);
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
@@ -1118,14 +1125,7 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
     QVERIFY(s.form.Joining);
     QVERIFY(RunUntil([&] { return TaskInFlight(s.form); }));
     QVERIFY2(s.form.Join.Probing, "no probe went out before the first chunk");
-    QWidget* progress = ProgressWindow();
-    QVERIFY(progress);
-
-    auto* label = progress->findChild<QWidget*>(QStringLiteral("Label2"));
-    QVERIFY(label);
-    PaintCounter counter(label);
-    label->update();
-    QTRY_VERIFY(counter.paints > 0);
+    QVERIFY(ProgressLabelPaints());
     QVERIFY2(s.form.Join.Probing, "the probe's reads came back before the window had painted");
 
     script.Then(ModalScript::Press(QMessageBox::Ok));
