@@ -162,7 +162,8 @@ void PrintBreakdown(const std::vector<JoinRun>& runs)
             values.push_back(run.*field * 1000);
         return Median(values);
     };
-    Print("name_to_first_tick_ms", median(&JoinRun::toFirstTick), "ms", "(set-up, probe, launch, first paint)");
+    Print("name_to_first_tick_ms", median(&JoinRun::toFirstTick), "ms",
+          "(set-up, launch, first paint; the probe follows in the ticks)");
     Print("save_as_ms", median(&JoinRun::saveAsSeconds), "ms", "(of which Save As itself)");
     Print("paint_before_first_tick_ms", median(&JoinRun::paintBefore), "ms", "(of which window paints)");
     Print("ticks_copy_ms", median(&JoinRun::ticksCopy), "ms", "(file calls in the ticks)");
