@@ -6,8 +6,8 @@
 # (the program's output goes to $work/app.log), `inputs` an empty folder in it
 # for the test's files, and `app_pid` the program's pid. The program, the folder and the virtual display go when the test ends.
 
-# shellcheck source=../../scripts/virtual-display.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual-display.sh"
+# shellcheck source=../../scripts/lib/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/virtual-display.sh"
 
 step=start
 work=
@@ -45,6 +45,13 @@ begin_test() {
     mkdir "$inputs"
     start_virtual_display "${SCREEN:-}" || fail "Xvfb did not start"
     echo "$TEST_NAME: virtual display $DISPLAY"
+}
+
+# skip_test REASON: the test cannot run here. It says why and exits 77,
+# which ctest shows as a skip.
+skip_test() {
+    echo "${TEST_NAME:?}: SKIPPED: $*"
+    exit 77
 }
 
 end_test() {
