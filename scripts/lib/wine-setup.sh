@@ -8,18 +8,27 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Wine keeps its Windows in WINEPREFIX; the first start makes it. A prefix
-# that cannot be made fails here, with what wineboot said, and not later in
-# some test that found no Windows to run in.
+# that was not made (no registry in it) fails here, with what wineboot said,
+# and not later in some test that found no Windows to run in. Without 32-bit
+# Wine, wineboot exits with an error for the 32-bit half of the prefix and
+# still makes the 64-bit one, which is all the tests use: that is said, and
+# passes.
 make_wine_prefix() {
   export WINEPREFIX
   [[ -f "${WINEPREFIX:?}/system.reg" ]] && return 0
   echo "Making the Wine prefix $WINEPREFIX"
-  local log="${WINEPREFIX%/}.wineboot.log"
+  local log="${WINEPREFIX%/}.wineboot.log" status=0
   mkdir -p "$(dirname "$WINEPREFIX")"
-  if ! wineboot -i >"$log" 2>&1 </dev/null || [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    echo "wine-setup: wineboot could not make the Wine prefix $WINEPREFIX; it said:" >&2
+  wineboot -i >"$log" 2>&1 </dev/null || status=$?
+  # The registry reaches the disk when the Wine server ends.
+  wineserver -w
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    echo "wine-setup: wineboot could not make the Wine prefix $WINEPREFIX (exit code $status); it said:" >&2
     tail -n 30 "$log" >&2
     return 1
+  fi
+  if ((status != 0)); then
+    echo "wine-setup: wineboot exited with $status but made the prefix; it said: $(grep -m 1 -i 'fail' "$log" || true)"
   fi
 }
 

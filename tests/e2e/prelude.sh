@@ -54,7 +54,18 @@ skip_test() {
     exit 77
 }
 
+# at_end FUNCTION: the function runs when the test ends, however it ends,
+# before the program is stopped (to let go of a file system it waits on, say).
+end_hooks=()
+at_end() {
+    end_hooks+=("$1")
+}
+
 end_test() {
+    local hook
+    for hook in "${end_hooks[@]}"; do
+        "$hook"
+    done
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
     stop_virtual_display
     rm -rf "$work"

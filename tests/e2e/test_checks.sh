@@ -3,9 +3,9 @@
 # driven as a person would; screenshots of each new box are kept:
 # - parts named on the command line with a .sha256 beside them: the output
 #   matches, and joined in a wrong order it does not;
-# - a missing part asked about before the save dialog, No and then Yes;
-# - a large output whose check shows in the progress window and is cancelled.
-# (The free-space question has a test of its own: test_free_space.sh.)
+# - a missing part asked about before the save dialog, No and then Yes.
+# The cancelled check and the free-space question have tests of their own
+# (test_check_cancel.sh, test_free_space.sh).
 #
 # Usage: test_checks.sh <path-to-tessaline>
 # Screenshots are written to the current folder (the build folder under ctest).
@@ -15,7 +15,7 @@ TEST_NAME=test_checks
 # shellcheck source=helpers.sh
 source "$(dirname "$0")/helpers.sh"
 
-begin_test "${1:-}" python3 sha256sum sha512sum truncate
+begin_test "${1:-}" python3 sha256sum
 
 step="make the parts"
 parts="$work/parts"
@@ -53,31 +53,5 @@ wait_for_window '^Save As$' 10 >/dev/null || fail "no save dialog after Yes"
 xdotool key Escape
 window_gone_within 5 'Save As' || fail "the save dialog stays open"
 close_program
-
-step="a large output: the check shows its progress and is cancelled"
-truncate -s 2000M "$work/large.bin"
-sha512sum "$work/large.bin" | sed 's/ .*/  large.out/' >"$work/large.out.sha512"
-start_with "$work/large.bin"
-save_as
-answer_file_dialog "Save As" "$work/large.out"
-answer_box Info "" Return
-progress=$(wait_for_window '^Joinng progress$' 10) || fail "no progress window for the check"
-sleep 1 # some progress to show
-import -window root "$PWD/e2e-checks-progress.png" && echo "$TEST_NAME: screenshot $PWD/e2e-checks-progress.png"
-eval "$(xdotool getwindowgeometry --shell "$progress")"
-# Cancel sits at the designed (200, 128) of the client area.
-xdotool mousemove --window "$progress" 200 $((HEIGHT - 153 + 128)) click 1
-window_gone_within 5 'Joinng progress' || fail "Cancel did not end the check"
-# A box that the cancelled check would show comes before the save dialog that
-# Save As opens next.
-save_as
-wait_for_window '^Save As$' 10 >/dev/null || fail "no save dialog after the cancelled check"
-for box in Info "Tessaline - Error"; do
-    xdotool search --onlyvisible --name "^$box\$" >/dev/null 2>&1 && fail "a cancelled check showed a '$box' box"
-done
-xdotool key Escape
-window_gone_within 5 'Save As' || fail "the save dialog stays open"
-close_program
-rm -f "$work/large.bin" "$work/large.out"
 
 echo "$TEST_NAME: PASS"

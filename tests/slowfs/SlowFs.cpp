@@ -4,8 +4,11 @@
 // are opened for direct I/O, so no page cache stands between a call and the
 // device: a write returns only once the device has taken its bytes.
 //
-//   tess_slowfs BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]
+//   tess_slowfs [--gate FILE] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]
 //
+// With --gate, every read and write also waits while FILE exists: a test
+// holds the device's calls for as long as it needs (say, until a window has
+// painted) and lets them go by removing the file, without racing the rate.
 // It forks into the background once mounted; unmount it to end it.
 #define FUSE_USE_VERSION 31
 #include <fuse3/fuse.h>
@@ -33,14 +36,18 @@ using Clock = std::chrono::steady_clock;
 
 std::string g_backing;
 double g_bytesPerSecond = 0;
+std::string g_gate;
 
 std::mutex g_deviceLock;
 Clock::time_point g_deviceFreeAt;
 
 // Waits until the device has moved `bytes`: transfers queue one behind the
-// other, each taking bytes / rate.
+// other, each taking bytes / rate, once the gate (if any) is open.
 void Transfer(std::size_t bytes)
 {
+    if (!g_gate.empty())
+        while (::access(g_gate.c_str(), F_OK) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Clock::time_point done;
     {
         std::lock_guard lock(g_deviceLock);
@@ -141,8 +148,18 @@ int StatFs(const char* path, struct statvfs* st)
 
 int main(int argc, char* argv[])
 {
+    char* const program = argv[0];
+    if (argc >= 3 && std::string(argv[1]) == "--gate") {
+        // The daemon runs from /: a relative name is made whole first.
+        char* here = ::getcwd(nullptr, 0);
+        g_gate = argv[2][0] == '/' || !here ? argv[2] : std::string(here) + "/" + argv[2];
+        std::free(here);
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--gate FILE] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]\n",
+                     program);
         return 2;
     }
     // The daemon runs from /: the backing folder must not depend on the
@@ -150,7 +167,7 @@ int main(int argc, char* argv[])
     char* backing = ::realpath(argv[1], nullptr);
     g_bytesPerSecond = std::strtod(argv[2], nullptr);
     if (!backing || !(g_bytesPerSecond > 0)) {
-        std::fprintf(stderr, "%s: no such folder, or a rate that is not positive\n", argv[0]);
+        std::fprintf(stderr, "%s: no such folder, or a rate that is not positive\n", program);
         return 2;
     }
     g_backing = backing;
@@ -167,7 +184,7 @@ int main(int argc, char* argv[])
     operations.truncate = Truncate;
     operations.unlink = Unlink;
     operations.statfs = StatFs;
-    std::vector<char*> args{argv[0]};
+    std::vector<char*> args{program};
     args.insert(args.end(), argv + 3, argv + argc);
     return fuse_main(static_cast<int>(args.size()), args.data(), &operations, nullptr);
 }

@@ -29,6 +29,7 @@
 #include "gui/support/JoinFiles.h"
 #include "gui/support/ModalScript.h"
 #include "join/ChunkWorker.h"
+#include "join/ProgressWindow.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
@@ -168,8 +169,10 @@ private:
     QString Path(const QString& name) const { return m_scratch->Path(name); }
     // A slow device over the folder "device" (files put there appear under
     // "slow"), and two local parts for a join onto it: each one chunk that
-    // the device takes 1.5 s to write.
+    // the device takes 1.5 s to write. Its calls wait while the file Gate()
+    // exists (SlowFsGate).
     std::unique_ptr<SlowFsMount> MountSlowDevice(QStringList& parts, QByteArray& joined) const;
+    std::string Gate() const { return QFile::encodeName(Path(QStringLiteral("gate"))).toStdString(); }
     // Files named by number, five bytes each: enough ticks that a join runs
     // for a second or more while writing little.
     QStringList ManySmallFiles(int count, QByteArray& joined) const;
@@ -734,20 +737,36 @@ void JoinTest::inputChangingSizeWhileJoined()
         firstNow += RandomBytes(newSize - firstBytes.size());
     WriteFile(first, firstNow);
 
-    int lowest = 0, highest = 0, last = 0;
+    // The position the join gives the bar, in thousandths of the measured
+    // total, before the widget clamps it; and what the widget then shows.
+    int lowest = 0, last = 0, shown = 0;
+    QStringList faults;
     script.Then(ModalScript::Press(QMessageBox::Ok));
     QVERIFY(RunUntil([&] {
-        if (bar) {
-            lowest = qMin(lowest, bar->value());
-            highest = qMax(highest, bar->value());
-            last = bar->value();
+        const tess::ProgressWindow* form = s.form.Join.ActiveProgressForm;
+        if (bar && form) {
+            const int position = form->ProgressBar1.Position();
+            if (position < last)
+                faults << QStringLiteral("the position went back from %1 to %2").arg(last).arg(position);
+            if (bar->value() != qBound(0, position, 1000))
+                faults << QStringLiteral("the bar shows %1 for the position %2").arg(bar->value()).arg(position);
+            lowest = qMin(lowest, position);
+            last = position;
+            shown = bar->value();
         }
         return script.Done();
     }));
     QVERIFY2(kFinished.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
-    QVERIFY(lowest >= 0 && highest <= 1000);
-    if (newSize > firstBytes.size())
-        QCOMPARE(last, 1000); // more than measured: a full bar, not one stuck short
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(lowest, 0);
+    if (newSize > firstBytes.size()) {
+        // More than measured: the position passes the end, and the bar is
+        // full, not stuck short.
+        QVERIFY2(last > 1000, qPrintable(QString::number(last)));
+        QCOMPARE(shown, 1000);
+    } else {
+        QVERIFY2(last < 1000, qPrintable(QString::number(last)));
+    }
     const QByteArray expected =
         (newSize < writtenAtChange ? firstBytes.left(int(writtenAtChange)) : firstNow) + secondBytes;
     const QByteArray written = ReadFile(output);
@@ -967,7 +986,7 @@ std::unique_ptr<SlowFsMount> JoinTest::MountSlowDevice(QStringList& parts, QByte
     constexpr int kPartBytes = 1'500'000;
     auto mount =
         std::make_unique<SlowFsMount>(QFile::encodeName(Path(QStringLiteral("device"))).toStdString(),
-                                      QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000);
+                                      QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000, Gate());
     for (const char* name : {"part1.bin", "part2.bin"}) {
         const QByteArray bytes = RandomBytes(kPartBytes);
         parts << Path(QString::fromLatin1(name));
@@ -1036,13 +1055,15 @@ void JoinTest::slowOutputAnswersWhileAChunkIsInFlight()
         QSKIP(mount->Why().c_str());
     const QString output = QString::fromStdString(mount->Path("out.bin"));
     Session s;
+    // The device takes nothing until the question has been answered.
+    SlowFsGate gate(Gate());
     s.SetList(parts);
     ModalScript script;
     script.Then(ModalScript::Choose(output));
     s.Click("Button2");
     QVERIFY(RunUntil([&] { return ChunkInFlight(s.form); }));
     QVERIFY(ProgressLabelPaints());
-    QVERIFY2(ChunkInFlight(s.form), "the chunk finished before the window had painted");
+    QVERIFY2(ChunkInFlight(s.form), "the chunk finished though the device held it");
     QCOMPARE(s.form.Join.DoneBytes, 0.0);
 
     bool inFlightAtQuestion = false;
@@ -1054,6 +1075,7 @@ void JoinTest::slowOutputAnswersWhileAChunkIsInFlight()
     QVERIFY(progress);
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
     QVERIFY(inFlightAtQuestion);
+    gate.Open();
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QCOMPARE(script.Seen().size(), 3);
     QCOMPARE(script.Seen()[1].text, QStringLiteral("Do you want to break joining?"));
@@ -1076,6 +1098,8 @@ void JoinTest::slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight()
     if (!mount->Mounted())
         QSKIP(mount->Why().c_str());
     Session s;
+    // The device takes nothing until the refusals have been checked.
+    SlowFsGate gate(Gate());
     s.SetList(parts);
     s.form.ListBox1.Select(1);
     ModalScript script;
@@ -1087,11 +1111,12 @@ void JoinTest::slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight()
     for (const char* button : {"Button2", "Button1", "Button3", "Button4", "Button5", "Button6"})
         s.Click(button);
     QVERIFY(!s.window->close());
-    QVERIFY2(ChunkInFlight(s.form), "the chunk finished before the refusals were checked");
+    QVERIFY2(ChunkInFlight(s.form), "the chunk finished though the device held it");
     QCOMPARE(s.Entries(), parts);
     QCOMPARE(s.List()->currentRow(), 1);
     QVERIFY(s.window->isVisible());
 
+    gate.Open();
     script.Then(ModalScript::Press(QMessageBox::Ok));
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join('\n')));
@@ -1105,7 +1130,7 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
 {
     const QString device = Path(QStringLiteral("device"));
     const SlowFsMount mount(QFile::encodeName(device).toStdString(),
-                            QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000);
+                            QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000, Gate());
     if (!mount.Mounted())
         QSKIP(mount.Why().c_str());
     QStringList parts;
@@ -1118,6 +1143,8 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
     }
     const QString output = Path(QStringLiteral("out.bin"));
     Session s;
+    // The device answers no read until the window has painted.
+    SlowFsGate gate(Gate());
     s.SetList(parts);
     ModalScript script;
     script.Then(ModalScript::Choose(output));
@@ -1126,8 +1153,9 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
     QVERIFY(RunUntil([&] { return TaskInFlight(s.form); }));
     QVERIFY2(s.form.Join.Probing, "no probe went out before the first chunk");
     QVERIFY(ProgressLabelPaints());
-    QVERIFY2(s.form.Join.Probing, "the probe's reads came back before the window had painted");
+    QVERIFY2(s.form.Join.Probing, "the probe's reads came back though the device held them");
 
+    gate.Open();
     script.Then(ModalScript::Press(QMessageBox::Ok));
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QCOMPARE(script.Seen().size(), 2);
