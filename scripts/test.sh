@@ -81,10 +81,21 @@ if [[ ${1:-} == --list ]]; then
   exit 0
 fi
 
+# What did not run is listed at the end, also when a stage failed.
+list_skips() {
+  if [[ -s $TESS_SKIP_LOG ]]; then
+    echo "== Not run here, and why:"
+    sed 's/^/   /' "$TESS_SKIP_LOG"
+  else
+    echo "== Nothing was skipped"
+  fi
+  rm -f "$TESS_SKIP_LOG"
+}
+
 started=$SECONDS
 TESS_SKIP_LOG=$(mktemp)
 export TESS_SKIP_LOG
-trap 'rm -f "$TESS_SKIP_LOG"' EXIT
+trap list_skips EXIT
 for ((i = 0; i < ${#stages[@]}; i += 3)); do
   title=${stages[i + 1]}
   start=$SECONDS
@@ -93,9 +104,3 @@ for ((i = 0; i < ${#stages[@]}; i += 3)); do
   echo "-- $title: $((SECONDS - start)) s"
 done
 echo "== All stages passed in $((SECONDS - started)) s"
-if [[ -s $TESS_SKIP_LOG ]]; then
-  echo "== Not run here, and why:"
-  sed 's/^/   /' "$TESS_SKIP_LOG"
-else
-  echo "== Everything ran: nothing was skipped"
-fi
