@@ -27,6 +27,11 @@ prepare_wine_test() {
     # typed: Wine reads the layout when a program starts.
     setxkbmap -layout de 2>/dev/null || fail "cannot set the keyboard layout"
     make_wine_prefix >/dev/null || fail "no Wine prefix to run the program in"
+    # Wine's desktop lives on the display of the server's first program: a
+    # server left running from elsewhere (the Windows stage starts one with
+    # its services on a display of its own) is ended, so that this test's
+    # windows are minimised and restored on its own display.
+    wineserver -k 2>/dev/null || true
     # Wine draws the windows' frames and captions itself, as Windows shows
     # them: there is no window manager on the virtual display.
     "$wine_exe" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||

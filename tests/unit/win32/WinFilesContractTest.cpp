@@ -94,6 +94,14 @@ public:
             const char* full = std::getenv("TESS_FULL_DRIVE");
             if (!full || !*full)
                 return nullptr;
+            // A file must open there, so that what fails is the write.
+            const fs::path probe = fs::path(full) / "tess-contract-probe";
+            const HANDLE opened =
+                CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (opened == INVALID_HANDLE_VALUE)
+                return nullptr;
+            CloseHandle(opened);
+            DeleteFileW(probe.c_str());
             m_writeFolder = full;
             return std::make_unique<Undo>([this, leaf] {
                 std::error_code ignored;
