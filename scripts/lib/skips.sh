@@ -13,14 +13,15 @@ report_skip() {
 
 # run_ctest BUILD_FOLDER [ctest options...]: runs ctest in the folder, fails
 # when it finds no test, and reports each test that it shows as skipped,
-# with the reason the test printed.
+# named with its build folder (the same test runs in several), with the
+# reason the test printed.
 run_ctest() {
   local folder=$1 junit status=0 name why
   shift
   junit=$(mktemp)
   ctest --test-dir "$folder" --output-on-failure --no-tests=error --output-junit "$junit" "$@" || status=$?
   while IFS=$'\t' read -r name why; do
-    report_skip "$name" "$why"
+    report_skip "$name (ctest in $(basename "$folder")/)" "$why"
   done < <(python3 "$(dirname "${BASH_SOURCE[0]}")/ctest-skips.py" "$junit")
   rm -f "$junit"
   return "$status"
