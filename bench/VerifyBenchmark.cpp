@@ -11,7 +11,7 @@
 #include "BenchFiles.h"
 #include "BenchPlatform.h"
 #include "common/ListText.h"
-#include "join/OutputCheck.h"
+#include "checks/OutputCheck.h"
 #include "platform/Utf.h"
 #include "shell/Unit1.h"
 

@@ -1,11 +1,9 @@
 // "Save As": everything from the button to the first tick of the join.
+#include "checks/Checks.h"
 #include "common/ListText.h"
 #include "common/Messages.h"
 #include "join/Launch.h"
 #include "join/OutputChoice.h"
-#include "join/OutputIdentity.h"
-#include "join/OutputSpace.h"
-#include "join/PartsQuestion.h"
 #include "join/SetupReports.h"
 #include "join/SizePass.h"
 
@@ -15,9 +13,9 @@ namespace {
 
 // Copying the output into itself would never end; refusing before the output
 // is opened also keeps that input from being emptied.
-bool RefuseOutputAmongInputs(Joiner& joiner, const WideString& listText)
+bool RefuseOutputAmongInputs(Joiner& joiner, const platform::FileStatus& output)
 {
-    const auto entry = EntryThatIsOutput(joiner.Platform.Files(), joiner.OutputPath, listText);
+    const auto entry = EntryThatIs(joiner.Facts, output);
     if (entry)
         ReportOutputAmongInputs(joiner.Platform, *entry);
     return entry.has_value();
@@ -29,44 +27,81 @@ void CloseOutput(Joiner& joiner)
     joiner.Join.OutputHandle = platform::kInvalidFile;
 }
 
+// Runs `task` away from the windows behind the check's gate.
+void AwayFromWindows(Joiner& joiner, const std::function<void()>& task)
+{
+    joiner.Checking = 1;
+    try {
+        joiner.Platform.RunAwayFromWindows(task);
+    } catch (...) {
+        joiner.Checking = 0;
+        throw;
+    }
+    joiner.Checking = 0;
+}
+
 } // namespace
 
 void Joiner::SaveAs()
 {
-    if (Joining)
+    if (Gated())
         return;
-    const platform::ListBox& list = MainWindow.ListBox1();
+    platform::ListBox& list = MainWindow.ListBox1();
     WideString listText = GetText(list);
     if (listText.empty()) {
         ShowMessage(Platform, "Empty file list.", "Tessaline - Error", MessageStyle::Ok);
         return;
     }
-    if (!ConfirmNumberedParts(Platform, listText))
+    if (!ConfirmNumberedParts(Platform, list, listText))
         return;
     if (!ChooseOutput(*this))
         return;
-    if (RefuseOutputAmongInputs(*this, listText))
+    const std::vector<WideString> entries = SplitLines(listText);
+    AwayFromWindows(*this, [&] { Facts = GatherSetupFacts(Platform, entries, OutputPath); });
+    if (RefuseOutputAmongInputs(*this, Facts.output))
         return;
-    if (!ConfirmOutputSpace(*this, listText))
+    if (!ConfirmOutputSpace(Platform, Facts))
         return;
+    if (!ConfirmNamedParts(Platform, Facts))
+        return;
+    PartsVerification = StartPartsCheck(Platform, Host, Checking, Facts, [this, listText](bool goOn) {
+        if (goOn)
+            OpenAndLaunch(listText);
+    });
+    if (!PartsVerification)
+        OpenAndLaunch(std::move(listText));
+}
 
+void Joiner::OpenAndLaunch(WideString listText)
+{
     platform::FileSystem& files = Platform.Files();
-    const bool outputExisted = files.Status(OutputPath).kind != platform::FileKind::Missing;
+    const bool outputExisted = Facts.output.kind != platform::FileKind::Missing;
     Join.OutputHandle = files.OpenOutput(OutputPath);
     if (Join.OutputHandle == platform::kInvalidFile) {
         ShowMessage(Platform, "Cannot open output file.", "Error", MessageStyle::Ok);
         return;
     }
     // A new output had no identity to compare before; an entry that names it
-    // in other words shows only now, while it is still empty.
-    if (!outputExisted && RefuseOutputAmongInputs(*this, listText)) {
+    // in other words shows only now, while it is still empty. Then the size
+    // pass, away from the windows as well.
+    platform::FileStatus created;
+    SizePassResult sizes;
+    const int count = MainWindow.ListBox1().Count();
+    AwayFromWindows(*this, [&] {
+        if (!outputExisted)
+            created = files.Status(OutputPath);
+        sizes = MeasureInputs(files, listText, count);
+    });
+    if (!outputExisted && RefuseOutputAmongInputs(*this, created)) {
         CloseOutput(*this);
         return;
     }
-    if (!MeasureInputs(*this, listText, list.Count())) {
+    if (sizes.unreadable) {
+        ReportUnreadableInput(Platform, *sizes.unreadable, listText, OutputPath);
         CloseOutput(*this);
         return;
     }
+    Join.TotalBytes = sizes.totalBytes;
     if (Join.TotalBytes == 0) {
         ShowMessage(Platform, "The total size of merged files is zero.", "Tessaline - Error", MessageStyle::Ok);
         CloseOutput(*this);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "join/ProgressWindow.h"
+#include "common/ProgressWindow.h"
 #include "platform/Platform.h"
 
 namespace tess {

@@ -424,6 +424,19 @@ void FakeWorker::Start(std::function<void()> task)
         task();
 }
 
+void FakePlatform::RunAwayFromWindows(const std::function<void()>& task)
+{
+    ++awayRuns;
+    away = true;
+    try {
+        task();
+    } catch (...) {
+        away = false;
+        throw;
+    }
+    away = false;
+}
+
 std::unique_ptr<platform::Worker> FakePlatform::CreateWorker()
 {
     if (threadWorker)

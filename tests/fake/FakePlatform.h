@@ -357,6 +357,8 @@ public:
     std::unique_ptr<platform::OpenDialog> CreateOpenDialog(platform::MainWindowView& owner) override;
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<platform::Worker> CreateWorker() override;
+    // Runs the task at once, counting it; `away` holds while it runs.
+    void RunAwayFromWindows(const std::function<void()>& task) override;
 
     platform::SettingsStore& Settings() override { return settings; }
     platform::FileSystem& Files() override { return files; }
@@ -416,6 +418,9 @@ public:
     // runs as it is started. `threadWorker` gives the real programs' worker,
     // a thread of its own, in place of the fake.
     bool holdWorkerTasks = false;
+    // Tasks run away from the windows, and whether one is running now.
+    int awayRuns = 0;
+    bool away = false;
     bool threadWorker = false;
     FakeWorker* worker = nullptr;
     // Runs the task in flight; false when none is held.

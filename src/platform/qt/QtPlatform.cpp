@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QEventLoop>
 #include <QTime>
+
+#include <exception>
+#include <thread>
 
 #include "platform/Guard.h"
 #include "platform/ThreadWorker.h"
@@ -124,6 +128,26 @@ std::unique_ptr<platform::OpenDialog> QtPlatform::CreateOpenDialog(platform::Mai
 std::unique_ptr<platform::Worker> QtPlatform::CreateWorker()
 {
     return std::make_unique<platform::ThreadWorker>();
+}
+
+void QtPlatform::RunAwayFromWindows(const std::function<void()>& task)
+{
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread thread([&] {
+        try {
+            task();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Handled by this loop once it runs: it cannot be missed.
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // The task has ended: this waits for nothing but the thread's exit.
+    thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 std::unique_ptr<platform::Timer> QtPlatform::CreateTimer(std::function<void()> tick)

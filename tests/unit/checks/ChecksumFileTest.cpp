@@ -1,7 +1,7 @@
 // Checksum files as the tools that make them write them.
 #include <gtest/gtest.h>
 
-#include "join/ChecksumFile.h"
+#include "checks/ChecksumFile.h"
 
 namespace tess {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake/FakePlatform.h"
-#include "join/ChecksumLookup.h"
+#include "checks/ChecksumLookup.h"
 
 namespace tess {
 namespace {

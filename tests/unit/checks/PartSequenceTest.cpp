@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake/FakePlatform.h"
-#include "join/PartSequence.h"
+#include "checks/PartSequence.h"
 
 namespace tess {
 namespace {

@@ -2,8 +2,8 @@
 // join.
 #include <gtest/gtest.h>
 
-#include "join/SizeText.h"
-#include "join/SpaceRules.h"
+#include "checks/SizeText.h"
+#include "checks/SpaceRules.h"
 
 namespace tess {
 namespace {
