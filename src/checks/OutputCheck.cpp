@@ -42,6 +42,12 @@ std::unique_ptr<CheckRun> StartOutputCheck(platform::Platform& platform, Progres
         ReportOutputNotChecked(platform, expected);
         return nullptr;
     }
+    // A size that differs from every checksum's own says enough: no hash.
+    if (std::all_of(expected.usable.begin(), expected.usable.end(),
+                    [size](const CatalogEntry& entry) { return entry.size && *entry.size != size; })) {
+        ReportOutputVerdict(platform, Judge(expected, {}, size));
+        return nullptr;
+    }
     std::vector<HashJob> jobs{HashJob{output, expected.kinds, size}};
     auto done = [&platform, expected = std::move(expected), size](bool cancelled, HashResults results) {
         // An output that could no longer be read to its end has nothing to show.

@@ -137,12 +137,13 @@ std::optional<Numbered> Parse(PartNumbering numbering, const WideString& name)
 
 // What only looks numbered: years after a dot with no padded part beside
 // them, and split's forms that do not start where split starts.
-bool Plausible(const PartSequence& sequence, bool anyPadded, std::size_t longestDigits)
+bool Plausible(const PartSequence& sequence, bool anyPadded, std::size_t shortestDigits, std::size_t longestDigits)
 {
     switch (sequence.numbering) {
     case PartNumbering::AfterDot:
     case PartNumbering::AfterPart:
-        return anyPadded || longestDigits <= kMaxUnpaddedDigits;
+        // Long numbers beside shorter ones have crossed a power of ten.
+        return anyPadded || longestDigits <= kMaxUnpaddedDigits || shortestDigits < longestDigits;
     case PartNumbering::Letters:
     case PartNumbering::SplitDigits:
         // "notes.md notes.rs" and "track01 track02" are no split output.
@@ -157,6 +158,7 @@ std::optional<PartSequence> AsSequence(PartNumbering numbering, const std::vecto
     PartSequence sequence;
     sequence.numbering = numbering;
     bool anyPadded = false;
+    std::size_t shortestDigits = kMaxDigits;
     std::size_t longestDigits = 0;
     for (const auto& name : names) {
         const auto numbered = Parse(numbering, name);
@@ -172,9 +174,10 @@ std::optional<PartSequence> AsSequence(PartNumbering numbering, const std::vecto
         sequence.width = std::max(sequence.width, numbered->width);
         sequence.numbers.push_back(numbered->number);
         anyPadded = anyPadded || numbered->width > 0;
+        shortestDigits = std::min(shortestDigits, numbered->digits);
         longestDigits = std::max(longestDigits, numbered->digits);
     }
-    if (!Plausible(sequence, anyPadded, longestDigits))
+    if (!Plausible(sequence, anyPadded, shortestDigits, longestDigits))
         return std::nullopt;
     return sequence;
 }

@@ -72,7 +72,7 @@ TEST_F(ChecksTest, AWholeSequenceOrNoneAsksNothing)
     Input("/in/video.mkv.002", "B");
     Input("/in/video.mkv.001", "A");
     Input("/in/notes.txt", "N");
-    for (auto list : {std::initializer_list<std::string>{"/in/video.mkv.002", "/in/video.mkv.001"},
+    for (auto list : {std::initializer_list<std::string>{"/in/video.mkv.001", "/in/video.mkv.002"},
                       std::initializer_list<std::string>{"/in/video.mkv.002", "/in/notes.txt"}}) {
         FakePlatform fresh;
         TForm1 window(fresh);
@@ -197,7 +197,8 @@ TEST_F(ChecksTest, TheCheckKeepsTheGatesOfAJoinShowsProgressAndCanBeCancelled)
     RunJoin();
     ASSERT_NE(form.Check, nullptr);
     ASSERT_EQ(platform.checks.hashesStarted.size(), 1u);
-    EXPECT_EQ(form.Joining, 1);
+    EXPECT_EQ(form.Joining, 0) << "the check has a gate of its own";
+    EXPECT_EQ(form.JoinOwner.Checking, 1);
     ASSERT_NE(form.ProgressForm, nullptr);
     fake::FakeProgressWindow& window = *platform.progressWindow;
     EXPECT_TRUE(window.record.visible);
@@ -223,6 +224,7 @@ TEST_F(ChecksTest, TheCheckKeepsTheGatesOfAJoinShowsProgressAndCanBeCancelled)
     platform.TickUntilStopped(100);
     EXPECT_EQ(platform.messages.size(), 1u) << "a cancelled check shows nothing";
     EXPECT_EQ(form.Joining, 0);
+    EXPECT_EQ(form.JoinOwner.Checking, 0);
     EXPECT_EQ(platform.checks.hashesAlive, 0);
     EXPECT_FALSE(platform.progressRecords.back()->alive);
     EXPECT_TRUE(platform.unexpectedMessages.empty());
