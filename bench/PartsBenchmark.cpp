@@ -48,10 +48,13 @@ bool Have(const char* tool)
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Handles events while `busy`, and then those already queued, so that a
+// stall probe has seen every event it posted.
 void WaitWhile(const std::function<bool()>& busy)
 {
     while (busy())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QApplication::processEvents();
 }
 
 bool Verifying(TForm1& form)
@@ -164,7 +167,9 @@ void SlowCalls(TForm1& form, BenchPlatform& platform, const std::string& dir, co
         names.push_back(part);
         MakeFile(backing + "/" + part, 4096, static_cast<std::uint32_t>(i));
     }
-    if (TimeCommand(backing, "rhash --sfv set.bin.* > set.bin.sfv") < 0) {
+    // The parts' checksums, and one of the whole output by the parts' shared name.
+    if (TimeCommand(backing, "rhash --sfv set.bin.* > set.bin.sfv && cat set.bin.[0-9]* | sha256sum | "
+                             "sed 's/ -$/ set.bin/' > set.bin.sha256") < 0) {
         std::printf("# %sslow_calls: skipped (rhash is not installed)\n", name);
         return;
     }
@@ -212,6 +217,9 @@ void SlowCalls(TForm1& form, BenchPlatform& platform, const std::string& dir, co
     std::printf("%sslow_calls_join_longest_ui_stall_ms: %.1f ms  (the join's ticks, for comparison)\n", name,
                 joinStall);
     std::printf("%sslow_calls_seconds: %.3f s  (Save As to the check's result)\n", name, seconds);
+    if (!matched)
+        std::printf("# %sslow_calls: the last message was: %s\n", name,
+                    platform.messages.empty() ? "(none)" : platform::ToUtf8(platform.messages.back()).c_str());
     std::fflush(stdout);
 }
 

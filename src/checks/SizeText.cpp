@@ -1,6 +1,6 @@
 #include "checks/SizeText.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace tess {
 
@@ -8,33 +8,44 @@ namespace {
 
 constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
 
+// `digits` plus one in its last place, as decimal text.
+std::string Incremented(std::string digits)
+{
+    for (auto at = digits.size(); at-- > 0;) {
+        if (digits[at] != '9') {
+            ++digits[at];
+            return digits;
+        }
+        digits[at] = '0';
+    }
+    return "1" + digits;
+}
+
 // `bytes` in the unit that keeps it below 1000 of it, with `decimals` digits
-// after the point, rounded half up, without overflow.
+// after the point (at most as many as the unit has), rounded half up. Done
+// on the decimal digits, which no multiplication can overflow.
 std::string WithDecimals(std::uint64_t bytes, int decimals)
 {
     if (bytes < 1000)
         return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-    std::uint64_t step = 1;
-    for (int i = 0; i < decimals; ++i)
-        step *= 10;
-    const auto fractionsOf = [bytes, step](std::uint64_t scale) {
-        return bytes / scale * step + (bytes % scale * step + scale / 2) / scale;
-    };
-    // A unit that would show 1000.0 gives way to the next one.
-    std::size_t unit = 0;
-    std::uint64_t scale = 1000;
-    while (unit + 1 < std::size(kUnits) && fractionsOf(scale) >= 1000 * step) {
-        ++unit;
-        scale *= 1000;
+    const std::string digits = std::to_string(bytes);
+    for (std::size_t unit = (digits.size() - 1) / 3 - 1; unit < std::size(kUnits); ++unit) {
+        const std::size_t exponent = 3 * (unit + 1);
+        const std::size_t places = std::min<std::size_t>(static_cast<std::size_t>(decimals), exponent);
+        const std::string whole = digits.size() > exponent ? digits.substr(0, digits.size() - exponent) : "0";
+        const std::string fraction =
+            std::string(exponent > digits.size() ? exponent - digits.size() : 0, '0') +
+            digits.substr(digits.size() > exponent ? digits.size() - exponent : 0);
+        std::string shown = whole + fraction.substr(0, places);
+        if (places < fraction.size() && fraction[places] >= '5')
+            shown = Incremented(shown);
+        const std::string shownWhole = shown.substr(0, shown.size() - places);
+        // A unit that would show 1000.0 gives way to the next one.
+        if (shownWhole.size() > 3 && unit + 1 < std::size(kUnits))
+            continue;
+        return shownWhole + "." + shown.substr(shown.size() - places) + " " + kUnits[unit];
     }
-    // More decimals than the unit has bytes tell nothing more.
-    if (step > scale)
-        return WithDecimals(bytes, decimals - 1);
-    const std::uint64_t fractions = fractionsOf(scale);
-    char text[64];
-    std::snprintf(text, sizeof text, "%llu.%0*llu %s", static_cast<unsigned long long>(fractions / step), decimals,
-                  static_cast<unsigned long long>(fractions % step), kUnits[unit]);
-    return text;
+    return digits + " bytes";
 }
 
 } // namespace

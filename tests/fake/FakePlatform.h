@@ -283,6 +283,10 @@ public:
     // Handles open now, and every call made.
     int OpenHandles() const { return static_cast<int>(handles.size()); }
     std::vector<std::uint32_t> readRequests; // the count of every Read
+    // Status, MeasureSize, ListRegularFiles and OpenInput made on the
+    // windows' thread (while `away`, if set, is false), by call and name.
+    const bool* away = nullptr;
+    std::vector<std::string> windowThreadCalls;
     std::vector<std::uint32_t> copyRequests; // the count of every CopyChunk
     int inputOpens = 0;
 
@@ -306,6 +310,7 @@ public:
     std::map<std::uint64_t, FakeFile> inodes;
 
 private:
+    void NoteCall(const char* call, const WideString& name);
     // A folder on the way to `name` is a regular file.
     bool ThroughRegularFile(const WideString& name);
 
