@@ -39,7 +39,7 @@ double Median(std::vector<double> values)
 double TimeCommand(const std::string& dir, const std::string& command)
 {
     const auto start = Clock::now();
-    const int status = std::system(("cd '" + dir + "' && " + command + " >/dev/null 2>&1").c_str());
+    const int status = std::system(("cd '" + dir + "' && { " + command + "; } >/dev/null 2>&1").c_str());
     return status == 0 ? Since(start) : -1;
 }
 

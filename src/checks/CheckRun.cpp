@@ -8,8 +8,9 @@ namespace tess {
 
 namespace {
 
-// How often the window shows how far the hashes have come.
-constexpr int kPollMs = 50;
+// How often the window shows how far the hashes have come, and how soon the
+// next file is started once one has been hashed.
+constexpr int kPollMs = 10;
 // Two cores: one file is hashed while the next is read.
 constexpr std::size_t kAtOnce = 2;
 

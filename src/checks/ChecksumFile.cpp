@@ -134,19 +134,27 @@ private:
         m_lines.push_back(ChecksumLine{std::string(name), kind, LowerAscii(digest), size});
     }
 
-    // "SHA256 (name) = hash"
+    // "SHA256 (name) = hash", as the *sum tools' --tag write it, and OpenSSL's
+    // "SHA256(name)= hash".
     bool BsdTag(std::string_view line)
     {
-        const auto open = line.find(" (");
-        const auto close = line.rfind(") = ");
-        if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2)
+        const auto open = line.find('(');
+        auto close = line.rfind(") = ");
+        std::size_t afterClose = 4;
+        if (close == std::string_view::npos) {
+            close = line.rfind(")= ");
+            afterClose = 3;
+        }
+        if (open == std::string_view::npos || close == std::string_view::npos || close < open + 1)
             return false;
-        const std::string_view tag = line.substr(0, open);
-        const std::string_view digest = line.substr(close + 4);
+        std::string_view tag = line.substr(0, open);
+        if (tag.ends_with(' '))
+            tag.remove_suffix(1);
+        const std::string_view digest = line.substr(close + afterClose);
         if (tag.empty() || std::any_of(tag.begin(), tag.end(), IsBlank) || !PlausibleDigest(digest))
             return false;
         const auto named = KindOfTag(tag);
-        Add(line.substr(open + 2, close - open - 2), named ? ResolveKind(*named, digest.size()) : std::nullopt,
+        Add(line.substr(open + 1, close - open - 1), named ? ResolveKind(*named, digest.size()) : std::nullopt,
             digest);
         return true;
     }

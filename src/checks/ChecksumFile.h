@@ -1,6 +1,6 @@
 // The lines of a checksum file, in the layouts that come with parts: GNU
 // style ("hash  name", "hash *name", escaped names), BSD tags ("SHA256 (name)
-// = hash"), SFV ("name crc32", ";" comments), the .crc file of split tools
+// = hash", and OpenSSL's "SHA256(name)= hash"), SFV ("name crc32", ";" comments), the .crc file of split tools
 // ("filename=", "size=", "crc32="), certutil's ("SHA256 hash of name:" and the
 // hash below), gpg's ("name: HASH IN GROUPS"), and a bare digest of the file
 // the checksum file is named after. UTF-8, or UTF-16 with a byte-order mark.

@@ -38,7 +38,8 @@ struct AlgorithmName {
     const char* name;
     NamedKind named;
 };
-const std::array<AlgorithmName, 18> kAlgorithms = {{
+// OpenSSL 3 names SHA-2 "SHA2-256" in its tags.
+const std::array<AlgorithmName, 22> kAlgorithms = {{
     {"crc32", Exact(HashKind::Crc32)},
     {"sfv", Exact(HashKind::Crc32)},
     {"crc", Exact(HashKind::Crc32)},
@@ -48,6 +49,10 @@ const std::array<AlgorithmName, 18> kAlgorithms = {{
     {"sha256", Exact(HashKind::Sha256)},
     {"sha384", Exact(HashKind::Sha384)},
     {"sha512", Exact(HashKind::Sha512)},
+    {"sha2224", Exact(HashKind::Sha224)},
+    {"sha2256", Exact(HashKind::Sha256)},
+    {"sha2384", Exact(HashKind::Sha384)},
+    {"sha2512", Exact(HashKind::Sha512)},
     {"sha3", {KindHint::Sha3, HashKind::Crc32}},
     {"sha3224", Exact(HashKind::Sha3_224)},
     {"sha3256", Exact(HashKind::Sha3_256)},

@@ -11,20 +11,20 @@ bool ConfirmOutputSpace(platform::Platform& platform, const SetupFacts& facts)
     const auto total = TotalSize(facts);
     if (!total)
         return true;
-    const std::uint64_t overwritten = facts.outputSize.value_or(0);
     const platform::VolumeFacts& volume = facts.volume;
-    switch (JudgeSpace(*total, overwritten, volume)) {
+    switch (JudgeSpace(*total, volume)) {
     case SpaceVerdict::Fits:
         return true;
-    case SpaceVerdict::BeyondFileSizeLimit:
+    case SpaceVerdict::BeyondFileSizeLimit: {
+        const auto [size, limit] = SizeTexts(*total, *volume.maxFileSize);
         ShowMessage(platform,
-                    "The output's drive cannot hold a file of " + SizeText(*total) +
-                        " (its file system allows at most " + SizeText(*volume.maxFileSize) +
+                    "The output's drive cannot hold a file of " + size + " (its file system allows at most " + limit +
                         ").\nChoose another output file.",
                     "Tessaline - Error", MessageStyle::IconError);
         return false;
+    }
     case SpaceVerdict::ShortOfSpace: {
-        const auto [needed, free] = SizeTexts(SpaceNeeded(*total, overwritten), *volume.freeBytes);
+        const auto [needed, free] = SizeTexts(*total, *volume.freeBytes);
         return ShowMessage(platform,
                            "The join needs " + needed + ", but only " + free +
                                " is free on the output's drive.\nJoin anyway?",

@@ -10,7 +10,6 @@ SetupFacts GatherSetupFacts(platform::Platform& platform, const std::vector<Wide
     for (const auto& entry : entries)
         facts.entries.push_back(EntryFacts{entry, files.Status(entry), files.MeasureSize(entry)});
     facts.output = files.Status(output);
-    facts.outputSize = files.MeasureSize(output);
     facts.volume = platform.Checks().VolumeOf(output);
     facts.catalog = ReadChecksumCatalog(files, entries);
     return facts;

@@ -21,7 +21,6 @@ struct EntryFacts {
 struct SetupFacts {
     std::vector<EntryFacts> entries;
     platform::FileStatus output;
-    std::optional<std::uint64_t> outputSize;
     platform::VolumeFacts volume;
     ChecksumCatalog catalog;
 };

@@ -21,9 +21,10 @@ bool RefuseOutputAmongInputs(Joiner& joiner, const platform::FileStatus& output)
     return entry.has_value();
 }
 
-void CloseOutput(Joiner& joiner)
+// The new file goes again; the file it would have replaced was never touched.
+void DiscardOutput(Joiner& joiner)
 {
-    joiner.Platform.Files().Close(joiner.Join.OutputHandle);
+    joiner.Platform.Files().DiscardOutput(joiner.Join.OutputHandle);
     joiner.Join.OutputHandle = platform::kInvalidFile;
 }
 
@@ -74,37 +75,27 @@ void Joiner::SaveAs()
 
 void Joiner::OpenAndLaunch(WideString listText)
 {
-    platform::FileSystem& files = Platform.Files();
-    const bool outputExisted = Facts.output.kind != platform::FileKind::Missing;
-    Join.OutputHandle = files.OpenOutput(OutputPath);
+    // A new file beside the output, put in its place only when whole: an
+    // entry that names the output in other words finds no file there yet.
+    Join.OutputHandle = Platform.Files().OpenOutput(OutputPath);
     if (Join.OutputHandle == platform::kInvalidFile) {
         ShowMessage(Platform, "Cannot open output file.", "Error", MessageStyle::Ok);
         return;
     }
-    // A new output had no identity to compare before; an entry that names it
-    // in other words shows only now, while it is still empty. Then the size
-    // pass, away from the windows as well.
-    platform::FileStatus created;
+    // The size pass, away from the windows as well.
     SizePassResult sizes;
     const int count = MainWindow.ListBox1().Count();
-    AwayFromWindows(*this, [&] {
-        if (!outputExisted)
-            created = files.Status(OutputPath);
-        sizes = MeasureInputs(files, listText, count);
-    });
-    if (!outputExisted && RefuseOutputAmongInputs(*this, created)) {
-        CloseOutput(*this);
-        return;
-    }
+    AwayFromWindows(*this, [&] { sizes = MeasureInputs(Platform.Files(), listText, count); });
     if (sizes.unreadable) {
         ReportUnreadableInput(Platform, *sizes.unreadable, listText, OutputPath);
-        CloseOutput(*this);
+        DiscardOutput(*this);
         return;
     }
     Join.TotalBytes = sizes.totalBytes;
+    Join.InputSizes = std::move(sizes.sizes);
     if (Join.TotalBytes == 0) {
         ShowMessage(Platform, "The total size of merged files is zero.", "Tessaline - Error", MessageStyle::Ok);
-        CloseOutput(*this);
+        DiscardOutput(*this);
         return;
     }
     LaunchJoin(*this, std::move(listText));

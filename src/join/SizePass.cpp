@@ -17,6 +17,7 @@ SizePassResult MeasureInputs(platform::FileSystem& files, const WideString& list
             return result;
         }
         result.totalBytes += static_cast<double>(*size);
+        result.sizes.push_back(*size);
     }
     return result;
 }

@@ -1,7 +1,9 @@
 // Measuring the inputs of a join before it starts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -9,6 +11,8 @@ namespace tess {
 
 struct SizePassResult {
     double totalBytes = 0;
+    // Each input's size, in list order, to tell later whether it changed.
+    std::vector<std::uint64_t> sizes;
     // The first input that cannot be measured (missing, unreadable, or no
     // regular file); the pass stops there.
     std::optional<WideString> unreadable;

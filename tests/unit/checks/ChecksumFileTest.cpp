@@ -85,6 +85,8 @@ TEST(ChecksumFile, ReadsTheLinesOfEveryLayout)
          u"checksums.txt",
          "SHA256 (video.mkv) = " + kSha256 + "\nMD5 (a (1).bin) = " + Upper(kMd5) + "\n",
          {{"video.mkv", HashKind::Sha256, kSha256, {}}, {"a (1).bin", HashKind::Md5, kMd5, {}}}},
+        {"OpenSSL's tags", u"x.txt", "SHA3-256(v.iso)= " + kSha256 + "\nMD5(a b)= " + kMd5 + "\n",
+         {{"v.iso", HashKind::Sha3_256, kSha256, {}}, {"a b", HashKind::Md5, kMd5, {}}}},
         {"BSD tag with a hyphen", u"x.txt", "SHA-512 (x) = " + kSha512, {{"x", HashKind::Sha512, kSha512, {}}}},
         {"BSD tags of SHA-3 and BLAKE2b",
          u"x.txt",
