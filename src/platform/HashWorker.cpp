@@ -62,9 +62,10 @@ namespace {
 
 void Work(const std::shared_ptr<ThreadedHashRun::State>& state)
 {
+    std::unique_ptr<FileReader> reader = state->open();
     std::vector<char> buffer(kReadSize);
-    while (!state->stop) {
-        const std::int64_t count = state->reader->Read(buffer.data(), kReadSize);
+    while (reader && !state->stop) {
+        const std::int64_t count = reader->Read(buffer.data(), kReadSize);
         if (count < 0)
             break;
         if (count == 0) {
@@ -78,18 +79,19 @@ void Work(const std::shared_ptr<ThreadedHashRun::State>& state)
             digest->Update(buffer.data(), static_cast<std::size_t>(count));
         state->done += static_cast<std::uint64_t>(count);
     }
-    state->reader.reset();
+    reader.reset();
     state->finished = true;
 }
 
 } // namespace
 
-ThreadedHashRun::ThreadedHashRun(std::unique_ptr<FileReader> reader, std::vector<std::unique_ptr<Digest>> digests)
+ThreadedHashRun::ThreadedHashRun(std::function<std::unique_ptr<FileReader>()> open,
+                                 std::vector<std::unique_ptr<Digest>> digests)
     : m_state(std::make_shared<State>())
 {
-    m_state->reader = std::move(reader);
+    m_state->open = std::move(open);
     m_state->digests = std::move(digests);
-    const bool ready = m_state->reader && !m_state->digests.empty() &&
+    const bool ready = !m_state->digests.empty() &&
                        std::all_of(m_state->digests.begin(), m_state->digests.end(),
                                    [](const std::unique_ptr<Digest>& digest) { return digest != nullptr; });
     if (ready)
@@ -103,13 +105,14 @@ ThreadedHashRun::~ThreadedHashRun()
     m_state->stop = true;
 }
 
-std::unique_ptr<HashRun> StartThreadedHash(std::unique_ptr<FileReader> reader, const std::vector<HashKind>& kinds,
+std::unique_ptr<HashRun> StartThreadedHash(std::function<std::unique_ptr<FileReader>()> open,
+                                           const std::vector<HashKind>& kinds,
                                            const std::function<std::unique_ptr<Digest>(HashKind)>& make)
 {
     std::vector<std::unique_ptr<Digest>> digests;
     for (const auto kind : kinds)
         digests.push_back(make(kind));
-    return std::make_unique<ThreadedHashRun>(std::move(reader), std::move(digests));
+    return std::make_unique<ThreadedHashRun>(std::move(open), std::move(digests));
 }
 
 HashProgress ThreadedHashRun::Poll()

@@ -43,16 +43,17 @@ public:
 // waiting for it on the windows' thread.
 class ThreadedHashRun : public HashRun {
 public:
-    // `reader` is null when the file could not be opened; so is a digest of
-    // a kind that cannot be computed here.
-    ThreadedHashRun(std::unique_ptr<FileReader> reader, std::vector<std::unique_ptr<Digest>> digests);
+    // `open` opens the file on the hash's thread, as an open may block on a
+    // slow device; it gives null when the file cannot be opened. A digest
+    // is null for a kind that cannot be computed here.
+    ThreadedHashRun(std::function<std::unique_ptr<FileReader>()> open, std::vector<std::unique_ptr<Digest>> digests);
     ~ThreadedHashRun() override;
     ThreadedHashRun(const ThreadedHashRun&) = delete;
     ThreadedHashRun& operator=(const ThreadedHashRun&) = delete;
     HashProgress Poll() override;
 
     struct State {
-        std::unique_ptr<FileReader> reader;
+        std::function<std::unique_ptr<FileReader>()> open;
         std::vector<std::unique_ptr<Digest>> digests;
         std::atomic<std::uint64_t> done{0};
         std::atomic<bool> stop{false};
@@ -64,9 +65,10 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// A run of `kinds` over the file `reader` reads, with digests from `make`
+// A run of `kinds` over the file that `open` opens, with digests from `make`
 // (null for a kind it cannot compute: the run then ends unfinished at once).
-std::unique_ptr<HashRun> StartThreadedHash(std::unique_ptr<FileReader> reader, const std::vector<HashKind>& kinds,
+std::unique_ptr<HashRun> StartThreadedHash(std::function<std::unique_ptr<FileReader>()> open,
+                                           const std::vector<HashKind>& kinds,
                                            const std::function<std::unique_ptr<Digest>(HashKind)>& make);
 
 } // namespace tess::platform

@@ -147,7 +147,7 @@ bool PosixChecks::CanHash(platform::HashKind kind)
 std::unique_ptr<platform::HashRun> PosixChecks::StartHash(const WideString& name,
                                                           const std::vector<platform::HashKind>& kinds)
 {
-    return platform::StartThreadedHash(OpenRegular(name), kinds, MakeDigest);
+    return platform::StartThreadedHash([name] { return OpenRegular(name); }, kinds, MakeDigest);
 }
 
 } // namespace tess::posix

@@ -161,7 +161,7 @@ bool WinChecks::CanHash(platform::HashKind kind)
 std::unique_ptr<platform::HashRun> WinChecks::StartHash(const WideString& name,
                                                         const std::vector<platform::HashKind>& kinds)
 {
-    return platform::StartThreadedHash(OpenRegular(name), kinds, MakeDigest);
+    return platform::StartThreadedHash([name] { return OpenRegular(name); }, kinds, MakeDigest);
 }
 
 } // namespace tess::win32
