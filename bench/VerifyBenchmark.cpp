@@ -10,9 +10,9 @@
 
 #include "BenchFiles.h"
 #include "BenchPlatform.h"
-#include "common/ListText.h"
 #include "checks/CheckRun.h"
 #include "checks/OutputCheck.h"
+#include "common/ListText.h"
 #include "platform/Utf.h"
 #include "shell/Unit1.h"
 

@@ -23,8 +23,8 @@ void ReportOutputVerdict(platform::Platform& platform, const Verdict& verdict)
 {
     switch (verdict.outcome) {
     case Outcome::Matches:
-        ShowMessage(platform, AnsiToWide("The output matches its checksum (") + Where(*verdict.matched) + u").",
-                    "Info", MessageStyle::Ok);
+        ShowMessage(platform, AnsiToWide("The output matches its checksum (") + Where(*verdict.matched) + u").", "Info",
+                    MessageStyle::Ok);
         return;
     case Outcome::DoesNotMatch:
         ShowMessage(platform,
@@ -57,8 +57,8 @@ void ReportOutputNotChecked(platform::Platform& platform, const Expectations& ex
 
 bool AskPartMismatch(platform::Platform& platform, const WideString& part, const CatalogEntry& failed)
 {
-    const WideString text = Quoted(part) + AnsiToWide(" does not match its checksum (") + Where(failed) +
-                            AnsiToWide(").\nJoin anyway?");
+    const WideString text =
+        Quoted(part) + AnsiToWide(" does not match its checksum (") + Where(failed) + AnsiToWide(").\nJoin anyway?");
     return ShowMessage(platform, text, "Tessaline", MessageStyle::YesNo) == Answer::Yes;
 }
 

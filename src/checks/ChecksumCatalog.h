@@ -12,9 +12,9 @@
 namespace tess {
 
 struct CatalogEntry {
-    WideString file;   // the checksum file, full path
-    WideString folder; // its folder, ending in a separator
-    WideString name;   // the file it names, in that folder
+    WideString file;                        // the checksum file, full path
+    WideString folder;                      // its folder, ending in a separator
+    WideString name;                        // the file it names, in that folder
     std::optional<platform::HashKind> kind; // nullopt: not known
     std::string digest;                     // lower-case hex
     std::optional<std::uint64_t> size;

@@ -154,8 +154,7 @@ private:
         if (tag.empty() || std::any_of(tag.begin(), tag.end(), IsBlank) || !PlausibleDigest(digest))
             return false;
         const auto named = KindOfTag(tag);
-        Add(line.substr(open + 1, close - open - 1), named ? ResolveKind(*named, digest.size()) : std::nullopt,
-            digest);
+        Add(line.substr(open + 1, close - open - 1), named ? ResolveKind(*named, digest.size()) : std::nullopt, digest);
         return true;
     }
 

@@ -9,8 +9,7 @@ namespace {
 
 using platform::HashKind;
 
-template <typename Char>
-Char Lower(Char c)
+template <typename Char> Char Lower(Char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c;
 }
@@ -114,8 +113,8 @@ bool IsSystemFileName(std::u16string_view name)
     if (name.starts_with(u"._"))
         return true;
     const auto lower = LowerAscii(name);
-    return lower && (*lower == "thumbs.db" || *lower == "ehthumbs.db" || *lower == "desktop.ini" ||
-                     *lower == ".ds_store");
+    return lower &&
+           (*lower == "thumbs.db" || *lower == "ehthumbs.db" || *lower == "desktop.ini" || *lower == ".ds_store");
 }
 
 std::optional<NamedKind> KindOfTag(std::string_view tag)

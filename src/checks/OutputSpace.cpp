@@ -1,8 +1,8 @@
 #include "checks/OutputSpace.h"
 
-#include "common/Messages.h"
 #include "checks/SizeText.h"
 #include "checks/SpaceRules.h"
+#include "common/Messages.h"
 
 namespace tess {
 

@@ -65,8 +65,8 @@ std::vector<ChecksumLine> ParsePar2(std::string_view bytes)
             name.remove_suffix(1);
         if (name.empty())
             continue;
-        lines.push_back(
-            ChecksumLine{std::string(name), platform::HashKind::Md5, Hex(body.substr(16, 16)), LittleEndian64(body.substr(48, 8))});
+        lines.push_back(ChecksumLine{std::string(name), platform::HashKind::Md5, Hex(body.substr(16, 16)),
+                                     LittleEndian64(body.substr(48, 8))});
     }
     return lines;
 }

@@ -16,8 +16,8 @@ namespace tess {
 using SameName = std::function<bool(const WideString&, const WideString&)>;
 
 enum class PartNumbering {
-    AfterDot,  // "video.mkv.001", "archive.7z.001", "name.1"
-    AfterPart, // "video.part1.rar", "video.part01"
+    AfterDot,    // "video.mkv.001", "archive.7z.001", "name.1"
+    AfterPart,   // "video.part1.rar", "video.part01"
     Letters,     // "xaa", "xab" ... as split names them
     SplitDigits, // "x00", "x01" ... as split -d names them
 };

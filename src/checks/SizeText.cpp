@@ -33,9 +33,8 @@ std::string WithDecimals(std::uint64_t bytes, int decimals)
         const std::size_t exponent = 3 * (unit + 1);
         const std::size_t places = std::min<std::size_t>(static_cast<std::size_t>(decimals), exponent);
         const std::string whole = digits.size() > exponent ? digits.substr(0, digits.size() - exponent) : "0";
-        const std::string fraction =
-            std::string(exponent > digits.size() ? exponent - digits.size() : 0, '0') +
-            digits.substr(digits.size() > exponent ? digits.size() - exponent : 0);
+        const std::string fraction = std::string(exponent > digits.size() ? exponent - digits.size() : 0, '0') +
+                                     digits.substr(digits.size() > exponent ? digits.size() - exponent : 0);
         std::string shown = whole + fraction.substr(0, places);
         if (places < fraction.size() && fraction[places] >= '5')
             shown = Incremented(shown);

@@ -1,9 +1,9 @@
 #include "join/JoinFinish.h"
 
-#include "common/Messages.h"
-#include "common/Unit3.h"
 #include "checks/OutputCheck.h"
 #include "common/ListText.h"
+#include "common/Messages.h"
+#include "common/Unit3.h"
 #include "join/ProgressTexts.h"
 
 namespace tess {
@@ -45,9 +45,9 @@ void FinishJoin(Joiner& joiner)
     EndMessageText(joiner.Platform, joiner.Join, joiner.Join.JoinCancelled);
     ShowMessage(joiner.Platform, joiner.Join.TextBuffer, "Info", MessageStyle::Ok);
     if (!joiner.Join.JoinCancelled)
-        joiner.Check = StartOutputCheck(joiner.Platform, joiner.Host, joiner.Checking, joiner.Facts.catalog,
-                                        SplitLines(inputs), joiner.OutputPath,
-                                        static_cast<std::uint64_t>(joiner.Join.TotalBytes));
+        joiner.Check =
+            StartOutputCheck(joiner.Platform, joiner.Host, joiner.Checking, joiner.Facts.catalog, SplitLines(inputs),
+                             joiner.OutputPath, static_cast<std::uint64_t>(joiner.Join.TotalBytes));
 }
 
 void StopJoin(Joiner& joiner, const WideString& text)

@@ -1,7 +1,7 @@
 #include "join/Joiner.h"
 
-#include "common/DirectoryMemory.h"
 #include "checks/CheckRun.h"
+#include "common/DirectoryMemory.h"
 
 namespace tess {
 

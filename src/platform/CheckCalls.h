@@ -14,7 +14,20 @@
 namespace tess::platform {
 
 // From the weakest to the strongest: a later kind decides over an earlier one.
-enum class HashKind { Crc32, Md5, Sha1, Sha224, Sha256, Sha384, Sha512, Sha3_224, Sha3_256, Sha3_384, Sha3_512, Blake2b512 };
+enum class HashKind {
+    Crc32,
+    Md5,
+    Sha1,
+    Sha224,
+    Sha256,
+    Sha384,
+    Sha512,
+    Sha3_224,
+    Sha3_256,
+    Sha3_384,
+    Sha3_512,
+    Blake2b512
+};
 
 struct HashProgress {
     std::uint64_t bytesDone = 0;

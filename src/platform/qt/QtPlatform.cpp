@@ -1,8 +1,8 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QEventLoop>
+#include <QIcon>
 #include <QTime>
 
 #include <exception>
@@ -141,7 +141,8 @@ void QtPlatform::RunAwayFromWindows(const std::function<void()>& task)
             failure = std::current_exception();
         }
         // Handled by this loop once it runs: it cannot be missed.
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
     // The task has ended: this waits for nothing but the thread's exit.

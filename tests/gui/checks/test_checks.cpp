@@ -18,12 +18,12 @@
 
 #include <zlib.h>
 
+#include "SlowFsMount.h"
+#include "checks/CheckRun.h"
 #include "gui/support/GuiTestMain.h"
 #include "gui/support/JoinFiles.h"
 #include "gui/support/ModalScript.h"
 #include "platform/qt/QtPlatform.h"
-#include "SlowFsMount.h"
-#include "checks/CheckRun.h"
 #include "platform/qt/QtText.h"
 #include "shell/Unit1.h"
 
@@ -149,10 +149,10 @@ void ChecksTest::checksumBesideThePartsIsChecked_data()
         << QStringLiteral("The output matches its checksum (SHA-256 in video.mkv.sha256).") << int(QMessageBox::NoIcon);
     QTest::newRow("out of order, joined as listed")
         << QList<int>{1, 0, 2} << int(QMessageBox::No) << QStringLiteral("Tessaline - Error")
-                                  << QStringLiteral("The output does not match its checksum (SHA-256 in "
-                                                    "video.mkv.sha256).\nA part may be damaged, missing or out of "
-                                                    "order.")
-                                  << int(QMessageBox::Critical);
+        << QStringLiteral("The output does not match its checksum (SHA-256 in "
+                          "video.mkv.sha256).\nA part may be damaged, missing or out of "
+                          "order.")
+        << int(QMessageBox::Critical);
 }
 
 void ChecksTest::checksumBesideThePartsIsChecked()

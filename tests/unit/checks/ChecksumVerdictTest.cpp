@@ -19,8 +19,7 @@ const std::string kCrc = "1a2b3c4d";
 
 class OutputEntriesTest : public ::testing::Test {
 protected:
-    OutputEntriesTest()
-        : checks(files)
+    OutputEntriesTest() : checks(files)
     {
         files.AddFile(u"/in").kind = platform::FileKind::Directory;
         files.AddFile(u"/in/video.mkv.001", "A");
@@ -47,25 +46,52 @@ TEST_F(OutputEntriesTest, FindsEveryChecksumThatDescribesTheOutput)
         std::vector<std::string> found; // checksum files, in catalog order
     };
     const Case cases[] = {
-        {"by the parts' shared name", {{"video.mkv.sha256", kSha256 + "  video.mkv\n"}}, "/out/video.mkv", false,
+        {"by the parts' shared name",
+         {{"video.mkv.sha256", kSha256 + "  video.mkv\n"}},
+         "/out/video.mkv",
+         false,
          {"/in/video.mkv.sha256"}},
-        {"by the output's name", {{"joined.bin.md5", kMd5 + " *joined.bin\n"}}, "/out/joined.bin", false,
+        {"by the output's name",
+         {{"joined.bin.md5", kMd5 + " *joined.bin\n"}},
+         "/out/joined.bin",
+         false,
          {"/in/joined.bin.md5"}},
-        {"a bare digest named after the output", {{"video.mkv.sha256", kSha256 + "\n"}}, "/out/video.mkv", false,
+        {"a bare digest named after the output",
+         {{"video.mkv.sha256", kSha256 + "\n"}},
+         "/out/video.mkv",
+         false,
          {"/in/video.mkv.sha256"}},
         {"lines of a list and an .sfv, all of them",
-         {{"SHA256SUMS", kOther + "  other.iso\n" + kSha256 + "  video.mkv\n"}, {"set.sfv", "video.mkv " + kCrc + "\n"}},
-         "/out/video.mkv", false, {"/in/SHA256SUMS", "/in/set.sfv"}},
-        {"NAME.sha256sum", {{"video.mkv.sha256sum", kSha256 + "  video.mkv\n"}}, "/out/video.mkv", false,
+         {{"SHA256SUMS", kOther + "  other.iso\n" + kSha256 + "  video.mkv\n"},
+          {"set.sfv", "video.mkv " + kCrc + "\n"}},
+         "/out/video.mkv",
+         false,
+         {"/in/SHA256SUMS", "/in/set.sfv"}},
+        {"NAME.sha256sum",
+         {{"video.mkv.sha256sum", kSha256 + "  video.mkv\n"}},
+         "/out/video.mkv",
+         false,
          {"/in/video.mkv.sha256sum"}},
-        {"names compare as the file system compares them", {{"SHA256SUMS", kSha256 + "  VIDEO.MKV\n"}},
-         "/out/video.mkv", true, {"/in/SHA256SUMS"}},
-        {"case counts where the file system says so", {{"SHA256SUMS", kSha256 + "  VIDEO.MKV\n"}}, "/out/video.mkv",
-         false, {}},
-        {"what names the parts does not describe the output", {{"SHA256SUMS", kSha256 + "  video.mkv.001\n"}},
-         "/out/video.mkv", false, {}},
-        {"a file too large to be a checksum file", {{"video.mkv.sha1", std::string(5 << 20, 'x')}}, "/out/video.mkv",
-         false, {}},
+        {"names compare as the file system compares them",
+         {{"SHA256SUMS", kSha256 + "  VIDEO.MKV\n"}},
+         "/out/video.mkv",
+         true,
+         {"/in/SHA256SUMS"}},
+        {"case counts where the file system says so",
+         {{"SHA256SUMS", kSha256 + "  VIDEO.MKV\n"}},
+         "/out/video.mkv",
+         false,
+         {}},
+        {"what names the parts does not describe the output",
+         {{"SHA256SUMS", kSha256 + "  video.mkv.001\n"}},
+         "/out/video.mkv",
+         false,
+         {}},
+        {"a file too large to be a checksum file",
+         {{"video.mkv.sha1", std::string(5 << 20, 'x')}},
+         "/out/video.mkv",
+         false,
+         {}},
         {"nothing beside the parts", {}, "/out/video.mkv", false, {}},
     };
     for (const auto& c : cases) {
@@ -155,10 +181,10 @@ TEST(ChecksumVerdict, UnknownAndUncomputableKindsGiveNoVerdict)
     fake::FakeFileSystem files;
     fake::FakeChecks checks(files);
     checks.unhashable = {HashKind::Sha3_256};
-    const Expectations expected = Expect({Entry(std::nullopt, kSha256, u"/in/CHECKSUMS"),
-                                          Entry(HashKind::Sha3_256, kSha256, u"/in/v.sha3"),
-                                          Entry(HashKind::Md5, kMd5, u"/in/MD5SUMS")},
-                                         checks);
+    const Expectations expected =
+        Expect({Entry(std::nullopt, kSha256, u"/in/CHECKSUMS"), Entry(HashKind::Sha3_256, kSha256, u"/in/v.sha3"),
+                Entry(HashKind::Md5, kMd5, u"/in/MD5SUMS")},
+               checks);
     EXPECT_EQ(expected.kinds, std::vector<HashKind>{HashKind::Md5});
     ASSERT_EQ(expected.unknown.size(), 1u);
     ASSERT_EQ(expected.uncomputable.size(), 1u);

@@ -1,8 +1,8 @@
 // Numbered parts: which lists form a sequence, and what such a list lacks.
 #include <gtest/gtest.h>
 
-#include "fake/FakePlatform.h"
 #include "checks/PartSequence.h"
+#include "fake/FakePlatform.h"
 
 namespace tess {
 namespace {

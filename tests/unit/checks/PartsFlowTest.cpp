@@ -60,12 +60,21 @@ TEST_F(PartsFlowTest, PartsOutOfOrderAskBeforeTheSaveDialog)
         std::string output;
     };
     const Case cases[] = {
-        {"Yes puts the numbered parts in order", Answer::Yes, true,
-         {"/in/set.bin.001", "/in/set.bin.002", "/in/set.bin.003"}, "AAABBBCCC"},
-        {"No joins them as listed", Answer::No, true, {"/in/set.bin.003", "/in/set.bin.001", "/in/set.bin.002"},
+        {"Yes puts the numbered parts in order",
+         Answer::Yes,
+         true,
+         {"/in/set.bin.001", "/in/set.bin.002", "/in/set.bin.003"},
+         "AAABBBCCC"},
+        {"No joins them as listed",
+         Answer::No,
+         true,
+         {"/in/set.bin.003", "/in/set.bin.001", "/in/set.bin.002"},
          "CCCAAABBB"},
-        {"Cancel returns to the list", Answer::Cancel, false,
-         {"/in/set.bin.003", "/in/set.bin.001", "/in/set.bin.002"}, ""},
+        {"Cancel returns to the list",
+         Answer::Cancel,
+         false,
+         {"/in/set.bin.003", "/in/set.bin.001", "/in/set.bin.002"},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,9 +119,9 @@ TEST_F(PartsFlowTest, APartListedTwiceIsNamedAsRepeated)
 
 TEST_F(PartsFlowTest, OrdinaryNamesAreNeverAskedAbout)
 {
-    for (const auto& names : {std::vector<std::string>{"notes.md", "notes.rs"},
-                              std::vector<std::string>{"track01", "track02"},
-                              std::vector<std::string>{"report.2024", "report.2026"}}) {
+    for (const auto& names :
+         {std::vector<std::string>{"notes.md", "notes.rs"}, std::vector<std::string>{"track01", "track02"},
+          std::vector<std::string>{"report.2024", "report.2026"}}) {
         SCOPED_TRACE(names[0]);
         FakePlatform fresh;
         TForm1 window(fresh);
@@ -272,11 +281,17 @@ TEST_F(PartsFlowTest, AnOutputChecksumThatCannotBeUsedSaysSo)
         std::string message; // empty: nothing after "Joining finished"
     };
     const Case cases[] = {
-        {"a list that names no algorithm", {{"CHECKSUMS", kSha + "  set.bin\n"}}, true,
+        {"a list that names no algorithm",
+         {{"CHECKSUMS", kSha + "  set.bin\n"}},
+         true,
          "The output was not checked: the kind of checksum in CHECKSUMS is not known."},
-        {"SHA-3 where the system has none", {{"set.bin.sha3", kSha + "\n"}}, false,
+        {"SHA-3 where the system has none",
+         {{"set.bin.sha3", kSha + "\n"}},
+         false,
          "The output was not checked: SHA3-256 in set.bin.sha3 cannot be computed on this system."},
-        {"disagreeing files", {{"set.bin.sha256", kOtherSha + "\n"}, {"set.sfv", "set.bin " + kCrcA + "\n"}}, true,
+        {"disagreeing files",
+         {{"set.bin.sha256", kOtherSha + "\n"}, {"set.sfv", "set.bin " + kCrcA + "\n"}},
+         true,
          "The output matches CRC-32 in set.sfv, but not SHA-256 in set.bin.sha256.\nOne of the checksum files is "
          "wrong."},
     };
@@ -300,7 +315,8 @@ TEST_F(PartsFlowTest, AnOutputChecksumThatCannotBeUsedSaysSo)
         fresh.TickUntilStopped(10'000);
         ASSERT_EQ(fresh.messages.size(), 2u);
         EXPECT_EQ(fresh.messages[1].Text(), c.message);
-        EXPECT_EQ(fresh.messages[1].Caption(), c.message.starts_with("The output was not") ? "Info" : "Tessaline - Error");
+        EXPECT_EQ(fresh.messages[1].Caption(),
+                  c.message.starts_with("The output was not") ? "Info" : "Tessaline - Error");
     }
 }
 

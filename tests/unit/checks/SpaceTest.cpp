@@ -39,8 +39,8 @@ TEST(SizeText, TwoSizesOfOneTextNeverLookEqual)
         const char* secondText;
     };
     const Case cases[] = {
-        {2'100'000, 2'090'000, "2.10 MB", "2.09 MB"},     // "needs 2.1 MB, but only 2.1 MB is free"
-        {2'100'000, 1'900'000, "2.1 MB", "1.9 MB"},       // one decimal is enough
+        {2'100'000, 2'090'000, "2.10 MB", "2.09 MB"},         // "needs 2.1 MB, but only 2.1 MB is free"
+        {2'100'000, 1'900'000, "2.1 MB", "1.9 MB"},           // one decimal is enough
         {2'100'001, 2'100'000, "2.100001 MB", "2.100000 MB"}, // down to the byte
         {1'000'000'000'000, 999'999'999'999, "1.000000000 TB", "999.999999999 GB"}, // each in its unit
         {1500, 1499, "1.500 kB", "1.499 kB"},
