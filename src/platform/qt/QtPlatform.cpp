@@ -8,6 +8,7 @@
 #include <exception>
 #include <thread>
 
+#include "platform/AwayThread.h"
 #include "platform/Guard.h"
 #include "platform/ThreadWorker.h"
 #include "platform/qt/QtApplication.h"
@@ -134,13 +135,8 @@ void QtPlatform::RunAwayFromWindows(const std::function<void()>& task)
 {
     QEventLoop loop;
     std::exception_ptr failure;
-    std::thread thread([&] {
-        try {
-            task();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Handled by this loop once it runs: it cannot be missed.
+    // The quit is handled by this loop once it runs: it cannot be missed.
+    std::thread thread = platform::StartAwayThread(task, failure, [&loop] {
         QMetaObject::invokeMethod(
             &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });

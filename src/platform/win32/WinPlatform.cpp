@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/AwayThread.h"
 #include "platform/Guard.h"
 #include "platform/ThreadWorker.h"
 #include "platform/win32/WinDialogs.h"
@@ -93,14 +94,7 @@ void WinPlatform::RunAwayFromWindows(const std::function<void()>& task)
     if (!ended)
         throw std::runtime_error("Cannot create an event.");
     std::exception_ptr failure;
-    std::thread thread([&] {
-        try {
-            task();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        SetEvent(ended);
-    });
+    std::thread thread = platform::StartAwayThread(task, failure, [ended] { SetEvent(ended); });
     bool quit = false;
     int quitCode = 0;
     while (MsgWaitForMultipleObjects(1, &ended, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {

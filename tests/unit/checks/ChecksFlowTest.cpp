@@ -210,16 +210,7 @@ TEST_F(ChecksTest, TheCheckKeepsTheGatesOfAJoinShowsProgressAndCanBeCancelled)
     EXPECT_EQ(window.bar.Position(), 400) << "2,000 of 5,000 bytes";
     EXPECT_EQ(Utf8(window.labels[1].Caption()), "40%");
 
-    // While it checks: no close, no edit, no Add, no second join.
-    bool canClose = true;
-    form.FormCloseQuery(canClose);
-    EXPECT_FALSE(canClose);
-    form.OnClearAll();
-    EXPECT_EQ(platform.mainWindow->list.items.size(), 2u);
-    form.OnClick();
-    EXPECT_EQ(platform.openDialogsCreated, 0);
-    form.OnSaveAs();
-    EXPECT_EQ(platform.saveDialogsCreated, 1);
+    ExpectWindowsGated();
 
     window.events.OnCancel();
     platform.TickUntilStopped(100);

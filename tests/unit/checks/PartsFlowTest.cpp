@@ -15,16 +15,20 @@ const std::string kCrcB = "bbbbbbbb";
 const std::string kSha = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 const std::string kOtherSha = "ffb0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
+// The first `count` of the parts set.bin.001 ("AAA") to .003 ("CCC") in /in.
+void AddParts(FakePlatform& platform, int count)
+{
+    platform.files.AddFile(u"/in").kind = platform::FileKind::Directory;
+    for (int i = 1; i <= count; ++i)
+        platform.files.AddFile(Wide("/in/set.bin.00" + std::to_string(i)), std::string(3, char('A' + i - 1)));
+}
+
 class PartsFlowTest : public JoinTest {
 protected:
-    PartsFlowTest() { Input("/in").kind = platform::FileKind::Directory; }
-
     // Three parts of set.bin in /in, listed in `order`.
     void ThreeParts(std::initializer_list<std::string> order)
     {
-        Input("/in/set.bin.001", "AAA");
-        Input("/in/set.bin.002", "BBB");
-        Input("/in/set.bin.003", "CCC");
+        AddParts(platform, 3);
         platform.mainWindow->list.items.clear();
         for (const auto& name : order)
             platform.mainWindow->list.items.push_back(Wide("/in/set.bin." + name));
@@ -40,13 +44,6 @@ protected:
              ++i)
             platform.Tick();
         RunProbe(platform, form);
-    }
-    std::vector<std::string> Items() const
-    {
-        std::vector<std::string> items;
-        for (const auto& item : platform.mainWindow->list.items)
-            items.push_back(Utf8(item));
-        return items;
     }
 };
 
@@ -80,10 +77,7 @@ TEST_F(PartsFlowTest, PartsOutOfOrderAskBeforeTheSaveDialog)
         SCOPED_TRACE(c.what);
         FakePlatform fresh;
         TForm1 window(fresh);
-        fresh.files.AddFile(u"/in").kind = platform::FileKind::Directory;
-        fresh.files.AddFile(u"/in/set.bin.001", "AAA");
-        fresh.files.AddFile(u"/in/set.bin.002", "BBB");
-        fresh.files.AddFile(u"/in/set.bin.003", "CCC");
+        AddParts(fresh, 3);
         fresh.mainWindow->list.items = {u"/in/set.bin.003", u"/in/set.bin.001", u"/in/set.bin.002"};
         fresh.answers = {c.answer};
         fresh.saveAnswers.push_back(Wide(kOut));
@@ -228,16 +222,7 @@ TEST_F(PartsFlowTest, CancelStopsTheVerificationAtOnceAndGatesLikeAJoin)
     SaveAs();
     ASSERT_NE(form.JoinOwner.PartsVerification, nullptr);
     EXPECT_EQ(platform.checks.hashesAlive, 1);
-    // While it verifies: no close, no edit, no Add, no second Save As.
-    bool canClose = true;
-    form.FormCloseQuery(canClose);
-    EXPECT_FALSE(canClose);
-    form.OnClearAll();
-    EXPECT_EQ(platform.mainWindow->list.items.size(), 3u);
-    form.OnClick();
-    EXPECT_EQ(platform.openDialogsCreated, 0);
-    form.OnSaveAs();
-    EXPECT_EQ(platform.saveDialogsCreated, 1);
+    ExpectWindowsGated();
 
     platform.progressWindow->events.OnCancel();
     platform.Tick();
@@ -299,9 +284,7 @@ TEST_F(PartsFlowTest, AnOutputChecksumThatCannotBeUsedSaysSo)
         SCOPED_TRACE(c.what);
         FakePlatform fresh;
         TForm1 window(fresh);
-        fresh.files.AddFile(u"/in").kind = platform::FileKind::Directory;
-        fresh.files.AddFile(u"/in/set.bin.001", "AAA");
-        fresh.files.AddFile(u"/in/set.bin.002", "BBB");
+        AddParts(fresh, 2);
         for (const auto& [name, text] : c.files)
             fresh.files.AddFile(Wide("/in/" + name), text);
         if (!c.sha3Computable)

@@ -41,6 +41,21 @@ protected:
     {
         return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
     }
+    // A case of a table whose tool is missing is noted; the test then ends
+    // as skipped once the other cases have run.
+    bool Available(const std::string& tool)
+    {
+        if (Have(tool))
+            return true;
+        m_missing += " " + tool;
+        return false;
+    }
+    void TearDown() override
+    {
+        if (!m_missing.empty() && !HasFailure())
+            GTEST_SKIP() << "not installed, their cases not run:" << m_missing;
+    }
+    std::string m_missing;
     // Runs `command` in the folder; gpg keeps its home there too.
     bool Run(const std::string& command) const
     {
@@ -109,10 +124,8 @@ TEST_F(RealToolsTest, EveryChecksumFileIsReadRight)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        if (!Have(c.tool)) {
-            std::printf("[  SKIPPED ] %s: %s is not installed\n", c.command.c_str(), c.tool);
+        if (!Available(c.tool))
             continue;
-        }
         ASSERT_TRUE(Run(c.command));
         const auto lines = ParseChecksumFile(Read(c.file), platform::FromUtf8(c.file));
         ASSERT_EQ(lines.size(), 1u) << Read(c.file);
@@ -171,10 +184,8 @@ TEST_F(RealToolsTest, RealSplitSetsAreWholeSequences)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        if (!Have(c.tool)) {
-            std::printf("[  SKIPPED ] %s: %s is not installed\n", c.command.c_str(), c.tool);
+        if (!Available(c.tool))
             continue;
-        }
         ASSERT_TRUE(Run(c.command));
         std::vector<WideString> names;
         for (const auto& entry : fs::directory_iterator(m_dir))
