@@ -90,8 +90,8 @@ answer_box Tessaline y
 answer_box "Save As" Escape
 
 step="a damaged part in an .sfv is named before the output is written"
-damaged="$work/damaged"
-mkdir -p "$damaged"
+# Beside the earlier parts, where the open dialog is.
+damaged="$parts"
 for n in 1 2 3; do head -c $((50000 + n)) /dev/urandom >"$damaged/set.bin.00$n"; done
 crc() { gzip -c "$1" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' \n'; }
 {
@@ -101,9 +101,9 @@ crc() { gzip -c "$1" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' \n'; }
 printf 'X' | dd of="$damaged/set.bin.002" bs=1 seek=1000 conv=notrunc status=none
 click_button ClearAll
 click_button Add
-answer_file_dialog Open ../damaged '"set.bin.001" "set.bin.002" "set.bin.003"'
+answer_file_dialog Open '"set.bin.001" "set.bin.002" "set.bin.003"'
 click_button SaveAs
-answer_file_dialog "Save As" ../out set.bin
+answer_file_dialog "Save As" set.bin
 box=$(window Tessaline 60) || fail "no question about the damaged part"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$box")"
