@@ -229,8 +229,9 @@ TEST(ChecksumFile, NamesTellTheKindAndWhatTheyDescribe)
         SCOPED_TRACE(std::string(name.begin(), name.end()));
         const auto file = ReadChecksumFileName(name);
         ASSERT_EQ(file.has_value(), c.checksumFile);
-        if (file)
+        if (file) {
             EXPECT_EQ(file->describes, c.describes);
+        }
     }
 }
 
