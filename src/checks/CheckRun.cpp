@@ -16,7 +16,7 @@ constexpr std::size_t kAtOnce = 2;
 
 } // namespace
 
-CheckRun::CheckRun(platform::Platform& platform, ProgressHost& host, int& gate, const char* caption,
+CheckRun::CheckRun(platform::Platform& platform, ProgressHost& host, int& gate, std::string_view heading,
                    std::vector<HashJob> jobs, Done done)
     : m_platform(platform), m_host(host), m_gate(gate), m_jobs(std::move(jobs)), m_done(std::move(done)),
       m_results(m_jobs.size())
@@ -28,7 +28,7 @@ CheckRun::CheckRun(platform::Platform& platform, ProgressHost& host, int& gate, 
     progress.ProgressBar1.SetMin(0);
     progress.ProgressBar1.SetMax(1000);
     progress.ProgressBar1.SetPosition(0);
-    progress.Label1.SetCaption(AnsiToWide(caption));
+    progress.Label1.SetCaption(AnsiToWide(std::string(heading)));
     progress.Label2.SetCaption(AnsiToWide("0%"));
     progress.Label4.SetCaption(WideString{});
     m_gate = 1;

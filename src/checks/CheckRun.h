@@ -30,7 +30,8 @@ public:
     // Called once, after the window has gone and the gate is open.
     using Done = std::function<void(bool cancelled, HashResults results)>;
 
-    CheckRun(platform::Platform& platform, ProgressHost& host, int& gate, const char* caption,
+    // `heading` is the window's first label (FormDesign.h has them).
+    CheckRun(platform::Platform& platform, ProgressHost& host, int& gate, std::string_view heading,
              std::vector<HashJob> jobs, Done done);
     ~CheckRun();
     CheckRun(const CheckRun&) = delete;
