@@ -2,9 +2,12 @@
 // would: every read and write waits its turn at a fixed number of bytes a
 // second, shared by all files, as on a USB stick or a network share. Files
 // are opened for direct I/O, so no page cache stands between a call and the
-// device: a write returns only once the device has taken its bytes.
+// device: a write returns only once the device has taken its bytes. With
+// --call-delay-ms, every call (a lookup, a stat, an open, a listing, a read)
+// also waits that long first, as on a share far away; the kernel then keeps
+// no names or attributes, so that each call of a program reaches it.
 //
-//   tess_slowfs [--gate FILE] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]
+//   tess_slowfs [--call-delay-ms N] [--gate FILE] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]
 //
 // With --gate, every read and write also waits while FILE exists: a test
 // holds the device's calls for as long as it needs (say, until a window has
@@ -38,6 +41,8 @@ std::string g_backing;
 double g_bytesPerSecond = 0;
 std::string g_gate;
 
+std::chrono::milliseconds g_callDelay{0};
+
 std::mutex g_deviceLock;
 Clock::time_point g_deviceFreeAt;
 
@@ -59,9 +64,23 @@ void Transfer(std::size_t bytes)
     std::this_thread::sleep_until(done);
 }
 
+// Every call pays the per-call delay; calls wait side by side, as requests
+// in flight to a far server do.
 std::string Backing(const char* path)
 {
+    if (g_callDelay.count() > 0)
+        std::this_thread::sleep_for(g_callDelay);
     return g_backing + path;
+}
+
+void* Init(fuse_conn_info*, fuse_config* config)
+{
+    if (g_callDelay.count() > 0) {
+        config->entry_timeout = 0;
+        config->attr_timeout = 0;
+        config->negative_timeout = 0;
+    }
+    return nullptr;
 }
 
 int Failed()
@@ -71,7 +90,8 @@ int Failed()
 
 int GetAttr(const char* path, struct stat* st, fuse_file_info* info)
 {
-    const int result = info ? ::fstat(static_cast<int>(info->fh), st) : ::lstat(Backing(path).c_str(), st);
+    const std::string backing = Backing(path);
+    const int result = info ? ::fstat(static_cast<int>(info->fh), st) : ::lstat(backing.c_str(), st);
     return result == 0 ? 0 : Failed();
 }
 
@@ -106,8 +126,9 @@ int Create(const char* path, mode_t mode, fuse_file_info* info)
     return 0;
 }
 
-int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info)
+int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* info)
 {
+    Backing(path);
     const ssize_t n = ::pread(static_cast<int>(info->fh), buffer, size, offset);
     if (n < 0)
         return Failed();
@@ -122,8 +143,9 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
     return n < 0 ? Failed() : static_cast<int>(n);
 }
 
-int Release(const char*, fuse_file_info* info)
+int Release(const char* path, fuse_file_info* info)
 {
+    Backing(path);
     ::close(static_cast<int>(info->fh));
     return 0;
 }
@@ -173,17 +195,28 @@ int StatFs(const char* path, struct statvfs* st)
 
 int main(int argc, char* argv[])
 {
-    char* const program = argv[0];
-    if (argc >= 3 && std::string(argv[1]) == "--gate") {
-        // The daemon runs from /: a relative name is made whole first.
-        char* here = ::getcwd(nullptr, 0);
-        g_gate = argv[2][0] == '/' || !here ? argv[2] : std::string(here) + "/" + argv[2];
-        std::free(here);
-        argc -= 2;
+    const char* program = argv[0];
+    for (bool option = true; option && argc > 2;) {
+        const std::string name = argv[1];
+        if (name == "--call-delay-ms") {
+            g_callDelay = std::chrono::milliseconds(std::atoi(argv[2]));
+        } else if (name == "--gate") {
+            // The daemon runs from /: a relative name is made whole first.
+            char* here = ::getcwd(nullptr, 0);
+            g_gate = argv[2][0] == '/' || !here ? argv[2] : std::string(here) + "/" + argv[2];
+            std::free(here);
+        } else {
+            option = false;
+            continue;
+        }
         argv += 2;
+        argc -= 2;
+        argv[0] = const_cast<char*>(program);
     }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s [--gate FILE] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--call-delay-ms N] [--gate FILE] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT "
+                     "[FUSE options]\n",
                      program);
         return 2;
     }
@@ -199,6 +232,7 @@ int main(int argc, char* argv[])
     std::free(backing);
 
     fuse_operations operations{};
+    operations.init = Init;
     operations.getattr = GetAttr;
     operations.readdir = ReadDir;
     operations.open = Open;
@@ -213,7 +247,7 @@ int main(int argc, char* argv[])
     operations.chown = Chown;
     operations.fsync = Fsync;
     operations.statfs = StatFs;
-    std::vector<char*> args{program};
+    std::vector<char*> args{argv[0]};
     args.insert(args.end(), argv + 3, argv + argc);
     return fuse_main(static_cast<int>(args.size()), args.data(), &operations, nullptr);
 }

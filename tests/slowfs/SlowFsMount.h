@@ -15,12 +15,13 @@
 class SlowFsMount : public FuseMount {
 public:
     // Files put in `backing` appear under `mountPoint`; both folders are made
-    // when missing. With a gate file, the device's reads and writes also wait
-    // while that file exists (SlowFsGate).
+    // when missing. Each call waits `callDelayMs` before it is served. With
+    // a gate file, the device's reads and writes also wait while that file
+    // exists (SlowFsGate).
     SlowFsMount(const std::string& backing, const std::string& mountPoint, std::uint64_t bytesPerSecond,
-                const std::string& gate = {})
+                int callDelayMs = 0, const std::string& gate = {})
 #ifdef TESS_SLOWFS_PATH
-        : FuseMount(mountPoint, Command(backing, mountPoint, bytesPerSecond, gate))
+        : FuseMount(mountPoint, Command(backing, mountPoint, bytesPerSecond, callDelayMs, gate))
 #else
         : FuseMount("built without libfuse3")
 #endif
@@ -30,12 +31,13 @@ public:
 #ifdef TESS_SLOWFS_PATH
 private:
     static std::string Command(const std::string& backing, const std::string& mountPoint, std::uint64_t bytesPerSecond,
-                               const std::string& gate)
+                               int callDelayMs, const std::string& gate)
     {
         ::mkdir(backing.c_str(), 0755);
+        const std::string delay = callDelayMs > 0 ? " --call-delay-ms " + std::to_string(callDelayMs) : "";
         const std::string gateOption = gate.empty() ? "" : " --gate '" + gate + "'";
-        return std::string(TESS_SLOWFS_PATH) + gateOption + " '" + backing + "' " + std::to_string(bytesPerSecond) +
-               " '" + mountPoint + "'";
+        return std::string(TESS_SLOWFS_PATH) + delay + gateOption + " '" + backing + "' " +
+               std::to_string(bytesPerSecond) + " '" + mountPoint + "'";
     }
 #endif
 };

@@ -1099,8 +1099,11 @@ void JoinTest::fiftyThousandEntries()
     Session s;
     s.SetList(entries);
     QCOMPARE(s.List()->count(), 50'000);
+    // The parts are split's forms, listed over and over: joined as listed.
     ModalScript script;
-    script.Then(ModalScript::Choose(output));
+    script.Then(ModalScript::Press(QMessageBox::No))
+        .Then(ModalScript::Press(QMessageBox::Yes))
+        .Then(ModalScript::Choose(output));
     s.Click("Button2");
     QVERIFY(s.form.Joining);
     QCOMPARE(s.form.Join.TotalBytes, 50'000.0 * 5);
@@ -1177,9 +1180,9 @@ void JoinTest::failuresOnlyAFileSystemGives()
 std::unique_ptr<SlowFsMount> JoinTest::MountSlowDevice(QStringList& parts, QByteArray& joined) const
 {
     constexpr int kPartBytes = 1'500'000;
-    auto mount =
-        std::make_unique<SlowFsMount>(QFile::encodeName(Path(QStringLiteral("device"))).toStdString(),
-                                      QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000, Gate());
+    auto mount = std::make_unique<SlowFsMount>(QFile::encodeName(Path(QStringLiteral("device"))).toStdString(),
+                                               QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000,
+                                               0, Gate());
     for (const char* name : {"part1.bin", "part2.bin"}) {
         const QByteArray bytes = RandomBytes(kPartBytes);
         parts << Path(QString::fromLatin1(name));
@@ -1324,7 +1327,7 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
 {
     const QString device = Path(QStringLiteral("device"));
     const SlowFsMount mount(QFile::encodeName(device).toStdString(),
-                            QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000, Gate());
+                            QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000, 0, Gate());
     if (!mount.Mounted())
         QSKIP(mount.Why().c_str());
     QStringList parts;
