@@ -1,19 +1,19 @@
+// The end of a join, finished, broken by the user, or stopped by an error.
 #include "join/JoinFinish.h"
 
 #include "checks/OutputCheck.h"
 #include "common/ListText.h"
 #include "common/Messages.h"
 #include "common/Unit3.h"
+#include "join/Joiner.h"
 #include "join/ProgressTexts.h"
 
 namespace tess {
 
-namespace {
-
-void ReleaseJoin(Joiner& joiner)
+void Joiner::ReleaseJoin()
 {
-    JoinState& join = joiner.Join;
-    platform::FileSystem& files = joiner.Platform.Files();
+    JoinState& join = Join;
+    platform::FileSystem& files = Platform.Files();
     files.Close(join.InputHandle);
     join.InputHandle = platform::kInvalidFile;
     // An output still open was not put in place: the join did not finish,
@@ -21,13 +21,13 @@ void ReleaseJoin(Joiner& joiner)
     files.DiscardOutput(join.OutputHandle);
     join.OutputHandle = platform::kInvalidFile;
     join.Committing = false;
-    joiner.TickBusy = 1;
-    joiner.Joining = 0;
+    TickBusy = 1;
+    Joining = 0;
     // An idle program has no reason to wake every millisecond.
-    if (joiner.JoinTimer)
-        joiner.JoinTimer->Stop();
+    if (JoinTimer)
+        JoinTimer->Stop();
     join.ActiveProgressForm = nullptr;
-    joiner.Host.ProgressWindowClosing();
+    Host.ProgressWindowClosing();
     join.ChunkBuffer.reset();
     join.ListCopy = WideString{};
     join.InputSizes.clear();
@@ -36,24 +36,21 @@ void ReleaseJoin(Joiner& joiner)
     join.ProgressOwner.reset();
 }
 
-} // namespace
-
-void FinishJoin(Joiner& joiner)
+void Joiner::FinishJoin()
 {
-    const WideString inputs = std::move(joiner.Join.ListCopy);
-    ReleaseJoin(joiner);
-    EndMessageText(joiner.Platform, joiner.Join, joiner.Join.JoinCancelled);
-    ShowMessage(joiner.Platform, joiner.Join.TextBuffer, "Info", MessageStyle::Ok);
-    if (!joiner.Join.JoinCancelled)
-        joiner.Check =
-            StartOutputCheck(joiner.Platform, joiner.Host, joiner.Checking, joiner.Facts.catalog, SplitLines(inputs),
-                             joiner.OutputPath, static_cast<std::uint64_t>(joiner.Join.TotalBytes));
+    const WideString inputs = std::move(Join.ListCopy);
+    ReleaseJoin();
+    EndMessageText(Platform, Join, Join.JoinCancelled);
+    ShowMessage(Platform, Join.TextBuffer, "Info", MessageStyle::Ok);
+    if (!Join.JoinCancelled)
+        Check = StartOutputCheck(Platform, Host, Checking, Facts.catalog, SplitLines(inputs), OutputPath,
+                                 static_cast<std::uint64_t>(Join.TotalBytes));
 }
 
-void StopJoin(Joiner& joiner, const WideString& text)
+void Joiner::StopJoin(const WideString& text)
 {
-    ReleaseJoin(joiner);
-    ShowMessage(joiner.Platform, text, "Tessaline - Error", MessageStyle::IconError);
+    ReleaseJoin();
+    ShowMessage(Platform, text, "Tessaline - Error", MessageStyle::IconError);
 }
 
 WideString NothingSavedText(const WideString& stopped)

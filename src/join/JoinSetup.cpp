@@ -2,46 +2,39 @@
 #include "checks/Checks.h"
 #include "common/ListText.h"
 #include "common/Messages.h"
-#include "join/Launch.h"
-#include "join/OutputChoice.h"
+#include "join/Joiner.h"
 #include "join/SetupReports.h"
 #include "join/SizePass.h"
 
 namespace tess {
 
-namespace {
-
 // Copying the output into itself would never end; refusing before the output
 // is opened also keeps that input from being emptied.
-bool RefuseOutputAmongInputs(Joiner& joiner, const platform::FileStatus& output)
+bool Joiner::RefuseOutputAmongInputs(const platform::FileStatus& output)
 {
-    const auto entry = EntryThatIs(joiner.Facts, output);
+    const auto entry = EntryThatIs(Facts, output);
     if (entry)
-        ReportOutputAmongInputs(joiner.Platform, *entry);
+        ReportOutputAmongInputs(Platform, *entry);
     return entry.has_value();
 }
 
-// The new file goes again; the file it would have replaced was never touched.
-void DiscardOutput(Joiner& joiner)
+void Joiner::DiscardOutput()
 {
-    joiner.Platform.Files().DiscardOutput(joiner.Join.OutputHandle);
-    joiner.Join.OutputHandle = platform::kInvalidFile;
+    Platform.Files().DiscardOutput(Join.OutputHandle);
+    Join.OutputHandle = platform::kInvalidFile;
 }
 
-// Runs `task` away from the windows behind the check's gate.
-void AwayFromWindows(Joiner& joiner, const std::function<void()>& task)
+void Joiner::AwayFromWindows(const std::function<void()>& task)
 {
-    joiner.Checking = 1;
+    Checking = 1;
     try {
-        joiner.Platform.RunAwayFromWindows(task);
+        Platform.RunAwayFromWindows(task);
     } catch (...) {
-        joiner.Checking = 0;
+        Checking = 0;
         throw;
     }
-    joiner.Checking = 0;
+    Checking = 0;
 }
-
-} // namespace
 
 void Joiner::SaveAs()
 {
@@ -55,11 +48,11 @@ void Joiner::SaveAs()
     }
     if (!ConfirmNumberedParts(Platform, list, listText))
         return;
-    if (!ChooseOutput(*this))
+    if (!ChooseOutput())
         return;
     const std::vector<WideString> entries = SplitLines(listText);
-    AwayFromWindows(*this, [&] { Facts = GatherSetupFacts(Platform, entries, OutputPath); });
-    if (RefuseOutputAmongInputs(*this, Facts.output))
+    AwayFromWindows([&] { Facts = GatherSetupFacts(Platform, entries, OutputPath); });
+    if (RefuseOutputAmongInputs(Facts.output))
         return;
     if (!ConfirmOutputSpace(Platform, Facts))
         return;
@@ -85,20 +78,20 @@ void Joiner::OpenAndLaunch(WideString listText)
     // The size pass, away from the windows as well.
     SizePassResult sizes;
     const int count = MainWindow.ListBox1().Count();
-    AwayFromWindows(*this, [&] { sizes = MeasureInputs(Platform.Files(), listText, count); });
+    AwayFromWindows([&] { sizes = MeasureInputs(Platform.Files(), listText, count); });
     if (sizes.unreadable) {
         ReportUnreadableInput(Platform, *sizes.unreadable, listText, OutputPath);
-        DiscardOutput(*this);
+        DiscardOutput();
         return;
     }
     Join.TotalBytes = sizes.totalBytes;
     Join.InputSizes = std::move(sizes.sizes);
     if (Join.TotalBytes == 0) {
         ShowMessage(Platform, "The total size of merged files is zero.", "Tessaline - Error", MessageStyle::Ok);
-        DiscardOutput(*this);
+        DiscardOutput();
         return;
     }
-    LaunchJoin(*this, std::move(listText));
+    LaunchJoin(std::move(listText));
 }
 
 } // namespace tess

@@ -20,43 +20,9 @@ WideString CurrentInputName(const JoinState& join)
     return join.ListCopy.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(join.NameLength));
 }
 
-ChunkWorker& Copier(Joiner& joiner)
-{
-    if (!joiner.Join.Copier)
-        joiner.Join.Copier.reset(new ChunkWorker(joiner.Platform));
-    return *joiner.Join.Copier;
-}
-
 WideString WithReason(const char* prefix, const WideString& subject, const std::string& reason)
 {
     return NothingSavedText(AnsiToWide(prefix) + subject + AnsiToWide(" (" + reason + ")"));
-}
-
-// Takes in the output once it is in place, and ends the join; returns false
-// when the join ended.
-bool CommitStep(Joiner& joiner)
-{
-    const std::optional<std::optional<std::string>> failure = Copier(joiner).CommitFinished();
-    if (!failure)
-        return true;
-    // The worker closed the output either way.
-    joiner.Join.OutputHandle = platform::kInvalidFile;
-    if (*failure)
-        StopJoin(joiner, WriteFailureText(**failure));
-    else
-        FinishJoin(joiner);
-    return false;
-}
-
-// The last input is done: the output goes to the worker to be flushed and
-// put in place, and the join finishes only once it is, in this tick when
-// that is quick. A break confirmed from here on comes after the last input,
-// and the join finishes anyway. Returns false when the join ended.
-bool CommitOutput(Joiner& joiner)
-{
-    joiner.Join.Committing = true;
-    Copier(joiner).HandOutCommit(joiner.Join.OutputHandle);
-    return CommitStep(joiner);
 }
 
 // An input that gives more or fewer bytes than it had when it was measured
@@ -70,13 +36,49 @@ bool InputChanged(const JoinState& join, bool atItsEnd)
     return atItsEnd ? join.InputBytesRead != measured : join.InputBytesRead > measured;
 }
 
+} // namespace
+
+ChunkWorker& Joiner::Copier()
+{
+    if (!Join.Copier)
+        Join.Copier.reset(new ChunkWorker(Platform));
+    return *Join.Copier;
+}
+
+// Takes in the output once it is in place, and ends the join; returns false
+// when the join ended.
+bool Joiner::CommitStep()
+{
+    const std::optional<std::optional<std::string>> failure = Copier().CommitFinished();
+    if (!failure)
+        return true;
+    // The worker closed the output either way.
+    Join.OutputHandle = platform::kInvalidFile;
+    if (*failure)
+        StopJoin(WriteFailureText(**failure));
+    else
+        FinishJoin();
+    return false;
+}
+
+// The last input is done: the output goes to the worker to be flushed and
+// put in place, and the join finishes only once it is, in this tick when
+// that is quick. A break confirmed from here on comes after the last input,
+// and the join finishes anyway. Returns false when the join ended.
+bool Joiner::CommitOutput()
+{
+    Join.Committing = true;
+    Copier().HandOutCommit(Join.OutputHandle);
+    return CommitStep();
+}
+
 // The probe reads the first inputs on the worker, as a chunk would be
 // copied, so that a slow input never holds up the windows. The join's clock
 // starts when its findings are back, as it did when the probe ran in Save As.
-void ProbeStep(Joiner& joiner)
+void Joiner::ProbeStep()
 {
-    JoinState& join = joiner.Join;
-    ChunkWorker& copier = Copier(joiner);
+    JoinState& join = Join;
+    ChunkWorker& copier = Copier();
     if (!copier.InFlight())
         copier.HandOutProbe(join.ListCopy);
     const std::optional<ProbeFlags> probed = copier.ProbeFinished();
@@ -84,21 +86,21 @@ void ProbeStep(Joiner& joiner)
         return;
     join.ChunkSize = ChooseChunkSize(*probed);
     join.Probing = false;
-    join.StartTime = joiner.Platform.Time();
+    join.StartTime = Platform.Time();
 }
 
 // Returns false when the join ended.
-bool OpenStep(Joiner& joiner)
+bool Joiner::OpenStep()
 {
-    JoinState& join = joiner.Join;
-    platform::FileSystem& files = joiner.Platform.Files();
+    JoinState& join = Join;
+    platform::FileSystem& files = Platform.Files();
     const WideString name = ExtractName(join.ListCopy, join);
     join.InputHandle = files.OpenInput(name);
     if (join.InputHandle == platform::kInvalidFile) {
         // The empty name after the last entry is the normal end of the list.
         if (name.empty())
-            return CommitOutput(joiner);
-        StopJoin(joiner, NothingSavedText(AnsiToWide("Joining stopped: cannot open ") + Quoted(name)));
+            return CommitOutput();
+        StopJoin(NothingSavedText(AnsiToWide("Joining stopped: cannot open ") + Quoted(name)));
         return false;
     }
     ++join.InputsOpened;
@@ -110,10 +112,10 @@ bool OpenStep(Joiner& joiner)
 
 // Hands out the next chunk, or takes in the one that finished; returns false
 // when the join ended. A chunk in flight ends nothing: the windows go on.
-bool CopyStep(Joiner& joiner)
+bool Joiner::CopyStep()
 {
-    JoinState& join = joiner.Join;
-    ChunkWorker& copier = Copier(joiner);
+    JoinState& join = Join;
+    ChunkWorker& copier = Copier();
     // A chunk handed out after a confirmed break is read and shown, never written.
     if (!copier.InFlight())
         copier.HandOut(join, join.ActiveProgressForm->CancelRequested != 0);
@@ -122,41 +124,38 @@ bool CopyStep(Joiner& joiner)
         return true;
     const Chunk& chunk = finished->chunk;
     if (chunk.count < 0) {
-        StopJoin(joiner,
-                 WithReason("Joining stopped: cannot read ", Quoted(CurrentInputName(join)), finished->readFailure));
+        StopJoin(WithReason("Joining stopped: cannot read ", Quoted(CurrentInputName(join)), finished->readFailure));
         return false;
     }
     join.LastRead = static_cast<std::uint32_t>(chunk.count);
     join.DoneBytes += static_cast<double>(chunk.count);
     join.InputBytesRead += static_cast<std::uint64_t>(chunk.count);
-    ShowProgress(joiner.Platform, join);
+    ShowProgress(Platform, join);
 
     // The break question runs no tick, so a break confirmed while the chunk
     // was in flight stops the join after it.
     if (join.ActiveProgressForm->CancelRequested) {
         join.JoinCancelled = 1;
-        joiner.Joining = 0;
-        FinishJoin(joiner);
+        Joining = 0;
+        FinishJoin();
         return false;
     }
     if (finished->writeFailure) {
-        StopJoin(joiner, WriteFailureText(*finished->writeFailure));
+        StopJoin(WriteFailureText(*finished->writeFailure));
         return false;
     }
     if (InputChanged(join, chunk.count == 0)) {
-        StopJoin(joiner, NothingSavedText(AnsiToWide("Joining stopped: ") + Quoted(CurrentInputName(join)) +
-                                          AnsiToWide(" changed during the join")));
+        StopJoin(NothingSavedText(AnsiToWide("Joining stopped: ") + Quoted(CurrentInputName(join)) +
+                                  AnsiToWide(" changed during the join")));
         return false;
     }
     if (chunk.count == 0) {
-        platform::FileSystem& files = joiner.Platform.Files();
+        platform::FileSystem& files = Platform.Files();
         files.Close(join.InputHandle);
         join.InputHandle = platform::kInvalidFile;
     }
     return true;
 }
-
-} // namespace
 
 void Joiner::JoinTimerProc()
 {
@@ -165,21 +164,20 @@ void Joiner::JoinTimerProc()
         return;
     TickBusy = 1;
     if (Join.Probing) {
-        ProbeStep(*this);
+        ProbeStep();
         TickBusy = 0;
         return;
     }
     if (Join.Committing) {
-        if (CommitStep(*this))
+        if (CommitStep())
             TickBusy = 0;
         return;
     }
-    const bool running = Join.LastRead == 0 ? OpenStep(*this) : CopyStep(*this);
+    const bool running = Join.LastRead == 0 ? OpenStep() : CopyStep();
     if (!running)
         return;
     // A last entry without a line break behind it ends the join with its input.
-    if (!Join.Committing && CharAt(Join.ListCopy, Join.ListCursor - 2) == 0 && Join.LastRead == 0 &&
-        !CommitOutput(*this))
+    if (!Join.Committing && CharAt(Join.ListCopy, Join.ListCursor - 2) == 0 && Join.LastRead == 0 && !CommitOutput())
         return;
     TickBusy = 0;
 }

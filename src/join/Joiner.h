@@ -2,8 +2,12 @@
 // tick, and its end releases it. It sees the main window only as the owner of
 // the save dialog and the holder of the list, and the progress window only
 // through its host.
+//
+// This header is the map of a join: each step is a member, defined in the
+// file named above its group.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "checks/SetupFacts.h"
@@ -14,6 +18,7 @@
 namespace tess {
 
 class CheckRun;
+class ChunkWorker;
 
 class Joiner {
 public:
@@ -34,9 +39,7 @@ public:
     // next input, or copy one chunk.
     void JoinTimerProc();
 
-    platform::Platform& Platform;
-    platform::MainWindowView& MainWindow;
-    ProgressHost& Host;
+    // The state the main window, its progress window and the tests read.
 
     // The join in progress and the timer that drives it.
     JoinState Join;
@@ -54,17 +57,64 @@ public:
     WideString OutputDir;
     // The dialog of the current "Save As".
     std::unique_ptr<platform::SaveDialog> SaveDialog;
-    // What Save As found of the current join's files, the checksums beside
-    // its parts among them.
-    SetupFacts Facts;
     // The verification of the parts, and the check of the last output
     // against its checksum; each kept once it ended.
     std::unique_ptr<CheckRun> PartsVerification;
     std::unique_ptr<CheckRun> Check;
 
 private:
-    // Save As from the opening of the output on.
+    // JoinSetup.cpp: Save As from the opening of the output on.
     void OpenAndLaunch(WideString listText);
+    // Refuses an output that is one of the inputs, before it is opened.
+    bool RefuseOutputAmongInputs(const platform::FileStatus& output);
+    // The new output goes again; the file it would have replaced was never
+    // touched.
+    void DiscardOutput();
+    // Runs `task` away from the windows behind the check's gate.
+    void AwayFromWindows(const std::function<void()>& task);
+
+    // OutputChoice.cpp: asks for the output until the user confirms one;
+    // then sets OutputPath and OutputDir and remembers the folder. False when
+    // the user cancelled.
+    bool ChooseOutput();
+    // The overwrite question for the dialog's name; false asks again.
+    bool ConfirmName(bool& cancelled);
+
+    // Launch.cpp: starts a join whose output is open and whose inputs are
+    // measured: the copy buffer, the progress window, the starting state and
+    // the join timer. `listText` becomes the join's own copy of the list; the
+    // chunk size and the start time come with the probe's findings.
+    void LaunchJoin(WideString listText);
+
+    // JoinTick.cpp: the steps of a tick. Those that return bool return false
+    // when the join ended.
+    ChunkWorker& Copier();
+    // Takes in the probe's findings once they are back.
+    void ProbeStep();
+    // Opens the next input, or commits the output after the last.
+    bool OpenStep();
+    // Hands out the next chunk, or takes in the one that finished.
+    bool CopyStep();
+    // Hands the output to the worker to be flushed and put in place.
+    bool CommitOutput();
+    // Takes in the output once it is in place, and ends the join.
+    bool CommitStep();
+
+    // JoinFinish.cpp: closes the input, discards an output that was not put
+    // in place (a broken join's), destroys the progress window, frees the
+    // copy buffer and leaves the timer idle; then shows the end message with
+    // the elapsed time. A finished join's output is in place before this.
+    void FinishJoin();
+    // The same release, then the error report `text`.
+    void StopJoin(const WideString& text);
+    void ReleaseJoin();
+
+    platform::Platform& Platform;
+    platform::MainWindowView& MainWindow;
+    ProgressHost& Host;
+    // What Save As found of the current join's files, the checksums beside
+    // its parts among them.
+    SetupFacts Facts;
 };
 
 } // namespace tess

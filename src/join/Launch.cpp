@@ -1,12 +1,12 @@
-#include "join/Launch.h"
-
+// Starts a join whose output is open and whose inputs are measured.
 #include "common/Unit3.h"
+#include "join/Joiner.h"
 
 namespace tess {
 
-void LaunchJoin(Joiner& joiner, WideString listText)
+void Joiner::LaunchJoin(WideString listText)
 {
-    JoinState& join = joiner.Join;
+    JoinState& join = Join;
     join.ChunkSize = 0;
     join.Probing = true;
     join.Committing = false;
@@ -14,7 +14,7 @@ void LaunchJoin(Joiner& joiner, WideString listText)
     join.InputBytesRead = 0;
     join.ChunkBuffer = std::make_unique_for_overwrite<char[]>(kLargeChunk);
 
-    join.ProgressOwner = joiner.Host.CreateProgressWindow(ProgressUse::Join);
+    join.ProgressOwner = Host.CreateProgressWindow(ProgressUse::Join);
     ProgressWindow& progress = *join.ProgressOwner;
     progress.Minimized = 0;
     progress.SkipRestore = 0;
@@ -38,14 +38,14 @@ void LaunchJoin(Joiner& joiner, WideString listText)
     join.DoneBytes = 0;
 
     // Only now is the state complete enough for a tick to find.
-    joiner.TickBusy = 0;
-    joiner.Joining = 1;
+    TickBusy = 0;
+    Joining = 1;
     join.ActiveProgressForm = &progress;
     join.JoinCancelled = 0;
     if (!join.TimerArmed)
-        joiner.JoinTimer = joiner.Platform.CreateTimer([&joiner] { joiner.JoinTimerProc(); });
+        JoinTimer = Platform.CreateTimer([this] { JoinTimerProc(); });
     join.TimerArmed = 1;
-    joiner.JoinTimer->Start(1);
+    JoinTimer->Start(1);
 }
 
 } // namespace tess

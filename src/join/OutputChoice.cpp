@@ -1,45 +1,40 @@
-#include "join/OutputChoice.h"
-
+// Choosing the output file of a join: the save dialog and the overwrite question.
 #include "common/DirectoryMemory.h"
 #include "common/Messages.h"
+#include "join/Joiner.h"
 
 namespace tess {
 
-namespace {
-
 // The dialog's own overwrite prompt is off: this question replaces it.
-bool ConfirmName(Joiner& joiner, bool& cancelled)
+bool Joiner::ConfirmName(bool& cancelled)
 {
-    if (!joiner.Platform.Files().CanOpenForReading(joiner.SaveDialog->FileName()))
+    if (!Platform.Files().CanOpenForReading(SaveDialog->FileName()))
         return true;
-    const int answer =
-        ShowMessage(joiner.Platform, "File already exists. Overwrite?", "Tessaline", MessageStyle::YesNoCancel);
+    const int answer = ShowMessage(Platform, "File already exists. Overwrite?", "Tessaline", MessageStyle::YesNoCancel);
     cancelled = answer == Answer::Cancel;
     return answer != Answer::No;
 }
 
-} // namespace
-
-bool ChooseOutput(Joiner& joiner)
+bool Joiner::ChooseOutput()
 {
-    joiner.SaveDialog = joiner.Platform.CreateSaveDialog(joiner.MainWindow);
-    if (!joiner.OutputDir.empty())
-        joiner.SaveDialog->SetInitialDir(joiner.OutputDir);
+    SaveDialog = Platform.CreateSaveDialog(MainWindow);
+    if (!OutputDir.empty())
+        SaveDialog->SetInitialDir(OutputDir);
     bool cancelled = false;
     do {
-        if (!joiner.SaveDialog->Execute()) {
-            joiner.SaveDialog.reset();
+        if (!SaveDialog->Execute()) {
+            SaveDialog.reset();
             return false;
         }
-    } while (!ConfirmName(joiner, cancelled));
+    } while (!ConfirmName(cancelled));
     if (cancelled) {
-        joiner.SaveDialog.reset();
+        SaveDialog.reset();
         return false;
     }
-    joiner.OutputPath = joiner.SaveDialog->FileName();
-    joiner.OutputDir = DirectoryOf(joiner.OutputPath);
-    StoreDirectory(joiner.Platform.Settings(), kOutputDirKey, joiner.OutputDir);
-    joiner.SaveDialog.reset();
+    OutputPath = SaveDialog->FileName();
+    OutputDir = DirectoryOf(OutputPath);
+    StoreDirectory(Platform.Settings(), kOutputDirKey, OutputDir);
+    SaveDialog.reset();
     return true;
 }
 
