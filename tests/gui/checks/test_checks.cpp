@@ -20,6 +20,7 @@
 
 #include "SlowFsMount.h"
 #include "checks/CheckRun.h"
+#include "gui/support/GuiSession.h"
 #include "gui/support/GuiTestMain.h"
 #include "gui/support/JoinFiles.h"
 #include "gui/support/ModalScript.h"
@@ -41,37 +42,9 @@ QByteArray RandomBytes(int size)
     return bytes;
 }
 
-QWidget* ProgressWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("Form2") && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-struct Session {
-    QtPlatform platform;
-    TForm1 form{platform};
-    QMainWindow* window = dynamic_cast<QMainWindow*>(form.View.get());
-
-    Session()
-    {
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window))
-            qFatal("main window not exposed");
-    }
-    void Click(const char* name) const
-    {
-        QTest::mouseClick(window->findChild<QPushButton*>(QString::fromUtf8(name)), Qt::LeftButton);
-    }
-    // The files as the command line names them.
-    void Add(const QStringList& paths)
-    {
-        std::vector<tess::WideString> names;
-        for (const QString& path : paths)
-            names.push_back(tess::qt::ToWide(path));
-        form.AddFileNames(names);
-    }
+// Shown without a request to be active, as these cases have always run.
+struct Session : GuiSession {
+    Session() : GuiSession(ShowAs{.at = {}, .activate = false}) {}
 };
 
 // A private mount namespace lets root mount a small file system for the test
@@ -191,7 +164,7 @@ void ChecksTest::checksumBesideThePartsIsChecked()
     QCOMPARE(result.text, text);
     QCOMPARE(int(result.icon), icon);
     QVERIFY(RunUntil([&] { return !s.form.JoinOwner.Gated(); }));
-    QVERIFY(!ProgressWindow());
+    QVERIFY(!ProgressWindow(Shown::Only));
 }
 
 // An output large enough that its hash runs for a while: the progress window
@@ -209,13 +182,13 @@ void ChecksTest::checkShowsItsProgressAndCanBeCancelled()
     script.Then(ModalScript::Choose(output)).Then(ModalScript::Press(QMessageBox::Ok));
     s.Click("Button2");
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
-    QWidget* progress = ProgressWindow();
+    QWidget* progress = ProgressWindow(Shown::Only);
     QVERIFY2(progress, "the check has no window");
     QCOMPARE(progress->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Verifying"));
     QVERIFY(s.form.JoinOwner.Checking);
     QVERIFY(!s.window->close());
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    QVERIFY(RunUntil([&] { return !s.form.JoinOwner.Gated() && !ProgressWindow(); }));
+    QVERIFY(RunUntil([&] { return !s.form.JoinOwner.Gated() && !ProgressWindow(Shown::Only); }));
     QCOMPARE(script.Seen().size(), 2);
     QVERIFY(script.Unexpected().isEmpty());
 }
@@ -276,7 +249,7 @@ void ChecksTest::damagedPartIsNamedBeforeTheOutputIsOpened()
     // The window's caption, seen while it verifies.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (QWidget* progress = ProgressWindow())
+        if (QWidget* progress = ProgressWindow(Shown::Only))
             caption = progress->findChild<QLabel*>(QStringLiteral("Label1"))->text();
     });
     watch.start(1);
@@ -290,7 +263,7 @@ void ChecksTest::damagedPartIsNamedBeforeTheOutputIsOpened()
     QCOMPARE(script.Seen().back().text,
              QStringLiteral("\"set.bin.002\" does not match its checksum (CRC-32 in set.sfv).\nJoin anyway?"));
     QCOMPARE(script.Seen().back().buttons, QMessageBox::Yes | QMessageBox::No);
-    QVERIFY(RunUntil([&] { return !s.form.JoinOwner.Gated() && !ProgressWindow(); }));
+    QVERIFY(RunUntil([&] { return !s.form.JoinOwner.Gated() && !ProgressWindow(Shown::Only); }));
     QVERIFY(!QFile::exists(output));
     QVERIFY(QDir(Path(QString())).entryList(QDir::Files | QDir::Hidden).isEmpty());
     QVERIFY(script.Unexpected().isEmpty());

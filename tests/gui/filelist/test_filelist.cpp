@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "common/DirectoryMemory.h"
+#include "gui/support/GuiSession.h"
 #include "gui/support/GuiTestMain.h"
 #include "gui/support/ModalScript.h"
 #include "platform/qt/QtApplication.h"
@@ -28,55 +29,16 @@ using tess::qt::QtPlatform;
 
 namespace {
 
-struct MainWindow {
-    QtPlatform platform;
-    TForm1 form{platform};
-    QMainWindow* window = dynamic_cast<QMainWindow*>(form.View.get());
-    QListWidget* list = window->findChild<QListWidget*>(QStringLiteral("ListBox1"));
-
-    MainWindow()
-    {
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window))
-            qFatal("main window not exposed");
-    }
-
-    void Click(const QString& button) const
-    {
-        auto* target = window->findChild<QPushButton*>(button);
-        if (!target)
-            qFatal("no button %s", qPrintable(button));
-        QTest::mouseClick(target, Qt::LeftButton);
-    }
+struct MainWindow : GuiSession {
+    // The buttons by the names the cases' table holds.
+    using GuiSession::Click;
+    void Click(const QString& button) const { Click(qPrintable(button)); }
     // Selects an entry as a person does: a click on it.
     void ClickEntry(int row) const
     {
         QListWidgetItem* item = list->item(row);
         list->scrollToItem(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    }
-    void SetEntries(const QStringList& entries)
-    {
-        std::vector<tess::WideString> items;
-        for (const QString& entry : entries)
-            items.push_back(tess::qt::ToWide(entry));
-        form.ListBox1.ReplaceItems(items);
-    }
-    QStringList Entries() const
-    {
-        QStringList entries;
-        for (int i = 0; i < list->count(); ++i)
-            entries << list->item(i)->text();
-        return entries;
-    }
-    // The selected rows as the widget shows them.
-    QList<int> SelectedRows() const
-    {
-        QList<int> rows;
-        for (QListWidgetItem* item : list->selectedItems())
-            rows << list->row(item);
-        return rows;
     }
 };
 
@@ -157,7 +119,7 @@ void FileListTest::editButtons()
     QFETCH(int, selectedAfter);
 
     MainWindow w;
-    w.SetEntries(Letters(before));
+    w.SetList(Letters(before));
     if (selected >= 0)
         w.ClickEntry(selected);
     QCOMPARE(w.SelectedRows(), selected >= 0 ? QList<int>{selected} : QList<int>{});
@@ -195,7 +157,7 @@ void FileListTest::addChoosesSeveralFilesAndRemembersTheFolder()
 
     {
         MainWindow w;
-        w.SetEntries(Letters(QStringLiteral("XY")));
+        w.SetList(Letters(QStringLiteral("XY")));
         w.ClickEntry(1);
         ModalScript script;
         script.Then(ModalScript::Choose(chosen));
@@ -239,7 +201,7 @@ void FileListTest::addChoosesSeveralFilesAndRemembersTheFolder()
 void FileListTest::addCancelledChangesNothing()
 {
     MainWindow w;
-    w.SetEntries(Letters(QStringLiteral("AB")));
+    w.SetList(Letters(QStringLiteral("AB")));
     w.ClickEntry(0);
     ModalScript script;
     script.Then(ModalScript::CancelDialog());
@@ -254,7 +216,7 @@ void FileListTest::addCancelledChangesNothing()
 void FileListTest::nothingChangesWhileJoining()
 {
     MainWindow w;
-    w.SetEntries(Letters(QStringLiteral("ABC")));
+    w.SetList(Letters(QStringLiteral("ABC")));
     w.ClickEntry(1);
     // What a running join leaves for the window: Joining set and a progress
     // window for the activation and paint handlers.

@@ -26,8 +26,10 @@
 #include "faultfs/FaultFsMount.h"
 
 #include "gui/support/EventWaits.h"
+#include "gui/support/GuiSession.h"
 #include "gui/support/GuiTestMain.h"
 #include "gui/support/JoinFiles.h"
+#include "gui/support/JoinTexts.h"
 #include "gui/support/ModalScript.h"
 #include "join/ChunkWorker.h"
 #include "platform/qt/QtApplication.h"
@@ -42,8 +44,6 @@ namespace {
 
 const QString kUnreadableTail = QStringLiteral("\nFile is missing or wrong character with diacritics is in the name of "
                                                "the file.\nTry removing/substituting characters with diacritics.");
-const QRegularExpression kFinished(QStringLiteral(R"(^Joining finished \(elapsed time: \d+:\d+'\d\d"\)\.$)"));
-const QRegularExpression kBroken(QStringLiteral(R"(^Joining broken by user \(elapsed time: \d+:\d+'\d\d"\)\.$)"));
 
 QByteArray RandomBytes(int size)
 {
@@ -59,46 +59,7 @@ bool Exists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-QWidget* ProgressWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("Form2"))
-            return widget;
-    return nullptr;
-}
-
-// The whole program's main window, shown.
-struct Session {
-    QtPlatform platform;
-    TForm1 form{platform};
-    QMainWindow* window = dynamic_cast<QMainWindow*>(form.View.get());
-
-    Session()
-    {
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window))
-            qFatal("main window not exposed");
-    }
-
-    QPushButton* Button(const char* name) const
-    {
-        auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
-        if (!button)
-            qFatal("no button %s", name);
-        return button;
-    }
-    QListWidget* List() const { return window->findChild<QListWidget*>(QStringLiteral("ListBox1")); }
-    void Click(const char* name) const { QTest::mouseClick(Button(name), Qt::LeftButton); }
-    void SetList(const QStringList& paths) { SetListEntries(form, paths); }
-    QStringList Entries() const
-    {
-        QStringList entries;
-        for (int i = 0; i < List()->count(); ++i)
-            entries << List()->item(i)->text();
-        return entries;
-    }
-};
+struct Session : GuiSession {};
 
 // A file-size limit for this process, as a full disk would stop writes;
 // SIGXFSZ is ignored so that the write fails with EFBIG instead.
@@ -348,8 +309,8 @@ void JoinTest::refusesEditsSaveCloseAndResizeWhileJoining()
     for (const char* button : {"Button2", "Button1", "Button3", "Button4", "Button5", "Button6"})
         s.Click(button);
     QCOMPARE(s.Entries(), parts);
-    QCOMPARE(s.List()->currentRow(), 1);
-    QVERIFY(s.List()->item(1)->isSelected());
+    QCOMPARE(s.list->currentRow(), 1);
+    QVERIFY(s.list->item(1)->isSelected());
     QVERIFY(!s.window->close());
     const ResizeRecorder resizes(s.window);
     s.window->resize(size + QSize(100, 60));
@@ -1098,7 +1059,7 @@ void JoinTest::fiftyThousandEntries()
 
     Session s;
     s.SetList(entries);
-    QCOMPARE(s.List()->count(), 50'000);
+    QCOMPARE(s.list->count(), 50'000);
     // The parts are split's forms, listed over and over: joined as listed.
     ModalScript script;
     script.Then(ModalScript::Press(QMessageBox::No))
@@ -1114,7 +1075,7 @@ void JoinTest::fiftyThousandEntries()
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QVERIFY2(kBroken.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
     QVERIFY(!QFile::exists(output));
-    QCOMPARE(s.List()->count(), 50'000);
+    QCOMPARE(s.list->count(), 50'000);
 }
 
 // Failures met through the real kernel on a FUSE file system of failing files:
@@ -1310,7 +1271,7 @@ void JoinTest::slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight()
     QVERIFY(!s.window->close());
     QVERIFY2(ChunkInFlight(s.form), "the chunk finished though the device held it");
     QCOMPARE(s.Entries(), parts);
-    QCOMPARE(s.List()->currentRow(), 1);
+    QCOMPARE(s.list->currentRow(), 1);
     QVERIFY(s.window->isVisible());
 
     gate.Open();

@@ -16,6 +16,7 @@
 
 #include "common/DirectoryMemory.h"
 #include "gui/support/EventWaits.h"
+#include "gui/support/GuiSession.h"
 #include "gui/support/GuiTestMain.h"
 #include "gui/support/ModalScript.h"
 #include "platform/qt/QtApplication.h"
@@ -29,25 +30,12 @@ using tess::qt::QtPlatform;
 
 namespace {
 
-QMainWindow* WindowOf(TForm1& form)
-{
-    return dynamic_cast<QMainWindow*>(form.View.get());
-}
-
 template <class T> T* Child(TForm1& form, const char* name)
 {
-    T* child = WindowOf(form)->findChild<T*>(QString::fromUtf8(name));
+    T* child = MainWindowOf(form)->findChild<T*>(QString::fromUtf8(name));
     if (!child)
         qFatal("no child %s", name);
     return child;
-}
-
-void ShowAndWait(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowExposed(window))
-        qFatal("window not exposed");
 }
 
 // Records which handler each input of the window reaches.
@@ -164,9 +152,9 @@ void MainWindowTest::layout()
     QFETCH(QString, caption);
     QtPlatform platform;
     TForm1 form(platform);
-    ShowAndWait(WindowOf(form));
+    ShowAndWait(MainWindowOf(form));
     QWidget* control = Child<QWidget>(form, name.toUtf8().constData());
-    QCOMPARE(control->parentWidget(), WindowOf(form)->centralWidget());
+    QCOMPARE(control->parentWidget(), MainWindowOf(form)->centralWidget());
     QCOMPARE(control->geometry(), geometry);
     if (auto* button = qobject_cast<QPushButton*>(control)) {
         QCOMPARE(button->text(), caption);
@@ -183,7 +171,7 @@ void MainWindowTest::windowAndClientArea()
 {
     QtPlatform platform;
     TForm1 form(platform);
-    QMainWindow* window = WindowOf(form);
+    QMainWindow* window = MainWindowOf(form);
     ShowAndWait(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Tessaline"));
     QCOMPARE(window->centralWidget()->size(), QSize(561, 429));
@@ -196,7 +184,7 @@ void MainWindowTest::tabOrder()
 {
     QtPlatform platform;
     TForm1 form(platform);
-    ShowAndWait(WindowOf(form));
+    ShowAndWait(MainWindowOf(form));
     QWidget* current = Child<QListWidget>(form, "ListBox1");
     current->setFocus();
     QTRY_VERIFY(current->hasFocus());
@@ -210,7 +198,7 @@ void MainWindowTest::hints()
 {
     QtPlatform platform;
     TForm1 form(platform);
-    QMainWindow* window = WindowOf(form);
+    QMainWindow* window = MainWindowOf(form);
     const struct {
         const char* name;
         const char* hint;
@@ -253,7 +241,7 @@ void MainWindowTest::infoMenuOpensAboutBox()
 {
     QtPlatform platform;
     TForm1 form(platform);
-    QMainWindow* window = WindowOf(form);
+    QMainWindow* window = MainWindowOf(form);
     ShowAndWait(window);
 
     const QList<QAction*> top = window->menuBar()->actions();
@@ -330,7 +318,7 @@ void MainWindowTest::anchorsOnResize()
     QFETCH(int, dh);
     QtPlatform platform;
     TForm1 form(platform);
-    QMainWindow* window = WindowOf(form);
+    QMainWindow* window = MainWindowOf(form);
     ShowAndWait(window);
     const QSize target = window->size() + QSize(dw, dh);
     window->resize(target);
@@ -356,7 +344,7 @@ void MainWindowTest::closeRefusedWhileJoining()
 {
     QtPlatform platform;
     TForm1 form(platform);
-    QMainWindow* window = WindowOf(form);
+    QMainWindow* window = MainWindowOf(form);
     ShowAndWait(window);
     auto join = std::make_unique<JoinInProgress>(platform, form);
     QVERIFY(!window->close());
@@ -370,7 +358,7 @@ void MainWindowTest::resizeRefusedWhileJoining()
 {
     QtPlatform platform;
     TForm1 form(platform);
-    QMainWindow* window = WindowOf(form);
+    QMainWindow* window = MainWindowOf(form);
     ShowAndWait(window);
     const QSize before = window->size();
     const QRect listBefore = Child<QListWidget>(form, "ListBox1")->geometry();
@@ -397,7 +385,7 @@ void MainWindowTest::maximiseRefusedWhileJoining()
 {
     QtPlatform platform;
     TForm1 form(platform);
-    QMainWindow* window = WindowOf(form);
+    QMainWindow* window = MainWindowOf(form);
     ShowAndWait(window);
     const QSize before = window->size();
 
@@ -487,7 +475,7 @@ void MainWindowTest::messageBoxStyles()
     QFETCH(int, icon);
     QtPlatform platform;
     TForm1 form(platform);
-    ShowAndWait(WindowOf(form));
+    ShowAndWait(MainWindowOf(form));
     ModalScript script;
     script.Then(press ? ModalScript::Press(QMessageBox::StandardButton(press)) : ModalScript::Escape());
     const int result = platform.ShowMessageBox(u"First line\n<b>\"/tmp/x\"</b>", u"Caption", flags);
@@ -588,7 +576,7 @@ void MainWindowTest::postMinimizeMinimises()
 {
     QtPlatform platform;
     TForm1 form(platform);
-    QMainWindow* window = WindowOf(form);
+    QMainWindow* window = MainWindowOf(form);
     ShowAndWait(window);
     form.View->PostMinimize();
     // Queued: nothing happens before the event loop runs.

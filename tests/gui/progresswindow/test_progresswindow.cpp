@@ -19,8 +19,10 @@
 #include <QWindow>
 
 #include "gui/support/EventWaits.h"
+#include "gui/support/GuiSession.h"
 #include "gui/support/GuiTestMain.h"
 #include "gui/support/JoinFiles.h"
+#include "gui/support/JoinTexts.h"
 #include "gui/support/ModalScript.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
@@ -35,9 +37,6 @@ using tess::qt::QtPlatform;
 namespace {
 
 const QString kTitle = QStringLiteral("Joinng progress");
-const QRegularExpression kFinished(QStringLiteral(R"(^Joining finished \(elapsed time: \d+:\d+'\d\d"\)\.$)"));
-const QRegularExpression kBroken(QStringLiteral(R"(^Joining broken by user \(elapsed time: \d+:\d+'\d\d"\)\.$)"));
-const QRegularExpression kTimeLeft(QStringLiteral(R"(^\d+:\d+'\d\d" left$)"));
 const QRegularExpression kPercent(QStringLiteral(R"(^(\d+)%$)"));
 
 // Away from the screen's centre, so that a window centred on the screen
@@ -55,42 +54,21 @@ qint64 Written(const tess::TForm1& form, const QString& output)
     return QFileInfo(output).size();
 }
 
-QWidget* ProgressWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->windowTitle() == kTitle)
-            return widget;
-    return nullptr;
-}
-
 template <class T> T* Child(QWidget* window, const char* name)
 {
     return window ? window->findChild<T*>(QString::fromUtf8(name)) : nullptr;
 }
 
 // The whole program's main window, shown at a known place.
-struct Session {
-    QtPlatform platform;
-    TForm1 form{platform};
-    QMainWindow* window = dynamic_cast<QMainWindow*>(form.View.get());
-
-    Session()
-    {
-        window->move(kMainWindowAt);
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window))
-            qFatal("main window not exposed");
-    }
-
-    void SetList(const QStringList& paths) { SetListEntries(form, paths); }
+struct Session : GuiSession {
+    Session() : GuiSession(ShowAs{.at = kMainWindowAt}) {}
 
     // Save As into `output`. click() returns before the event loop runs
     // again, so the window is as the launch left it: no tick has run yet.
     void StartJoin(ModalScript& script, const QString& output)
     {
         script.Then(ModalScript::Choose(output));
-        window->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        Button("Button2")->click();
     }
 
     // The pair (Minimized, SkipRestore) of the running join's window; (-1, -1)
@@ -294,6 +272,7 @@ void ProgressWindowTest::formAsLaunched()
     QVERIFY(s.form.Joining);
     const QPointer<QWidget> progress = ProgressWindow();
     QVERIFY(progress);
+    QCOMPARE(progress->windowTitle(), kTitle);
     QVERIFY(progress->isVisible());
 
     // A top-level window of its own, not modal: the main window stays usable.

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "gui/support/GuiSession.h"
 #include "gui/support/GuiTestMain.h"
 #include "gui/support/JoinFiles.h"
 #include "gui/support/ModalScript.h"
@@ -40,44 +41,15 @@ const QString kLineBreak = QStringLiteral("These files were not added because th
 const QString kNotLocal = QStringLiteral("These items were not added because they are not files on this computer:\n");
 const QString kNotUtf8 = QStringLiteral("These files were not added because their names are not valid UTF-8:\n");
 
-QStringList EntriesOf(const QListWidget* list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->item(i)->text();
-    return entries;
-}
-
-QList<int> SelectedRowsOf(const QListWidget* list)
-{
-    QList<int> rows;
-    for (QListWidgetItem* item : list->selectedItems())
-        rows << list->row(item);
-    return rows;
-}
-
 // The real main window, shown and active.
-struct Window {
-    QtPlatform platform;
-    TForm1 form{platform};
-    QMainWindow* window = dynamic_cast<QMainWindow*>(form.View.get());
-    QListWidget* list = window->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+struct Window : GuiSession {
+    Window() : GuiSession(ShowAs{.at = {}, .activate = true, .waitActive = true}) {}
 
-    Window()
-    {
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window))
-            qFatal("main window not shown");
-    }
-    QStringList Entries() const { return EntriesOf(list); }
-    QList<int> SelectedRows() const { return SelectedRowsOf(list); }
     void Select(int row) const
     {
         if (row >= 0)
             list->setCurrentRow(row);
     }
-    QPushButton* Button(const char* name) const { return window->findChild<QPushButton*>(QString::fromUtf8(name)); }
 
     // Drags `urls` over the list and drops them, as a file manager does;
     // false when the window did not take the drag.
@@ -626,10 +598,7 @@ void WaysInTest::dropAndEscapeDuringAJoin()
     QVERIFY2(script.Seen().size() == 1, qPrintable(script.Describe()));
     QCOMPARE(w.Entries(), inputs);
 
-    QWidget* progress = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->windowTitle() == QStringLiteral("Joinng progress") && widget->isVisible())
-            progress = widget;
+    QWidget* progress = ProgressWindow(Shown::Only);
     QVERIFY(progress);
     progress->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(progress));
