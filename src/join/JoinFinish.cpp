@@ -13,7 +13,7 @@ namespace tess {
 void Joiner::ReleaseJoin()
 {
     JoinState& join = Join;
-    platform::FileSystem& files = Platform.Files();
+    platform::FileSystem& files = m_platform.Files();
     files.Close(join.InputHandle);
     join.InputHandle = platform::kInvalidFile;
     // An output still open was not put in place: the join did not finish,
@@ -27,7 +27,7 @@ void Joiner::ReleaseJoin()
     if (JoinTimer)
         JoinTimer->Stop();
     join.ActiveProgressForm = nullptr;
-    Host.ProgressWindowClosing();
+    m_host.ProgressWindowClosing();
     join.ChunkBuffer.reset();
     join.ListCopy = WideString{};
     join.InputSizes.clear();
@@ -40,17 +40,17 @@ void Joiner::FinishJoin()
 {
     const WideString inputs = std::move(Join.ListCopy);
     ReleaseJoin();
-    EndMessageText(Platform, Join, Join.JoinCancelled);
-    ShowMessage(Platform, Join.TextBuffer, "Info", MessageStyle::Ok);
+    EndMessageText(m_platform, Join, Join.JoinCancelled);
+    ShowMessage(m_platform, Join.TextBuffer, "Info", MessageStyle::Ok);
     if (!Join.JoinCancelled)
-        Check = StartOutputCheck(Platform, Host, Checking, Facts.catalog, SplitLines(inputs), OutputPath,
+        Check = StartOutputCheck(m_platform, m_host, Checking, m_facts.catalog, SplitLines(inputs), OutputPath,
                                  static_cast<std::uint64_t>(Join.TotalBytes));
 }
 
 void Joiner::StopJoin(const WideString& text)
 {
     ReleaseJoin();
-    ShowMessage(Platform, text, "Tessaline - Error", MessageStyle::IconError);
+    ShowMessage(m_platform, text, "Tessaline - Error", MessageStyle::IconError);
 }
 
 WideString NothingSavedText(const WideString& stopped)

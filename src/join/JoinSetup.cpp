@@ -12,15 +12,15 @@ namespace tess {
 // is opened also keeps that input from being emptied.
 bool Joiner::RefuseOutputAmongInputs(const platform::FileStatus& output)
 {
-    const auto entry = EntryThatIs(Facts, output);
+    const auto entry = EntryThatIs(m_facts, output);
     if (entry)
-        ReportOutputAmongInputs(Platform, *entry);
+        ReportOutputAmongInputs(m_platform, *entry);
     return entry.has_value();
 }
 
 void Joiner::DiscardOutput()
 {
-    Platform.Files().DiscardOutput(Join.OutputHandle);
+    m_platform.Files().DiscardOutput(Join.OutputHandle);
     Join.OutputHandle = platform::kInvalidFile;
 }
 
@@ -28,7 +28,7 @@ void Joiner::AwayFromWindows(const std::function<void()>& task)
 {
     Checking = 1;
     try {
-        Platform.RunAwayFromWindows(task);
+        m_platform.RunAwayFromWindows(task);
     } catch (...) {
         Checking = 0;
         throw;
@@ -40,25 +40,25 @@ void Joiner::SaveAs()
 {
     if (Gated())
         return;
-    platform::ListBox& list = MainWindow.ListBox1();
+    platform::ListBox& list = m_mainWindow.ListBox1();
     WideString listText = GetText(list);
     if (listText.empty()) {
-        ShowMessage(Platform, "Empty file list.", "Tessaline - Error", MessageStyle::Ok);
+        ShowMessage(m_platform, "Empty file list.", "Tessaline - Error", MessageStyle::Ok);
         return;
     }
-    if (!ConfirmNumberedParts(Platform, list, listText))
+    if (!ConfirmNumberedParts(m_platform, list, listText))
         return;
     if (!ChooseOutput())
         return;
     const std::vector<WideString> entries = SplitLines(listText);
-    AwayFromWindows([&] { Facts = GatherSetupFacts(Platform, entries, OutputPath); });
-    if (RefuseOutputAmongInputs(Facts.output))
+    AwayFromWindows([&] { m_facts = GatherSetupFacts(m_platform, entries, OutputPath); });
+    if (RefuseOutputAmongInputs(m_facts.output))
         return;
-    if (!ConfirmOutputSpace(Platform, Facts))
+    if (!ConfirmOutputSpace(m_platform, m_facts))
         return;
-    if (!ConfirmNamedParts(Platform, Facts))
+    if (!ConfirmNamedParts(m_platform, m_facts))
         return;
-    PartsVerification = StartPartsCheck(Platform, Host, Checking, Facts, [this, listText](bool goOn) {
+    PartsVerification = StartPartsCheck(m_platform, m_host, Checking, m_facts, [this, listText](bool goOn) {
         if (goOn)
             OpenAndLaunch(listText);
     });
@@ -70,24 +70,24 @@ void Joiner::OpenAndLaunch(WideString listText)
 {
     // A new file beside the output, put in its place only when whole: an
     // entry that names the output in other words finds no file there yet.
-    Join.OutputHandle = Platform.Files().OpenOutput(OutputPath);
+    Join.OutputHandle = m_platform.Files().OpenOutput(OutputPath);
     if (Join.OutputHandle == platform::kInvalidFile) {
-        ShowMessage(Platform, "Cannot open output file.", "Error", MessageStyle::Ok);
+        ShowMessage(m_platform, "Cannot open output file.", "Error", MessageStyle::Ok);
         return;
     }
     // The size pass, away from the windows as well.
     SizePassResult sizes;
-    const int count = MainWindow.ListBox1().Count();
-    AwayFromWindows([&] { sizes = MeasureInputs(Platform.Files(), listText, count); });
+    const int count = m_mainWindow.ListBox1().Count();
+    AwayFromWindows([&] { sizes = MeasureInputs(m_platform.Files(), listText, count); });
     if (sizes.unreadable) {
-        ReportUnreadableInput(Platform, *sizes.unreadable, listText, OutputPath);
+        ReportUnreadableInput(m_platform, *sizes.unreadable, listText, OutputPath);
         DiscardOutput();
         return;
     }
     Join.TotalBytes = sizes.totalBytes;
     Join.InputSizes = std::move(sizes.sizes);
     if (Join.TotalBytes == 0) {
-        ShowMessage(Platform, "The total size of merged files is zero.", "Tessaline - Error", MessageStyle::Ok);
+        ShowMessage(m_platform, "The total size of merged files is zero.", "Tessaline - Error", MessageStyle::Ok);
         DiscardOutput();
         return;
     }

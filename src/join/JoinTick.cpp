@@ -41,7 +41,7 @@ bool InputChanged(const JoinState& join, bool atItsEnd)
 ChunkWorker& Joiner::Copier()
 {
     if (!Join.Copier)
-        Join.Copier.reset(new ChunkWorker(Platform));
+        Join.Copier.reset(new ChunkWorker(m_platform));
     return *Join.Copier;
 }
 
@@ -86,14 +86,14 @@ void Joiner::ProbeStep()
         return;
     join.ChunkSize = ChooseChunkSize(*probed);
     join.Probing = false;
-    join.StartTime = Platform.Time();
+    join.StartTime = m_platform.Time();
 }
 
 // Returns false when the join ended.
 bool Joiner::OpenStep()
 {
     JoinState& join = Join;
-    platform::FileSystem& files = Platform.Files();
+    platform::FileSystem& files = m_platform.Files();
     const WideString name = ExtractName(join.ListCopy, join);
     join.InputHandle = files.OpenInput(name);
     if (join.InputHandle == platform::kInvalidFile) {
@@ -130,7 +130,7 @@ bool Joiner::CopyStep()
     join.LastRead = static_cast<std::uint32_t>(chunk.count);
     join.DoneBytes += static_cast<double>(chunk.count);
     join.InputBytesRead += static_cast<std::uint64_t>(chunk.count);
-    ShowProgress(Platform, join);
+    ShowProgress(m_platform, join);
 
     // The break question runs no tick, so a break confirmed while the chunk
     // was in flight stops the join after it.
@@ -150,7 +150,7 @@ bool Joiner::CopyStep()
         return false;
     }
     if (chunk.count == 0) {
-        platform::FileSystem& files = Platform.Files();
+        platform::FileSystem& files = m_platform.Files();
         files.Close(join.InputHandle);
         join.InputHandle = platform::kInvalidFile;
     }

@@ -6,9 +6,9 @@
 namespace tess {
 
 Joiner::Joiner(platform::Platform& platform, platform::MainWindowView& mainWindow, ProgressHost& host)
-    : Platform(platform), MainWindow(mainWindow), Host(host)
+    : m_platform(platform), m_mainWindow(mainWindow), m_host(host)
 {
-    OutputDir = LoadDirectory(Platform.Settings(), kOutputDirKey);
+    OutputDir = LoadDirectory(m_platform.Settings(), kOutputDirKey);
     Join.TimerArmed = 0;
     Join.TextBuffer.reserve(400);
 }

@@ -109,12 +109,12 @@ private:
     void StopJoin(const WideString& text);
     void ReleaseJoin();
 
-    platform::Platform& Platform;
-    platform::MainWindowView& MainWindow;
-    ProgressHost& Host;
+    platform::Platform& m_platform;
+    platform::MainWindowView& m_mainWindow;
+    ProgressHost& m_host;
     // What Save As found of the current join's files, the checksums beside
     // its parts among them.
-    SetupFacts Facts;
+    SetupFacts m_facts;
 };
 
 } // namespace tess

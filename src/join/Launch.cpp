@@ -14,7 +14,7 @@ void Joiner::LaunchJoin(WideString listText)
     join.InputBytesRead = 0;
     join.ChunkBuffer = std::make_unique_for_overwrite<char[]>(kLargeChunk);
 
-    join.ProgressOwner = Host.CreateProgressWindow(ProgressUse::Join);
+    join.ProgressOwner = m_host.CreateProgressWindow(ProgressUse::Join);
     ProgressWindow& progress = *join.ProgressOwner;
     progress.Minimized = 0;
     progress.SkipRestore = 0;
@@ -43,7 +43,7 @@ void Joiner::LaunchJoin(WideString listText)
     join.ActiveProgressForm = &progress;
     join.JoinCancelled = 0;
     if (!join.TimerArmed)
-        JoinTimer = Platform.CreateTimer([this] { JoinTimerProc(); });
+        JoinTimer = m_platform.CreateTimer([this] { JoinTimerProc(); });
     join.TimerArmed = 1;
     JoinTimer->Start(1);
 }

@@ -8,16 +8,17 @@ namespace tess {
 // The dialog's own overwrite prompt is off: this question replaces it.
 bool Joiner::ConfirmName(bool& cancelled)
 {
-    if (!Platform.Files().CanOpenForReading(SaveDialog->FileName()))
+    if (!m_platform.Files().CanOpenForReading(SaveDialog->FileName()))
         return true;
-    const int answer = ShowMessage(Platform, "File already exists. Overwrite?", "Tessaline", MessageStyle::YesNoCancel);
+    const int answer =
+        ShowMessage(m_platform, "File already exists. Overwrite?", "Tessaline", MessageStyle::YesNoCancel);
     cancelled = answer == Answer::Cancel;
     return answer != Answer::No;
 }
 
 bool Joiner::ChooseOutput()
 {
-    SaveDialog = Platform.CreateSaveDialog(MainWindow);
+    SaveDialog = m_platform.CreateSaveDialog(m_mainWindow);
     if (!OutputDir.empty())
         SaveDialog->SetInitialDir(OutputDir);
     bool cancelled = false;
@@ -33,7 +34,7 @@ bool Joiner::ChooseOutput()
     }
     OutputPath = SaveDialog->FileName();
     OutputDir = DirectoryOf(OutputPath);
-    StoreDirectory(Platform.Settings(), kOutputDirKey, OutputDir);
+    StoreDirectory(m_platform.Settings(), kOutputDirKey, OutputDir);
     SaveDialog.reset();
     return true;
 }
