@@ -27,6 +27,13 @@ fail() {
     exit 1
 }
 
+# Ends the test as skipped, with the reason: ctest counts exit code 77 as a
+# skip, not a pass.
+skip_test() {
+    echo "SKIPPED: ${TEST_NAME:?}: $*"
+    exit 77
+}
+
 # begin_test PROGRAM TOOL...: checks that the program is a file and that the
 # tools are installed, makes the scratch folder and starts a virtual display
 # (of the size in SCREEN when it is set, else the default).
