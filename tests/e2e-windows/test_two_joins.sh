@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Two instances of the Windows program under Wine join into one name at
 # once, each with its own inputs from its command line, over an earlier
-# file whose overwrite each confirms. Each input is held open by another
-# program, so each join goes in small steps and the two overlap: the second
-# starts while the first still runs. Both end with "Joining finished"; the
+# file whose overwrite each confirms. The first input of each is held open
+# by another program, so each join goes in small steps and the two overlap:
+# the second starts while the first still runs. Both end with "Joining finished"; the
 # output is then one of the two joins, whole and byte for byte, never a mix,
 # and no hidden file of either is left.
 #
@@ -28,6 +28,15 @@ for side in a:120M b:40M; do
     truncate -s "$size" "$work/$side/slow.bin"
     cat "$work/$side/slow.bin" "$work/$side/first.bin" >"$work/$side.expected"
 done
+
+# Both programs and both holders go at the end, however the test ends.
+pid_a='' pid_b='' hold_a='' hold_b=''
+end_both() {
+    local pid
+    for pid in $pid_a $pid_b $hold_a $hold_b; do kill "$pid" 2>/dev/null; done
+    end_test
+}
+trap end_both EXIT
 
 step="the first join"
 hold_file "$hold_open" "$work/a/slow.bin" 300

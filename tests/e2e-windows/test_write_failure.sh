@@ -20,11 +20,18 @@ small="$work/small"
 drive="$WINEPREFIX/dosdevices/t:"
 mkdir -p "$small"
 [ "$(id -u)" -eq 0 ] || skip_test "mounting a small file system needs root"
-[ ! -e "$drive" ] && [ ! -L "$drive" ] || fail "drive T: is taken in $WINEPREFIX"
+if [ -e "$drive" ] || [ -L "$drive" ]; then fail "drive T: is taken in $WINEPREFIX"; fi
 mount -t tmpfs -o size=1m tessaline-test "$small" 2>"$work/mount.log" ||
     skip_test "cannot mount a tmpfs here: $(cat "$work/mount.log")"
-# The drive and the mount go before the work folder does.
-trap 'rm -f "$drive"; umount "$small"; end_test' EXIT
+# The program, the drive and the mount go before the work folder does.
+end_with_drive() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    app_pid=
+    rm -f "$drive"
+    umount "$small" 2>/dev/null || umount -l "$small"
+    end_test
+}
+trap end_with_drive EXIT
 ln -s "$small" "$drive"
 
 step="make the inputs and the earlier output"
