@@ -77,6 +77,7 @@ public:
     std::unique_ptr<platform::OpenDialog> CreateOpenDialog(platform::MainWindowView& owner) override;
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<platform::Worker> CreateWorker() override;
+    void RunAwayFromWindows(const std::function<void()>& task) override { m_real.RunAwayFromWindows(task); }
     platform::SettingsStore& Settings() override { return m_real.Settings(); }
     platform::FileSystem& Files() override;
     platform::CheckCalls& Checks() override { return m_real.Checks(); }

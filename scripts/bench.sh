@@ -7,8 +7,9 @@
 # cat followed by `sync` of its output, join_vs_cat_sync, and the output's
 # shared blocks and new space are shown). Arguments go to every run of the
 # benchmark (--size-mib N or --size-mb N, --runs N, --dir FOLDER, --parts
-# large,fixed,small,ticks,sizepass,verify,idle,slow, --copy kernel|splice,
-# --slow-mb N, --slow-rate-mb N). Then the
+# large,fixed,small,ticks,sizepass,verify,verifyparts,slowcalls,idle,slow,
+# --copy kernel|splice, --slow-mb N, --slow-rate-mb N, --verify-parts N,
+# --verify-part-mb N). Then the
 # soak: 1,000 joins in one process on the offscreen platform, printing the
 # growth of memory and of open file descriptors. Last, the Windows program
 # under Wine against copy /b (scripts/bench-windows.sh).

@@ -47,7 +47,7 @@ void CheckProgressForm::FormCloseQuery(bool& canClose)
 // minimises the main window; the main window's paint brings it back.
 void TForm2::FormResize()
 {
-    if (!MainForm->Joining)
+    if (!MainForm->JoinOwner.Gated())
         return;
     if (Minimized) {
         if (!View->IsMinimized())
