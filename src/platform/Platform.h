@@ -317,6 +317,9 @@ public:
     virtual double Time() = 0;
     // The operating system's version; false when it cannot be told.
     virtual bool GetVersion(int& major, int& minor) = 0;
+    // The encoding in which the system gives file names, as a report of names
+    // that are not valid in it names it.
+    virtual const char* NameEncoding() const { return "UTF-8"; }
 };
 
 } // namespace platform

@@ -16,9 +16,8 @@ TEST_NAME=wine_join_activation
 # shellcheck source=wine-drive.sh
 source "$(dirname "$0")/wine-drive.sh"
 
-prepare_wine_test "${1:-}" "${2:-}"
-probe=${3:-}
-[ -f "$probe" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe> <window_probe.exe>"
+prepare_wine_test "${1:-}" "${2:-}" "${3:-}"
+need_probe
 
 step="make the inputs"
 outputs="$work/out"

@@ -363,6 +363,7 @@ public:
     platform::CheckCalls& Checks() override { return checks; }
     double Time() override;
     bool GetVersion(int& major, int& minor) override;
+    const char* NameEncoding() const override { return nameEncoding; }
 
     // Runs the join timer's tick once, as the event loop would; false when no
     // timer exists or it is stopped.
@@ -388,6 +389,8 @@ public:
     // empty script) is a cancel. `onDialog` runs while a dialog is "open".
     std::deque<std::optional<WideString>> saveAnswers;
     std::deque<std::optional<std::vector<WideString>>> openAnswers;
+    // The system's encoding of names, as NameEncoding gives it.
+    const char* nameEncoding = "UTF-8";
     // Names every confirmed open dialog reports as not valid UTF-8.
     std::vector<WideString> openUndecodable;
     std::vector<WideString> saveDialogInitialDirs; // one per Execute

@@ -41,6 +41,7 @@ public:
     platform::CheckCalls& Checks() override { return m_checks; }
     double Time() override;
     bool GetVersion(int& major, int& minor) override;
+    const char* NameEncoding() const override { return "UTF-16"; }
 
 private:
     // The window that owns a box: the active one, else the main window.

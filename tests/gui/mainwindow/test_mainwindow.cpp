@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "common/DirectoryMemory.h"
 #include "gui/support/EventWaits.h"
@@ -113,6 +114,7 @@ private slots:
     void layout();
     void windowAndClientArea();
     void tabOrder();
+    void listHasTheFocusAtStart();
     void hints();
     void hintSwitchHidesTooltip();
     void infoMenuOpensAboutBox();
@@ -135,6 +137,7 @@ private slots:
     void reportsNoWindowsVersion();
 
 private:
+    QString focused;
     static QString SettingsFile()
     {
         return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
@@ -203,6 +206,28 @@ void MainWindowTest::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromUtf8(name));
     }
+}
+
+// Down and Delete work before a click: the list has the focus when the
+// window is first shown, as the program shows it.
+void MainWindowTest::listHasTheFocusAtStart()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    form.ListBox1.ReplaceItems({u"/in/a", u"/in/b"});
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitForWindowActive(WindowOf(form)))
+            qWarning("the main window did not become active");
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        focused = QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        WindowOf(form)->close();
+    });
+    focused.clear();
+    platform.Run(*form.View);
+    QCOMPARE(focused, QStringLiteral("ListBox1"));
+    QCOMPARE(form.ListBox1.Count(), 1);
 }
 
 void MainWindowTest::hints()
