@@ -85,6 +85,17 @@ public:
         return size;
     }
     platform::FileHandle OpenOutput(const WideString& name) override { return m_real.OpenOutput(name); }
+    bool FlushOutput(platform::FileHandle output) override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real.FlushOutput(output);
+    }
+    bool CommitOutput(platform::FileHandle output) override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real.CommitOutput(output);
+    }
+    void DiscardOutput(platform::FileHandle output) override { m_real.DiscardOutput(output); }
     platform::FileHandle OpenInput(const WideString& name) override
     {
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);

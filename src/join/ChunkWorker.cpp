@@ -59,4 +59,28 @@ std::optional<ProbeFlags> ChunkWorker::ProbeFinished()
     return m_probed;
 }
 
+void ChunkWorker::HandOutCommit(platform::FileHandle output)
+{
+    m_inFlight = true;
+    m_worker->Start([this, output] {
+        // Put in place only what the device holds: a flush that fails leaves
+        // the old file where it is.
+        m_commitFailure.reset();
+        if (!m_files.FlushOutput(output)) {
+            m_commitFailure = m_files.LastErrorText();
+            m_files.DiscardOutput(output);
+        } else if (!m_files.CommitOutput(output)) {
+            m_commitFailure = m_files.LastErrorText();
+        }
+    });
+}
+
+std::optional<std::optional<std::string>> ChunkWorker::CommitFinished()
+{
+    if (!m_inFlight || !m_worker->WaitIdle(kWaitMs))
+        return std::nullopt;
+    m_inFlight = false;
+    return m_commitFailure;
+}
+
 } // namespace tess

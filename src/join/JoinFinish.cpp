@@ -15,8 +15,11 @@ void ReleaseJoin(Joiner& joiner)
     platform::FileSystem& files = joiner.Platform.Files();
     files.Close(join.InputHandle);
     join.InputHandle = platform::kInvalidFile;
-    files.Close(join.OutputHandle);
+    // An output still open was not put in place: the join did not finish,
+    // and the file of the output's name stays as it was.
+    files.DiscardOutput(join.OutputHandle);
     join.OutputHandle = platform::kInvalidFile;
+    join.Committing = false;
     joiner.TickBusy = 1;
     joiner.Joining = 0;
     // An idle program has no reason to wake every millisecond.
@@ -26,6 +29,7 @@ void ReleaseJoin(Joiner& joiner)
     joiner.Host.ProgressWindowClosing();
     join.ChunkBuffer.reset();
     join.ListCopy = WideString{};
+    join.InputSizes.clear();
     // Last: destroying the active progress window activates the main window
     // inside the call, and its handlers must find no join by then.
     join.ProgressOwner.reset();
@@ -35,18 +39,6 @@ void ReleaseJoin(Joiner& joiner)
 
 void FinishJoin(Joiner& joiner)
 {
-    // Network and FUSE file systems may report a full disk or quota only when
-    // the output is closed; the output is then incomplete. A broken join's
-    // output is incomplete anyway, and its message says so.
-    if (!joiner.Join.JoinCancelled) {
-        platform::FileSystem& files = joiner.Platform.Files();
-        const platform::FileHandle output = joiner.Join.OutputHandle;
-        joiner.Join.OutputHandle = platform::kInvalidFile;
-        if (!files.Close(output)) {
-            StopJoin(joiner, WriteFailureText(files.LastErrorText()));
-            return;
-        }
-    }
     const WideString inputs = std::move(joiner.Join.ListCopy);
     ReleaseJoin(joiner);
     EndMessageText(joiner.Platform, joiner.Join, joiner.Join.JoinCancelled);
@@ -61,10 +53,14 @@ void StopJoin(Joiner& joiner, const WideString& text)
     ShowMessage(joiner.Platform, text, "Tessaline - Error", MessageStyle::IconError);
 }
 
+WideString NothingSavedText(const WideString& stopped)
+{
+    return stopped + AnsiToWide(".\nNothing was saved, and any earlier file of that name is unchanged.");
+}
+
 WideString WriteFailureText(const std::string& reason)
 {
-    return AnsiToWide("Joining stopped: cannot write the output file (" + reason +
-                      ").\nThe output file is incomplete.");
+    return NothingSavedText(AnsiToWide("Joining stopped: cannot write the output file (" + reason + ")"));
 }
 
 } // namespace tess

@@ -23,9 +23,10 @@ bool RefuseOutputAmongInputs(Joiner& joiner, const WideString& listText)
     return entry.has_value();
 }
 
-void CloseOutput(Joiner& joiner)
+// The new file goes again; the file it would have replaced was never touched.
+void DiscardOutput(Joiner& joiner)
 {
-    joiner.Platform.Files().Close(joiner.Join.OutputHandle);
+    joiner.Platform.Files().DiscardOutput(joiner.Join.OutputHandle);
     joiner.Join.OutputHandle = platform::kInvalidFile;
 }
 
@@ -50,26 +51,20 @@ void Joiner::SaveAs()
     if (!ConfirmOutputSpace(*this, listText))
         return;
 
-    platform::FileSystem& files = Platform.Files();
-    const bool outputExisted = files.Status(OutputPath).kind != platform::FileKind::Missing;
-    Join.OutputHandle = files.OpenOutput(OutputPath);
+    // A new file beside the output, put in its place only when whole: an
+    // entry that names the output in other words finds no file there yet.
+    Join.OutputHandle = Platform.Files().OpenOutput(OutputPath);
     if (Join.OutputHandle == platform::kInvalidFile) {
         ShowMessage(Platform, "Cannot open output file.", "Error", MessageStyle::Ok);
         return;
     }
-    // A new output had no identity to compare before; an entry that names it
-    // in other words shows only now, while it is still empty.
-    if (!outputExisted && RefuseOutputAmongInputs(*this, listText)) {
-        CloseOutput(*this);
-        return;
-    }
     if (!MeasureInputs(*this, listText, list.Count())) {
-        CloseOutput(*this);
+        DiscardOutput(*this);
         return;
     }
     if (Join.TotalBytes == 0) {
         ShowMessage(Platform, "The total size of merged files is zero.", "Tessaline - Error", MessageStyle::Ok);
-        CloseOutput(*this);
+        DiscardOutput(*this);
         return;
     }
     LaunchJoin(*this, std::move(listText));

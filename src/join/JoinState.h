@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "join/ProgressWindow.h"
 #include "platform/Platform.h"
@@ -36,6 +37,15 @@ struct JoinState {
     // The probe's reads, which choose ChunkSize, are still to come back from
     // the worker: the join's first ticks wait for them.
     bool Probing = false;
+    // The last input is done, and the output is being flushed to the device
+    // and put in the place of its name on the worker.
+    bool Committing = false;
+    // The size of each input as the size pass measured it, in list order;
+    // the inputs opened so far, and the bytes read of the current one. An
+    // input that gives other than its measured size changed during the join.
+    std::vector<std::uint64_t> InputSizes;
+    std::size_t InputsOpened = 0;
+    std::uint64_t InputBytesRead = 0;
     std::int32_t FileCounter = 0;
     // Index into the list text of the first character of the next name.
     std::int32_t ListCursor = 0;

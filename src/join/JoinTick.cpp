@@ -13,8 +13,6 @@ namespace tess {
 
 namespace {
 
-const WideString kIncomplete = u".\nThe output file is incomplete.";
-
 // The name of the input being copied: the entry that ends just before ListCursor.
 WideString CurrentInputName(const JoinState& join)
 {
@@ -22,18 +20,54 @@ WideString CurrentInputName(const JoinState& join)
     return join.ListCopy.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(join.NameLength));
 }
 
-WideString WithReason(const char* prefix, const WideString& subject, const std::string& reason)
-{
-    WideString text = AnsiToWide(prefix) + subject;
-    text += AnsiToWide(" (" + reason + ")");
-    return text + kIncomplete;
-}
-
 ChunkWorker& Copier(Joiner& joiner)
 {
     if (!joiner.Join.Copier)
         joiner.Join.Copier.reset(new ChunkWorker(joiner.Platform));
     return *joiner.Join.Copier;
+}
+
+WideString WithReason(const char* prefix, const WideString& subject, const std::string& reason)
+{
+    return NothingSavedText(AnsiToWide(prefix) + subject + AnsiToWide(" (" + reason + ")"));
+}
+
+// Takes in the output once it is in place, and ends the join; returns false
+// when the join ended.
+bool CommitStep(Joiner& joiner)
+{
+    const std::optional<std::optional<std::string>> failure = Copier(joiner).CommitFinished();
+    if (!failure)
+        return true;
+    // The worker closed the output either way.
+    joiner.Join.OutputHandle = platform::kInvalidFile;
+    if (*failure)
+        StopJoin(joiner, WriteFailureText(**failure));
+    else
+        FinishJoin(joiner);
+    return false;
+}
+
+// The last input is done: the output goes to the worker to be flushed and
+// put in place, and the join finishes only once it is, in this tick when
+// that is quick. A break confirmed from here on comes after the last input,
+// and the join finishes anyway. Returns false when the join ended.
+bool CommitOutput(Joiner& joiner)
+{
+    joiner.Join.Committing = true;
+    Copier(joiner).HandOutCommit(joiner.Join.OutputHandle);
+    return CommitStep(joiner);
+}
+
+// An input that gives more or fewer bytes than it had when it was measured
+// (a part still downloading, a file cut short) would give an output of
+// neither length.
+bool InputChanged(const JoinState& join, bool atItsEnd)
+{
+    if (join.InputsOpened == 0 || join.InputsOpened > join.InputSizes.size())
+        return false;
+    const std::uint64_t measured = join.InputSizes[join.InputsOpened - 1];
+    return atItsEnd ? join.InputBytesRead != measured : join.InputBytesRead > measured;
 }
 
 // The probe reads the first inputs on the worker, as a chunk would be
@@ -63,11 +97,12 @@ bool OpenStep(Joiner& joiner)
     if (join.InputHandle == platform::kInvalidFile) {
         // The empty name after the last entry is the normal end of the list.
         if (name.empty())
-            FinishJoin(joiner);
-        else
-            StopJoin(joiner, AnsiToWide("Joining stopped: cannot open ") + Quoted(name) + kIncomplete);
+            return CommitOutput(joiner);
+        StopJoin(joiner, NothingSavedText(AnsiToWide("Joining stopped: cannot open ") + Quoted(name)));
         return false;
     }
+    ++join.InputsOpened;
+    join.InputBytesRead = 0;
     join.LastRead = 1;
     join.KernelCopyUnsupported = false;
     return true;
@@ -93,6 +128,7 @@ bool CopyStep(Joiner& joiner)
     }
     join.LastRead = static_cast<std::uint32_t>(chunk.count);
     join.DoneBytes += static_cast<double>(chunk.count);
+    join.InputBytesRead += static_cast<std::uint64_t>(chunk.count);
     ShowProgress(joiner.Platform, join);
 
     // The break question runs no tick, so a break confirmed while the chunk
@@ -105,6 +141,11 @@ bool CopyStep(Joiner& joiner)
     }
     if (finished->writeFailure) {
         StopJoin(joiner, WriteFailureText(*finished->writeFailure));
+        return false;
+    }
+    if (InputChanged(join, chunk.count == 0)) {
+        StopJoin(joiner, NothingSavedText(AnsiToWide("Joining stopped: ") + Quoted(CurrentInputName(join)) +
+                                          AnsiToWide(" changed during the join")));
         return false;
     }
     if (chunk.count == 0) {
@@ -128,14 +169,18 @@ void Joiner::JoinTimerProc()
         TickBusy = 0;
         return;
     }
+    if (Join.Committing) {
+        if (CommitStep(*this))
+            TickBusy = 0;
+        return;
+    }
     const bool running = Join.LastRead == 0 ? OpenStep(*this) : CopyStep(*this);
     if (!running)
         return;
     // A last entry without a line break behind it ends the join with its input.
-    if (CharAt(Join.ListCopy, Join.ListCursor - 2) == 0 && Join.LastRead == 0) {
-        FinishJoin(*this);
+    if (!Join.Committing && CharAt(Join.ListCopy, Join.ListCursor - 2) == 0 && Join.LastRead == 0 &&
+        !CommitOutput(*this))
         return;
-    }
     TickBusy = 0;
 }
 

@@ -9,6 +9,9 @@ void LaunchJoin(Joiner& joiner, WideString listText)
     JoinState& join = joiner.Join;
     join.ChunkSize = 0;
     join.Probing = true;
+    join.Committing = false;
+    join.InputsOpened = 0;
+    join.InputBytesRead = 0;
     join.ChunkBuffer = std::make_unique_for_overwrite<char[]>(kLargeChunk);
 
     join.ProgressOwner = joiner.Host.CreateProgressWindow(ProgressUse::Join);

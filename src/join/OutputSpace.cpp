@@ -29,9 +29,8 @@ bool ConfirmOutputSpace(Joiner& joiner, const WideString& listText)
     const auto total = TotalSize(files, listText);
     if (!total)
         return true;
-    const std::uint64_t overwritten = files.MeasureSize(joiner.OutputPath).value_or(0);
     const platform::VolumeFacts volume = joiner.Platform.Checks().VolumeOf(joiner.OutputPath);
-    switch (JudgeSpace(*total, overwritten, volume)) {
+    switch (JudgeSpace(*total, volume)) {
     case SpaceVerdict::Fits:
         return true;
     case SpaceVerdict::BeyondFileSizeLimit:
@@ -43,8 +42,8 @@ bool ConfirmOutputSpace(Joiner& joiner, const WideString& listText)
         return false;
     case SpaceVerdict::ShortOfSpace:
         return ShowMessage(joiner.Platform,
-                           "The join needs " + SizeText(SpaceNeeded(*total, overwritten)) + ", but only " +
-                               SizeText(*volume.freeBytes) + " is free on the output's drive.\nJoin anyway?",
+                           "The join needs " + SizeText(*total) + ", but only " + SizeText(*volume.freeBytes) +
+                               " is free on the output's drive.\nJoin anyway?",
                            "Tessaline", MessageStyle::YesNo) == Answer::Yes;
     }
     return true;

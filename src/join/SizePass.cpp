@@ -11,6 +11,7 @@ bool MeasureInputs(Joiner& joiner, const WideString& listText, int count)
     join.ListCursor = 0;
     join.FileCounter = 0;
     join.TotalBytes = 0;
+    join.InputSizes.clear();
     while (join.FileCounter < count) {
         const WideString name = ExtractName(listText, join);
         const auto size = joiner.Platform.Files().MeasureSize(name);
@@ -19,6 +20,7 @@ bool MeasureInputs(Joiner& joiner, const WideString& listText, int count)
             return false;
         }
         join.TotalBytes += static_cast<double>(*size);
+        join.InputSizes.push_back(*size);
         ++join.FileCounter;
     }
     return true;

@@ -16,12 +16,9 @@ enum class SpaceVerdict {
     ShortOfSpace,
 };
 
-// `total` is the sum of the inputs; `overwritten` the size of the output file
-// that the join replaces (0 for a new one), whose space comes free. Facts the
-// system could not tell rule nothing out.
-SpaceVerdict JudgeSpace(std::uint64_t total, std::uint64_t overwritten, const platform::VolumeFacts& volume);
-
-// The bytes the join needs on top of the free space.
-std::uint64_t SpaceNeeded(std::uint64_t total, std::uint64_t overwritten);
+// `total` is the sum of the inputs. The join writes a new file and replaces
+// an older one only at its end, so it needs all of `total` free, whatever it
+// replaces. Facts the system could not tell rule nothing out.
+SpaceVerdict JudgeSpace(std::uint64_t total, const platform::VolumeFacts& volume);
 
 } // namespace tess

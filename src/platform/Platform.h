@@ -257,9 +257,28 @@ public:
     virtual bool CanOpenForUpdate(const WideString& name) = 0;
     // The size of a regular file that can be opened for reading; nullopt otherwise.
     virtual std::optional<std::uint64_t> MeasureSize(const WideString& name) = 0;
-    // Read and write, created when missing, emptied when present; a non-regular
-    // file is refused with kInvalidFile.
+    // The output of a join is written into a new file and put in the place of
+    // its name only once whole, so that every other end leaves any file of
+    // that name as it was, and two joins into one name never mix.
+    //
+    // Opens a new, empty file for reading and writing in the folder of `name`
+    // (of its target when `name` is a symbolic link), nameless or under a
+    // hidden name until it is committed; `name` itself is not touched.
+    // kInvalidFile when `name` is there but is no regular file or cannot be
+    // written, or when its folder takes no new file.
     virtual FileHandle OpenOutput(const WideString& name) = 0;
+    // Flushes the output's data to the device and drops it from the cache, so
+    // that what is read back comes from the device. False when the device
+    // fails (a full thin disk, a pulled stick, a share over its quota).
+    virtual bool FlushOutput(FileHandle output) = 0;
+    // Gives the output the permission bits of the file it replaces, closes it
+    // and puts it in the place of its name at once and durably. False when a
+    // step fails; the new file is then gone and the name as it was. The
+    // handle is closed either way.
+    virtual bool CommitOutput(FileHandle output) = 0;
+    // Closes the output and removes it; its name stays as it was. Nothing
+    // happens to kInvalidFile.
+    virtual void DiscardOutput(FileHandle output) = 0;
     // Read only, existing regular files only; kInvalidFile otherwise.
     virtual FileHandle OpenInput(const WideString& name) = 0;
     // Bytes read (0 at the end), or -1 on failure.

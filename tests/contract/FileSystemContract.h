@@ -10,6 +10,7 @@
 //       void MakeHardLink(const std::string& link, const std::string& target);
 //       void MakeSparseFile(const std::string& leaf, std::uint64_t size);
 //       std::string Contents(const std::string& leaf);
+//       std::vector<std::string> Leaves();     // the names in the folder, sorted
 //       std::string Reason(Failure failure);   // the system's wording
 //       // Names of kinds only this platform has (links, FIFOs, devices).
 //       std::vector<KindCase> OwnKinds();
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -99,6 +101,16 @@ inline std::string PosixWording(Failure failure)
     return std::strerror(EBADF);
 }
 
+// The names in a folder of real files, sorted.
+inline std::vector<std::string> SortedLeaves(const std::filesystem::path& folder)
+{
+    std::vector<std::string> leaves;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        leaves.push_back(entry.path().filename().string());
+    std::sort(leaves.begin(), leaves.end());
+    return leaves;
+}
+
 template <class World> class FileSystemContract : public ::testing::Test {
 protected:
     FileSystemContract()
@@ -154,20 +166,68 @@ TYPED_TEST_P(FileSystemContract, MeasuresSizesBeyondFourGibibytes)
     EXPECT_EQ(this->Files().MeasureSize(this->Name("large")), size);
 }
 
-TYPED_TEST_P(FileSystemContract, OpenOutputCreatesOrEmptiesRegularFilesOnly)
+// The output takes its name only when it is committed: until then, and after
+// a discard, the name holds what it held, and nothing else is left behind.
+TYPED_TEST_P(FileSystemContract, AnOutputTakesItsNameOnlyWhenCommitted)
 {
     platform::FileSystem& files = this->Files();
-    const auto created = files.OpenOutput(this->Name("new"));
-    ASSERT_NE(created, platform::kInvalidFile);
-    EXPECT_EQ(files.Write(created, "abc", 3), 3);
-    EXPECT_TRUE(files.Close(created));
-    EXPECT_EQ(this->world.Contents("new"), "abc");
+    const std::vector<std::string> before = this->world.Leaves();
+    struct Case {
+        const char* leaf;
+        bool commit;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"new", false, ""},
+        {"regular", false, "hello"},
+        {"new", true, "abc"},
+        {"regular", true, "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.leaf) + (c.commit ? ", committed" : ", discarded"));
+        const std::string old = this->world.Contents(c.leaf);
+        const auto out = files.OpenOutput(this->Name(c.leaf));
+        ASSERT_NE(out, platform::kInvalidFile);
+        EXPECT_EQ(files.Write(out, "abc", 3), 3);
+        EXPECT_EQ(this->world.Contents(c.leaf), old) << "the name changed before the commit";
+        if (c.commit) {
+            EXPECT_TRUE(files.FlushOutput(out));
+            EXPECT_TRUE(files.CommitOutput(out));
+        } else {
+            files.DiscardOutput(out);
+        }
+        EXPECT_EQ(this->world.Contents(c.leaf), c.after);
+    }
+    std::vector<std::string> expected = before;
+    expected.push_back("new");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(this->world.Leaves(), expected) << "a new output was left behind";
+    // A hard link is another name of the file that was replaced: it keeps
+    // the old bytes.
+    EXPECT_EQ(this->world.Contents("hardlink"), "hello");
+    files.DiscardOutput(platform::kInvalidFile); // nothing happens
+}
 
-    const auto emptied = files.OpenOutput(this->Name("regular"));
-    ASSERT_NE(emptied, platform::kInvalidFile);
-    EXPECT_TRUE(files.Close(emptied));
-    EXPECT_EQ(this->world.Contents("regular"), "");
+// Two joins into one name write a file each, and the one committed last is
+// the output, whole.
+TYPED_TEST_P(FileSystemContract, TwoOutputsIntoOneNameNeverMix)
+{
+    platform::FileSystem& files = this->Files();
+    const auto first = files.OpenOutput(this->Name("shared"));
+    const auto second = files.OpenOutput(this->Name("shared"));
+    ASSERT_NE(first, platform::kInvalidFile);
+    ASSERT_NE(second, platform::kInvalidFile);
+    EXPECT_EQ(files.Write(first, "first join", 10), 10);
+    EXPECT_EQ(files.Write(second, "second", 6), 6);
+    EXPECT_TRUE(files.FlushOutput(second) && files.CommitOutput(second));
+    EXPECT_EQ(this->world.Contents("shared"), "second");
+    EXPECT_TRUE(files.FlushOutput(first) && files.CommitOutput(first));
+    EXPECT_EQ(this->world.Contents("shared"), "first join");
+}
 
+TYPED_TEST_P(FileSystemContract, OpenOutputRefusesWhatIsNoRegularFile)
+{
+    platform::FileSystem& files = this->Files();
     const struct {
         const char* leaf;
         Failure failure;
@@ -229,7 +289,8 @@ TYPED_TEST_P(FileSystemContract, NamesBeyondAscii)
     const auto out = this->Files().OpenOutput(name);
     ASSERT_NE(out, platform::kInvalidFile);
     EXPECT_EQ(this->Files().Write(out, "x", 1), 1);
-    this->Files().Close(out);
+    EXPECT_TRUE(this->Files().FlushOutput(out));
+    EXPECT_TRUE(this->Files().CommitOutput(out));
     EXPECT_EQ(this->world.Contents(leaf), "x");
     EXPECT_EQ(this->Files().Status(name).kind, platform::FileKind::Regular);
 }
@@ -257,7 +318,8 @@ TYPED_TEST_P(FileSystemContract, WriteWholeFileReportsAWriteThatFails)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, LooksAtEveryKindOfName, HardLinksShareTheIdentity,
-                            MeasuresSizesBeyondFourGibibytes, OpenOutputCreatesOrEmptiesRegularFilesOnly,
+                            MeasuresSizesBeyondFourGibibytes, AnOutputTakesItsNameOnlyWhenCommitted,
+                            TwoOutputsIntoOneNameNeverMix, OpenOutputRefusesWhatIsNoRegularFile,
                             OpenInputTakesExistingRegularFilesOnly, FailedReadsAndWritesKeepTheSystemsWording,
                             NamesBeyondAscii, WriteWholeFileSaysWhetherTheTextWasWritten,
                             WriteWholeFileReportsAWriteThatFails);

@@ -101,17 +101,17 @@ find_progress_window 20
 screenshot "$progress" wine-progress-window.png
 click "$progress" "$cancel_x" "$cancel_y"
 answer_box Tessaline n
-# After No the join goes on: the output grows, and the window stays.
-grows_within 10 "$output" || fail "the output stopped growing after No"
+# After No the join goes on: the file it writes grows, and the window stays.
+join_grows_within 10 "$output" || fail "the output stopped growing after No"
 shown 'Joinng progress' || fail "the join ended after No"
 click "$progress" "$cancel_x" "$cancel_y"
 answer_box Tessaline y
 answer_box Info Return 30
 kill "$hold_pid" 2>/dev/null
 wait "$hold_pid" 2>/dev/null
-size=$(stat -c %s "$output")
-[ "$size" -lt $((40 * 1024 * 1024)) ] || fail "the broken join wrote the whole input ($size bytes)"
-echo "$TEST_NAME: the join was broken after $size of $((40 * 1024 * 1024)) bytes"
+# A broken join saves nothing: the earlier output is as it was.
+cmp "$output" "$work/expected.bin" || fail "the broken join changed the earlier output"
+[ -z "$(hidden_beside "$output")" ] || fail "the broken join left $(hidden_beside "$output") behind"
 
 step="the About box from the Info menu"
 xdotool key --delay 300 F10 Return Return

@@ -152,8 +152,8 @@ for title in "Tessaline - Error" Info; do
     shown "$title" && fail "the drop during the join showed a '$title' box"
 done
 answer Tessaline "" n
-# After No the join goes on: the output grows, and the window stays.
-grows_within 10 "$inputs/broken.bin" || fail "the output stopped growing after No"
+# After No the join goes on: the file it writes grows, and the window stays.
+join_grows_within 10 "$inputs/broken.bin" || fail "the output stopped growing after No"
 shown 'Joinng progress' || fail "the join ended after No"
 step="Escape in the progress window, answered Yes"
 xdotool mousemove --window "$progress" 30 40 click 1
@@ -162,8 +162,9 @@ answer Tessaline "" y
 answer Info "" Return
 kill "$hold_pid" 2>/dev/null
 wait "$hold_pid" 2>/dev/null
-size=$(stat -c %s "$inputs/broken.bin")
-[ "$size" -lt $((160 * 1024 * 1024)) ] || fail "the broken join wrote the whole input ($size bytes)"
+# A broken join saves nothing.
+[ ! -e "$inputs/broken.bin" ] || fail "the broken join left an output"
+[ -z "$(hidden_beside "$inputs/broken.bin")" ] || fail "the broken join left $(hidden_beside "$inputs/broken.bin") behind"
 
 step="the list after the join holds the slow file only"
 xdotool mousemove --window "$main" $((frame + 60)) $((top + 14)) click 1

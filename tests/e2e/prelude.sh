@@ -76,6 +76,21 @@ grows_within() {
     return 1
 }
 
+# hidden_beside OUTPUT: the file that a join into OUTPUT writes under a hidden
+# name of its own until it is whole (where the system gives it a name: always
+# on Windows, on Linux only where the file system has no nameless files).
+hidden_beside() {
+    find "$(dirname "$1")" -maxdepth 1 -name ".$(basename "$1").*.tmp" | head -n 1
+}
+
+# join_grows_within SECONDS OUTPUT: the join into OUTPUT goes on writing: the
+# hidden file it writes grows.
+join_grows_within() {
+    local file
+    file=$(hidden_beside "$2")
+    [ -n "$file" ] && grows_within "$1" "$file"
+}
+
 # window_gone_within SECONDS TITLE: no visible window has that title.
 window_gone_within() {
     gone_within "$1" xdotool search --onlyvisible --name "^$2\$"

@@ -2,8 +2,8 @@
 # The program under a file-size limit, as systemd units and shared hosts set
 # one: the join writes past the limit, so the write fails. The program must
 # stay alive and end the join with the write-failure box, not die from
-# SIGXFSZ with a cut output and no word. The output holds exactly the bytes
-# the limit lets through. A screenshot of the box is kept.
+# SIGXFSZ with a cut output and no word. Nothing is saved: no output, and
+# no new file left beside it. A screenshot of the box is kept.
 #
 # Usage: test_file_size_limit.sh <path-to-tessaline>
 # Screenshots are written to the current folder (the build folder under ctest).
@@ -49,12 +49,10 @@ done
 shot="$PWD/e2e-file-size-limit-box.png"
 import -window root "$shot" 2>/dev/null && echo "$TEST_NAME: screenshot $shot"
 
-step="check the incomplete output"
-[ -f "$output" ] || fail "no output file $output"
-size=$(stat -c %s "$output")
-[ "$size" -eq "$limit" ] || fail "the output holds $size bytes, expected the $limit the limit lets through"
-cat "$inputs/one.bin" "$inputs/two.bin" | head -c "$limit" | cmp - "$output" ||
-    fail "the output is not the start of one and two joined"
+step="check that nothing was saved"
+[ ! -e "$output" ] || fail "a join that failed left an output file $output"
+leftover=$(find "$(dirname "$output")" -maxdepth 1 -name ".$(basename "$output").*" | head -n 1)
+[ -z "$leftover" ] || fail "a join that failed left $leftover behind"
 
 step="answer the box with Return"
 xdotool windowfocus --sync "$box" 2>/dev/null

@@ -135,6 +135,14 @@ std::string FakeFileSystem::Contents(const WideString& name)
     return file ? file->bytes : std::string{};
 }
 
+std::string FakeFileSystem::PendingContents(const WideString& name)
+{
+    for (const auto& [handle, target] : pendingOutputs)
+        if (target == name)
+            return inodes.at(handles.at(handle).inode).bytes;
+    return {};
+}
+
 bool FakeFileSystem::ThroughRegularFile(const WideString& name)
 {
     for (std::size_t slash = name.find(u'/', 1); slash != WideString::npos; slash = name.find(u'/', slash + 1)) {
@@ -199,22 +207,70 @@ platform::FileHandle FakeFileSystem::OpenOutput(const WideString& name)
         lastError = file->kind == platform::FileKind::Directory ? "Is a directory" : "Permission denied";
         return platform::kInvalidFile;
     }
-    if (!file) {
-        if (name.empty()) {
-            lastError = "No such file or directory";
-            return platform::kInvalidFile;
-        }
-        if (ThroughRegularFile(name)) {
-            lastError = "Not a directory";
-            return platform::kInvalidFile;
-        }
-        file = &AddFile(name);
+    if (!file && name.empty()) {
+        lastError = "No such file or directory";
+        return platform::kInvalidFile;
     }
-    file->bytes.clear();
-    file->reportedSize.reset();
+    if (!file && ThroughRegularFile(name)) {
+        lastError = "Not a directory";
+        return platform::kInvalidFile;
+    }
+    // A new file that no name holds yet: the name keeps its old file until
+    // the commit.
+    const std::uint64_t inode = nextInode_++;
+    inodes[inode].inode = inode;
     const auto handle = platform::FileHandle(nextHandle_++);
-    handles[handle] = {file->inode, 0, true, 0};
+    handles[handle] = {inode, 0, true, 0};
+    pendingOutputs[handle] = name;
     return handle;
+}
+
+bool FakeFileSystem::FlushOutput(platform::FileHandle output)
+{
+    outputSteps.push_back("flush");
+    if (!handles.contains(output)) {
+        lastError = "Bad file descriptor";
+        return false;
+    }
+    if (flushFailure) {
+        lastError = *flushFailure;
+        return false;
+    }
+    return true;
+}
+
+bool FakeFileSystem::CommitOutput(platform::FileHandle output)
+{
+    outputSteps.push_back("commit");
+    const auto pending = pendingOutputs.find(output);
+    const auto handle = handles.find(output);
+    if (pending == pendingOutputs.end() || handle == handles.end()) {
+        lastError = "Bad file descriptor";
+        return false;
+    }
+    const std::uint64_t inode = handle->second.inode;
+    const WideString name = pending->second;
+    pendingOutputs.erase(pending);
+    handles.erase(handle);
+    const std::optional<std::string> failure = closeFailure ? closeFailure : renameFailure;
+    if (failure) {
+        lastError = *failure;
+        inodes.erase(inode);
+        return false;
+    }
+    names[name] = inode;
+    return true;
+}
+
+void FakeFileSystem::DiscardOutput(platform::FileHandle output)
+{
+    const auto pending = pendingOutputs.find(output);
+    if (pending == pendingOutputs.end())
+        return;
+    outputSteps.push_back("discard");
+    inodes.erase(handles.at(output).inode);
+    handles.erase(output);
+    pendingOutputs.erase(pending);
 }
 
 platform::FileHandle FakeFileSystem::OpenInput(const WideString& name)

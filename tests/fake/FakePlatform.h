@@ -263,12 +263,17 @@ public:
     void Remove(const WideString& name) { names.erase(name); }
     FakeFile* Find(const WideString& name);
     std::string Contents(const WideString& name);
+    // The bytes of the output not yet put in place that will take `name`.
+    std::string PendingContents(const WideString& name);
 
     platform::FileStatus Status(const WideString& name) override;
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
     platform::FileHandle OpenOutput(const WideString& name) override;
+    bool FlushOutput(platform::FileHandle output) override;
+    bool CommitOutput(platform::FileHandle output) override;
+    void DiscardOutput(platform::FileHandle output) override;
     platform::FileHandle OpenInput(const WideString& name) override;
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
@@ -297,6 +302,16 @@ public:
     bool logWriteFails = false;
     // Closing a handle open for writing fails with this reason.
     std::optional<std::string> closeFailure;
+    // Flushing the output to the device, or putting it in place, fails with
+    // this reason.
+    std::optional<std::string> flushFailure;
+    std::optional<std::string> renameFailure;
+
+    // Outputs written but neither put in place nor removed yet, with the
+    // name each will take; and each step of the outputs' ends, in order
+    // ("flush", "commit", "discard").
+    std::map<platform::FileHandle, WideString> pendingOutputs;
+    std::vector<std::string> outputSteps;
     std::string failureText = "Input/output error";
 
     // What WriteWholeFile wrote, by name.

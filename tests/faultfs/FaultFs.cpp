@@ -4,7 +4,13 @@
 //   read-error.bin     200,000 bytes; reads from byte 100,000 on fail (EIO)
 //   takes-nothing*     created on demand; every write takes 0 bytes
 //   fails-on-close*    created on demand; writes succeed, closing fails (EDQUOT)
+//   fails-on-flush*    created on demand; writes succeed, flushing them to the
+//                      device fails (EIO), as a device that fails at writeback
 //   anything else      created on demand; an ordinary file kept in memory
+//
+// A hidden name (".fails-on-close.bin.1234.tmp", as a new output is written
+// under) fails as the name after its dot. Renames, modes and owners are taken
+// and forgotten.
 //
 //   tess_faultfs MOUNTPOINT      (runs in the foreground until unmounted)
 #define FUSE_USE_VERSION 31
@@ -27,7 +33,8 @@ std::map<std::string, std::string> g_files; // created files, by path
 
 bool Starts(const char* path, const char* prefix)
 {
-    return std::strncmp(path + 1, prefix, std::strlen(prefix)) == 0;
+    const char* leaf = path[1] == '.' ? path + 2 : path + 1;
+    return std::strncmp(leaf, prefix, std::strlen(prefix)) == 0;
 }
 
 int GetAttr(const char* path, struct stat* st, fuse_file_info*)
@@ -134,10 +141,37 @@ int Flush(const char* path, fuse_file_info*)
     return Starts(path, "fails-on-close") ? -EDQUOT : 0;
 }
 
+int Fsync(const char* path, int, fuse_file_info*)
+{
+    return Starts(path, "fails-on-flush") ? -EIO : 0;
+}
+
 int Unlink(const char* path)
 {
     std::lock_guard lock(g_lock);
     return g_files.erase(path) ? 0 : -ENOENT;
+}
+
+int Rename(const char* from, const char* to, unsigned int flags)
+{
+    std::lock_guard lock(g_lock);
+    const auto file = g_files.find(from);
+    if (flags != 0 || file == g_files.end())
+        return file == g_files.end() ? -ENOENT : -EINVAL;
+    std::string bytes = std::move(file->second);
+    g_files.erase(file);
+    g_files[to] = std::move(bytes);
+    return 0;
+}
+
+int Chmod(const char*, mode_t, fuse_file_info*)
+{
+    return 0;
+}
+
+int Chown(const char*, uid_t, gid_t, fuse_file_info*)
+{
+    return 0;
 }
 
 } // namespace
@@ -154,5 +188,9 @@ int main(int argc, char* argv[])
     operations.write = Write;
     operations.flush = Flush;
     operations.unlink = Unlink;
+    operations.fsync = Fsync;
+    operations.rename = Rename;
+    operations.chmod = Chmod;
+    operations.chown = Chown;
     return fuse_main(argc, argv, &operations, nullptr);
 }

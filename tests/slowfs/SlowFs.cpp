@@ -132,6 +132,31 @@ int Unlink(const char* path)
     return ::unlink(Backing(path).c_str()) == 0 ? 0 : Failed();
 }
 
+// A new output is written under a hidden name and renamed over the old one;
+// the rename, the modes and the flush go to the backing folder at once.
+int Rename(const char* from, const char* to, unsigned int flags)
+{
+    if (flags != 0)
+        return -EINVAL;
+    return ::rename(Backing(from).c_str(), Backing(to).c_str()) == 0 ? 0 : Failed();
+}
+
+int Chmod(const char* path, mode_t mode, fuse_file_info*)
+{
+    return ::chmod(Backing(path).c_str(), mode) == 0 ? 0 : Failed();
+}
+
+int Chown(const char* path, uid_t uid, gid_t gid, fuse_file_info*)
+{
+    return ::lchown(Backing(path).c_str(), uid, gid) == 0 ? 0 : Failed();
+}
+
+int Fsync(const char*, int dataOnly, fuse_file_info* info)
+{
+    const int fd = static_cast<int>(info->fh);
+    return (dataOnly ? ::fdatasync(fd) : ::fsync(fd)) == 0 ? 0 : Failed();
+}
+
 int StatFs(const char* path, struct statvfs* st)
 {
     return ::statvfs(Backing(path).c_str(), st) == 0 ? 0 : Failed();
@@ -166,6 +191,10 @@ int main(int argc, char* argv[])
     operations.release = Release;
     operations.truncate = Truncate;
     operations.unlink = Unlink;
+    operations.rename = Rename;
+    operations.chmod = Chmod;
+    operations.chown = Chown;
+    operations.fsync = Fsync;
     operations.statfs = StatFs;
     std::vector<char*> args{argv[0]};
     args.insert(args.end(), argv + 3, argv + argc);

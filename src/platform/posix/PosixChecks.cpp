@@ -11,6 +11,7 @@
 
 #include "platform/HashWorker.h"
 #include "platform/Utf.h"
+#include "platform/posix/OutputTarget.h"
 
 namespace tess::posix {
 
@@ -100,9 +101,9 @@ std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name)
 
 platform::VolumeFacts PosixChecks::VolumeOf(const WideString& path)
 {
-    std::string folder = platform::ToUtf8(path);
-    const auto slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    // The output is written beside the file it replaces: through a link,
+    // beside the link's target.
+    const std::string folder = FolderOf(ResolveOutputPath(platform::ToUtf8(path)));
     platform::VolumeFacts facts;
     struct statvfs space {};
     // A file system of no size (FUSE without statfs, proc) tells nothing of

@@ -125,34 +125,6 @@ std::optional<std::uint64_t> PosixFileSystem::MeasureSize(const WideString& name
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-platform::FileHandle PosixFileSystem::OpenOutput(const WideString& name)
-{
-    const std::string path = Encode(name);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        Fail();
-        return platform::kInvalidFile;
-    }
-    // O_NONBLOCK: should a FIFO appear under the name after the look, the open
-    // does not wait for a reader; the check below then refuses it.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        Fail();
-        return platform::kInvalidFile;
-    }
-    if (!IsRegular(fd)) {
-        errno = EINVAL;
-        Fail();
-        ::close(fd);
-        return platform::kInvalidFile;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags != -1)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return Handle(fd);
-}
-
 platform::FileHandle PosixFileSystem::OpenInput(const WideString& name)
 {
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.

@@ -2,6 +2,11 @@
 // opens a FIFO, socket or device just to look at it.
 #pragma once
 
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+
 #include "platform/Platform.h"
 #include "platform/posix/KernelCopy.h"
 #include "platform/posix/SplicePipe.h"
@@ -16,6 +21,9 @@ public:
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
     platform::FileHandle OpenOutput(const WideString& name) override;
+    bool FlushOutput(platform::FileHandle output) override;
+    bool CommitOutput(platform::FileHandle output) override;
+    void DiscardOutput(platform::FileHandle output) override;
     platform::FileHandle OpenInput(const WideString& name) override;
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
@@ -26,11 +34,23 @@ public:
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
 
 private:
+    // An output not yet put in place.
+    struct PendingOutput {
+        int folder = -1;  // the folder that takes it, open to flush the rename
+        std::string leaf; // the name it replaces or takes there
+        // Its hidden name there; empty while it has none (O_TMPFILE).
+        std::string hiddenLeaf;
+        std::optional<struct stat> replaced; // the file it replaces
+    };
+    PendingOutput TakeOutput(int fd);
+
     // Remembers errno of a failed call for LastErrorText.
     int Fail();
     int m_lastError = 0;
     KernelCopyCalls m_calls;
     SplicePipe m_pipe;
+    std::mutex m_outputsGuard;
+    std::map<int, PendingOutput> m_outputs;
 };
 
 } // namespace tess::posix

@@ -54,13 +54,12 @@ platform::FileStatus StatusOf(HANDLE handle)
     return status;
 }
 
-// The reason given when a name is there but is no regular file.
+} // namespace
+
 DWORD NotRegularError(platform::FileKind kind)
 {
     return kind == platform::FileKind::Directory ? ERROR_ACCESS_DENIED : ERROR_INVALID_FUNCTION;
 }
-
-} // namespace
 
 WideString FullPath(const WideString& name)
 {
@@ -175,26 +174,6 @@ std::optional<std::uint64_t> WinFileSystem::MeasureSize(const WideString& name)
     if (!measured)
         return std::nullopt;
     return std::uint64_t(size.QuadPart);
-}
-
-platform::FileHandle WinFileSystem::OpenOutput(const WideString& name)
-{
-    const platform::FileStatus status = Status(name);
-    if (status.kind != platform::FileKind::Missing && status.kind != platform::FileKind::Regular) {
-        Fail(NotRegularError(status.kind));
-        return platform::kInvalidFile;
-    }
-    const HANDLE handle = Open(LongPathName(name), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
-    if (handle == INVALID_HANDLE_VALUE) {
-        Fail();
-        return platform::kInvalidFile;
-    }
-    if (StatusOf(handle).kind != platform::FileKind::Regular) {
-        CloseHandle(handle);
-        Fail(ERROR_INVALID_FUNCTION);
-        return platform::kInvalidFile;
-    }
-    return FromHandle(handle);
 }
 
 platform::FileHandle WinFileSystem::OpenInput(const WideString& name)

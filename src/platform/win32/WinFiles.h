@@ -3,6 +3,10 @@
 // \\?\ form for names longer than the classic limit.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,9 @@ public:
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
     platform::FileHandle OpenOutput(const WideString& name) override;
+    bool FlushOutput(platform::FileHandle output) override;
+    bool CommitOutput(platform::FileHandle output) override;
+    void DiscardOutput(platform::FileHandle output) override;
     platform::FileHandle OpenInput(const WideString& name) override;
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t Write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override;
@@ -34,6 +41,14 @@ public:
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
 
 private:
+    // An output not yet put in place.
+    struct PendingOutput {
+        WideString target; // the file it replaces or becomes, links followed
+        WideString hidden; // its own hidden name in the same folder
+        std::optional<DWORD> replacedAttributes;
+    };
+    std::optional<PendingOutput> TakeOutput(platform::FileHandle handle);
+
     // Opens an existing regular file; INVALID_HANDLE_VALUE otherwise, with the
     // reason kept for LastErrorText.
     HANDLE OpenRegular(const WideString& name, DWORD access);
@@ -41,6 +56,11 @@ private:
     void Fail(DWORD error);
     void Fail() { Fail(GetLastError()); }
     DWORD m_lastError = ERROR_SUCCESS;
+    std::mutex m_outputsGuard;
+    std::map<std::intptr_t, PendingOutput> m_outputs;
 };
+
+// The reason given when a name is there but is no regular file.
+DWORD NotRegularError(platform::FileKind kind);
 
 } // namespace tess::win32

@@ -363,9 +363,9 @@ void JoinTest::breakQuestionAnsweredYesStops()
     QVERIFY(!ProgressWindow());
     QVERIFY(!s.form.Joining);
 
-    const QByteArray written = ReadFile(output);
-    QVERIFY2(written.size() > 0 && written.size() < joined.size(), qPrintable(QString::number(written.size())));
-    QVERIFY(joined.startsWith(written));
+    // A broken join saves nothing and leaves nothing behind.
+    QVERIFY(!QFile::exists(output));
+    QCOMPARE(HiddenBeside(output), QStringList());
 }
 
 void JoinTest::overwriteQuestion_data()
@@ -481,9 +481,9 @@ void JoinTest::unreadableInputIsReportedAndLogged()
                                     ? QFile::encodeName(good) + '/' + nameInLog
                                     : QFile::encodeName(m_scratch->Folder()) + '/' + nameInLog;
     QCOMPARE(ReadFile(QStringLiteral("log.txt")), QByteArray("Cannot open \"") + badInLog + '"');
-    // The output was opened before the inputs were measured, and stays empty.
-    QVERIFY(QFile::exists(output));
-    QCOMPARE(QFileInfo(output).size(), 0);
+    // A refused join creates no output.
+    QVERIFY(!QFile::exists(output));
+    QCOMPARE(HiddenBeside(output), QStringList());
     QVERIFY(!ProgressWindow());
     QVERIFY(!s.form.Joining);
 }
@@ -526,7 +526,7 @@ void JoinTest::logNeverReplacesAFileOfTheJoin()
     const QString input = Path(kind == QLatin1String("input") ? QStringLiteral("log.txt") : QStringLiteral("in.bin"));
     const QString output = Path(QStringLiteral("out.bin"));
     WriteFile(input, "the input");
-    // The output is emptied when it is opened, before the inputs are measured.
+    // The output is replaced only by a join that finished.
     WriteFile(output, "the old output");
     const QByteArray target = QFile::encodeName(kind.endsWith(QLatin1String("output")) ? output : input);
     if (kind.startsWith(QLatin1String("hard")))
@@ -546,7 +546,7 @@ void JoinTest::logNeverReplacesAFileOfTheJoin()
     QCOMPARE(script.Seen().size(), 3);
     QCOMPARE(script.Seen()[2].text, QStringLiteral("Cannot open \"") + missing + u'"' + kUnreadableTail);
     QCOMPARE(ReadFile(input), QByteArray("the input"));
-    QCOMPARE(ReadFile(output), QByteArray());
+    QCOMPARE(ReadFile(output), QByteArray("the old output"));
     QVERIFY(!s.form.Joining);
 }
 
@@ -641,12 +641,11 @@ void JoinTest::fullDiskStopsTheJoin()
     QCOMPARE(script.Seen().size(), 2);
     const SeenModal& report = script.Seen()[1];
     QCOMPARE(report.text, QStringLiteral("Joining stopped: cannot write the output file (File too large).\n"
-                                         "The output file is incomplete."));
+                                         "Nothing was saved, and any earlier file of that name is unchanged."));
     QCOMPARE(report.title, QStringLiteral("Tessaline - Error"));
     QCOMPARE(report.icon, QMessageBox::Critical);
-    const QByteArray written = ReadFile(output);
-    QCOMPARE(written.size(), kLimit);
-    QVERIFY(written == joined.left(kLimit));
+    QVERIFY(!QFile::exists(output));
+    QCOMPARE(HiddenBeside(output), QStringList());
     QVERIFY(!ProgressWindow());
     QVERIFY(!s.form.Joining);
 }
@@ -670,32 +669,35 @@ void JoinTest::inputDeletedAfterMeasuringStopsTheJoin()
     QVERIFY(s.form.Joining);
     // Save As has measured every input; the join has not reached the second
     // one yet, and stands still while the question is open.
-    qint64 writtenWhenDeleted = -1;
+    double doneWhenDeleted = -1;
     script
         .Then(ModalScript::While(
             [&] {
-                writtenWhenDeleted = QFileInfo(output).size();
+                doneWhenDeleted = s.form.Join.DoneBytes;
                 QFile::remove(second);
             },
             ModalScript::Press(QMessageBox::No)))
         .Then(ModalScript::Press(QMessageBox::Ok));
     QTest::mouseClick(ProgressWindow()->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
-    QVERIFY(writtenWhenDeleted >= 0 && writtenWhenDeleted < firstBytes.size());
+    QVERIFY(doneWhenDeleted >= 0 && doneWhenDeleted < firstBytes.size());
 
     QCOMPARE(script.Seen().size(), 3);
     const SeenModal& report = script.Seen()[2];
-    QCOMPARE(report.text, QStringLiteral("Joining stopped: cannot open \"") + second +
-                              QStringLiteral("\".\nThe output file is incomplete."));
+    QCOMPARE(report.text,
+             QStringLiteral("Joining stopped: cannot open \"") + second +
+                 QStringLiteral("\".\nNothing was saved, and any earlier file of that name is unchanged."));
     QCOMPARE(report.title, QStringLiteral("Tessaline - Error"));
     QCOMPARE(report.icon, QMessageBox::Critical);
-    QVERIFY(ReadFile(output) == firstBytes);
+    QVERIFY(!QFile::exists(output));
+    QCOMPARE(HiddenBeside(output), QStringList());
     QVERIFY(!ProgressWindow());
     QVERIFY(!s.form.Joining);
 }
 
-// An input that grows or shrinks after it was measured: the output holds what
-// was read, the bar stays within its range and the join ends.
+// An input that grows or shrinks after it was measured would give an output
+// of neither length: the join stops with a report that names it, and saves
+// nothing.
 void JoinTest::inputChangingSizeWhileJoined_data()
 {
     QTest::addColumn<int>("newSize"); // of the first input, once its first chunk is written
@@ -710,49 +712,41 @@ void JoinTest::inputChangingSizeWhileJoined()
     const QString first = Path(QStringLiteral("first.bin"));
     const QString second = Path(QStringLiteral("second.bin"));
     const QByteArray firstBytes = RandomBytes(1'000'000);
-    const QByteArray secondBytes = RandomBytes(3000);
     WriteFile(first, firstBytes);
-    WriteFile(second, secondBytes);
+    WriteFile(second, RandomBytes(3000));
     const QString output = Path(QStringLiteral("out.bin"));
+    WriteFile(output, "the old output");
 
     Session s;
     s.SetList({first, second});
     ModalScript script;
-    script.Then(ModalScript::Choose(output));
+    script.Then(ModalScript::Choose(output)).Then(ModalScript::Press(QMessageBox::Yes));
     s.Click("Button2");
     // Many ticks for the first input, so that the change lands inside it;
     // the probe's findings, which set the chunk size, come first.
     QVERIFY(RunUntil([&] { return !s.form.Joining || !s.form.Join.Probing; }));
     QVERIFY(s.form.Joining);
     s.form.Join.ChunkSize = tess::kSmallChunk;
-    QPointer<QProgressBar> bar = ProgressWindow()->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-    QVERIFY(RunUntil([&] { return QFileInfo(output).size() > 0 || !s.form.Joining; }));
-    const qint64 writtenAtChange = QFileInfo(output).size();
-    QVERIFY2(s.form.Joining && writtenAtChange < 300'000, qPrintable(QString::number(writtenAtChange)));
+    QVERIFY(RunUntil([&] { return s.form.Join.DoneBytes > 0 || !s.form.Joining; }));
+    const double doneAtChange = s.form.Join.DoneBytes;
+    QVERIFY2(s.form.Joining && doneAtChange < 300'000, qPrintable(QString::number(doneAtChange)));
     QByteArray firstNow = firstBytes.left(newSize);
     if (newSize > firstBytes.size())
         firstNow += RandomBytes(newSize - firstBytes.size());
     WriteFile(first, firstNow);
 
-    int lowest = 0, highest = 0, last = 0;
     script.Then(ModalScript::Press(QMessageBox::Ok));
-    QVERIFY(RunUntil([&] {
-        if (bar) {
-            lowest = qMin(lowest, bar->value());
-            highest = qMax(highest, bar->value());
-            last = bar->value();
-        }
-        return script.Done();
-    }));
-    QVERIFY2(kFinished.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
-    QVERIFY(lowest >= 0 && highest <= 1000);
-    if (newSize > firstBytes.size())
-        QCOMPARE(last, 1000); // more than measured: a full bar, not one stuck short
-    const QByteArray expected =
-        (newSize < writtenAtChange ? firstBytes.left(int(writtenAtChange)) : firstNow) + secondBytes;
-    const QByteArray written = ReadFile(output);
-    QCOMPARE(written.size(), expected.size());
-    QVERIFY(written == expected);
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    const SeenModal& report = script.Seen().back();
+    QCOMPARE(
+        report.text,
+        QStringLiteral("Joining stopped: \"") + first +
+            QStringLiteral(
+                "\" changed during the join.\nNothing was saved, and any earlier file of that name is unchanged."));
+    QCOMPARE(report.title, QStringLiteral("Tessaline - Error"));
+    QCOMPARE(report.icon, QMessageBox::Critical);
+    QCOMPARE(ReadFile(output), QByteArray("the old output"));
+    QCOMPARE(HiddenBeside(output), QStringList());
     QVERIFY(!s.form.Joining);
 }
 
@@ -893,40 +887,42 @@ void JoinTest::fiftyThousandEntries()
     s.Click("Button2");
     QVERIFY(s.form.Joining);
     QCOMPARE(s.form.Join.TotalBytes, 50'000.0 * 5);
-    QVERIFY(RunUntil([&] { return QFileInfo(output).size() >= 500 || !s.form.Joining; }));
+    QVERIFY(RunUntil([&] { return s.form.Join.DoneBytes >= 500 || !s.form.Joining; }));
     QVERIFY(s.form.Joining);
     script.Then(ModalScript::Press(QMessageBox::Yes)).Then(ModalScript::Press(QMessageBox::Ok));
     QTest::mouseClick(ProgressWindow()->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QVERIFY2(kBroken.match(script.Seen().back().text).hasMatch(), qPrintable(script.Describe()));
-    const QByteArray written = ReadFile(output);
-    QVERIFY(written.size() >= 500 && joined.startsWith(written));
+    QVERIFY(!QFile::exists(output));
     QCOMPARE(s.List()->count(), 50'000);
 }
 
 // Failures met through the real kernel on a FUSE file system of failing files:
-// each stops the join with a report that says the output is incomplete.
+// each stops the join with a report that says nothing was saved.
 void JoinTest::failuresOnlyAFileSystemGives_data()
 {
     QTest::addColumn<QString>("input");  // on the failing file system when it has no '/'
     QTest::addColumn<QString>("output"); // likewise
     QTest::addColumn<QString>("report"); // %1: the failing input's full name
-    QTest::addColumn<int>("written");    // bytes that reach an output on the scratch folder
     QTest::newRow("read error part-way") << "read-error.bin"
                                          << "/out.bin"
-                                         << "Joining stopped: cannot read \"%1\" (Input/output error).\n"
-                                            "The output file is incomplete."
-                                         << 3000 + 100'000;
-    QTest::newRow("write that takes nothing") << "/in.bin"
-                                              << "takes-nothing.bin"
-                                              << "Joining stopped: cannot write the output file (No space left on "
-                                                 "device).\nThe output file is incomplete."
-                                              << -1;
-    QTest::newRow("close that fails") << "/in.bin"
-                                      << "fails-on-close.bin"
-                                      << "Joining stopped: cannot write the output file (Disk quota exceeded).\n"
-                                         "The output file is incomplete."
-                                      << -1;
+                                         << "Joining stopped: cannot read \"%1\" (Input/output error).\nNothing was "
+                                            "saved, and any earlier file of that name is unchanged.";
+    QTest::newRow("write that takes nothing")
+        << "/in.bin"
+        << "takes-nothing.bin"
+        << "Joining stopped: cannot write the output file (No space left on "
+           "device).\nNothing was saved, and any earlier file of that name is unchanged.";
+    QTest::newRow("close that fails")
+        << "/in.bin"
+        << "fails-on-close.bin"
+        << "Joining stopped: cannot write the output file (Disk quota exceeded).\nNothing was saved, and any earlier "
+           "file of that name is unchanged.";
+    QTest::newRow("flush to the device that fails")
+        << "/in.bin"
+        << "fails-on-flush.bin"
+        << "Joining stopped: cannot write the output file (Input/output error).\nNothing was saved, and any earlier "
+           "file of that name is unchanged.";
 }
 
 void JoinTest::failuresOnlyAFileSystemGives()
@@ -934,7 +930,6 @@ void JoinTest::failuresOnlyAFileSystemGives()
     QFETCH(QString, input);
     QFETCH(QString, output);
     QFETCH(QString, report);
-    QFETCH(int, written);
     FaultFsMount mount(QFile::encodeName(Path(QStringLiteral("faultfs"))).toStdString());
     if (!mount.Mounted())
         QSKIP(mount.Why().c_str());
@@ -956,8 +951,8 @@ void JoinTest::failuresOnlyAFileSystemGives()
     QCOMPARE(script.Seen()[1].text, report.contains(QLatin1String("%1")) ? report.arg(place(input)) : report);
     QCOMPARE(script.Seen()[1].title, QStringLiteral("Tessaline - Error"));
     QCOMPARE(script.Seen()[1].icon, QMessageBox::Critical);
-    if (written >= 0)
-        QCOMPARE(QFileInfo(place(output)).size(), written);
+    QVERIFY(!QFile::exists(place(output)));
+    QCOMPARE(HiddenBeside(place(output)), QStringList());
     QVERIFY(!ProgressWindow());
     QVERIFY(!s.form.Joining);
 }
@@ -1061,7 +1056,8 @@ void JoinTest::slowOutputAnswersWhileAChunkIsInFlight()
     const QByteArray written = ReadFile(Path(QStringLiteral("device/out.bin")));
     if (breakJoin) {
         QVERIFY2(kBroken.match(end).hasMatch(), qPrintable(end));
-        QVERIFY(written == joined.left(joined.size() / 2));
+        QVERIFY(!QFile::exists(Path(QStringLiteral("device/out.bin"))));
+        QCOMPARE(HiddenBeside(Path(QStringLiteral("device/out.bin"))), QStringList());
     } else {
         QVERIFY2(kFinished.match(end).hasMatch(), qPrintable(end));
         QVERIFY(written == joined);

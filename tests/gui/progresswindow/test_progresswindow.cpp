@@ -3,6 +3,7 @@
 // written, the break question from Cancel and from a close, and the minimise
 // and restore course it runs with the main window.
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -43,9 +44,15 @@ const QRegularExpression kPercent(QStringLiteral(R"(^(\d+)%$)"));
 // instead of over the main window is caught.
 constexpr QPoint kMainWindowAt{200, 120};
 
-qint64 SizeOf(const QString& path)
+// What the join has written so far: the new file it writes into, until that
+// takes the output's name; then the output.
+qint64 Written(const tess::TForm1& form, const QString& output)
 {
-    return QFileInfo(path).size();
+    struct stat st {};
+    const int fd = static_cast<int>(form.Join.OutputHandle);
+    if (fd >= 0 && ::fstat(fd, &st) == 0)
+        return st.st_size;
+    return QFileInfo(output).size();
 }
 
 QWidget* ProgressWindow()
@@ -433,7 +440,7 @@ void ProgressWindowTest::barAndTextsFollowTheBytesWritten()
     QElapsedTimer clock;
     clock.start();
     while (progress && clock.elapsed() < 20000) {
-        const qint64 written = SizeOf(output);
+        const qint64 written = Written(s.form, output);
         const int value = bar->value();
         const QString at = QStringLiteral("at %1 bytes: ").arg(written);
         if (value != 1000 * written / total)
@@ -486,7 +493,7 @@ void ProgressWindowTest::breakQuestion()
     const QString output = Path(QStringLiteral("out.bin"));
     ModalScript script;
     s.StartJoin(script, output);
-    QVERIFY(RunUntil([&] { return SizeOf(output) > 100; }));
+    QVERIFY(RunUntil([&] { return Written(s.form, output) > 100; }));
     QVERIFY2(s.form.Joining, "the join ended before it could be interrupted");
     QPointer<QWidget> progress = ProgressWindow();
     QVERIFY(progress);
@@ -500,9 +507,9 @@ void ProgressWindowTest::breakQuestion()
         [&] {
             shownWhileAsked = progress && progress->isVisible();
             busyWhileAsked = s.form.TickBusy;
-            writtenWhenAsked = SizeOf(output);
+            writtenWhenAsked = Written(s.form, output);
             QVERIFY(LetOneMsTimersFire(50));
-            writtenBeforeAnswer = SizeOf(output);
+            writtenBeforeAnswer = Written(s.form, output);
         },
         ModalScript::Press(yes ? QMessageBox::Yes : QMessageBox::No)));
     if (byClose)
@@ -529,9 +536,9 @@ void ProgressWindowTest::breakQuestion()
     QCOMPARE(progress->isVisible(), shownAfter);
     QCOMPARE(s.form.ProgressForm->CancelRequested, yes ? 1 : 0);
     if (!yes) {
-        const qint64 writtenAtAnswer = SizeOf(output);
-        QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAtAnswer || !s.form.Joining; }));
-        QVERIFY(SizeOf(output) > writtenAtAnswer);
+        const qint64 writtenAtAnswer = Written(s.form, output);
+        QVERIFY(RunUntil([&] { return Written(s.form, output) > writtenAtAnswer || !s.form.Joining; }));
+        QVERIFY(Written(s.form, output) > writtenAtAnswer);
     }
 
     bool goneAtEnd = false;
@@ -541,7 +548,7 @@ void ProgressWindowTest::breakQuestion()
     QVERIFY(RunUntil([&] {
         if (s.form.Joining && (!progress || progress->isVisible() != shownAfter))
             faults << QStringLiteral("at %1 bytes the window is %2")
-                          .arg(SizeOf(output))
+                          .arg(Written(s.form, output))
                           .arg(progress ? QStringLiteral("visible %1").arg(progress->isVisible())
                                         : QStringLiteral("gone"));
         return script.Done();
@@ -552,12 +559,11 @@ void ProgressWindowTest::breakQuestion()
     QVERIFY(goneAtEnd);
     const QString end = script.Seen()[2].text;
     QVERIFY2((yes ? kBroken : kFinished).match(end).hasMatch(), qPrintable(end));
-    const QByteArray written = ReadFile(output);
+    // A broken join saves nothing.
     if (yes)
-        QVERIFY2(written.size() < joined.size() && joined.startsWith(written),
-                 qPrintable(QString::number(written.size())));
+        QVERIFY(!QFile::exists(output));
     else
-        QVERIFY(written == joined);
+        QVERIFY(ReadFile(output) == joined);
 }
 
 void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
@@ -622,8 +628,8 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
     s.window->repaint();
     QCOMPARE(s.Flags(), qMakePair(1, 1));
     // Both out of sight, the join goes on.
-    const qint64 writtenAtMinimise = SizeOf(output);
-    QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAtMinimise + 20 || !s.form.Joining; }));
+    const qint64 writtenAtMinimise = Written(s.form, output);
+    QVERIFY(RunUntil([&] { return Written(s.form, output) > writtenAtMinimise + 20 || !s.form.Joining; }));
     QVERIFY2(progress, "the join ended before the window was restored");
     QVERIFY2(progress->isHidden() && s.Flags() == qMakePair(1, 1), qPrintable(s.Describe(progress)));
 
@@ -710,8 +716,8 @@ void ProgressWindowTest::sizeChangesOtherThanMinimise()
     }
     QVERIFY2(progress, kEndedTooSoon);
     // Long enough for a queued minimise of the main window to arrive.
-    const qint64 writtenAfterChange = SizeOf(output);
-    QVERIFY(RunUntil([&] { return SizeOf(output) > writtenAfterChange + 20 || !s.form.Joining; }));
+    const qint64 writtenAfterChange = Written(s.form, output);
+    QVERIFY(RunUntil([&] { return Written(s.form, output) > writtenAfterChange + 20 || !s.form.Joining; }));
     QVERIFY2(progress, "the join ended before it was looked at");
     QVERIFY(progress->isVisible());
     QVERIFY(!s.window->isMinimized());

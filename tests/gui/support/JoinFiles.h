@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -32,6 +33,14 @@ inline QByteArray ReadFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArrayLiteral("<unreadable>");
     return file.readAll();
+}
+
+// Files that a join left beside `output` under a hidden name of its own.
+inline QStringList HiddenBeside(const QString& output)
+{
+    const QFileInfo info(output);
+    return QDir(info.absolutePath())
+        .entryList({u'.' + info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 // Runs the event loop one pass at a time, so at most a tick or two, until

@@ -655,9 +655,8 @@ void WaysInTest::dropAndEscapeDuringAJoin()
     QVERIFY2(script.Seen()[3].text.startsWith(QStringLiteral("Joining broken by user")), qPrintable(script.Describe()));
     QVERIFY(!w.form.Joining);
     QCOMPARE(w.Entries(), inputs);
-    const QByteArray written = ReadFile(s.Path(QStringLiteral("out.bin")));
-    QVERIFY(written.size() < joined.size());
-    QVERIFY(joined.startsWith(written));
+    // A broken join saves nothing.
+    QVERIFY(!QFile::exists(s.Path(QStringLiteral("out.bin"))));
 }
 
 TESS_GUI_TEST_MAIN(WaysInTest)

@@ -119,7 +119,8 @@ TEST_F(ChecksTest, TooLittleFreeSpaceAsks)
         {"short, No", 1'500, "", Answer::No, false},
         {"short, Yes", 1'500, "", Answer::Yes, true},
         {"free space unknown", std::nullopt, "", std::nullopt, true},
-        {"the replaced file makes room", 1'500, std::string(600, 'x'), std::nullopt, true},
+        // The old file goes only once the new one is whole: it makes no room.
+        {"a replaced file still asks", 1'500, std::string(600, 'x'), Answer::Yes, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -36,31 +36,24 @@ TEST(SpaceRules, RefusesBeyondTheLimitAndAsksWhenShort)
     struct Case {
         const char* what;
         std::uint64_t total;
-        std::uint64_t overwritten;
         platform::VolumeFacts volume;
         SpaceVerdict verdict;
     };
+    // The older file of the output's name goes only once the new one is
+    // whole, so the join needs its whole total free whatever it replaces.
     const Case cases[] = {
-        {"nothing known", 100 * kGiB, 0, {}, SpaceVerdict::Fits},
-        {"room enough", 100, 0, {1000, {}}, SpaceVerdict::Fits},
-        {"exactly the free space", 1000, 0, {1000, {}}, SpaceVerdict::Fits},
-        {"one byte short", 1001, 0, {1000, {}}, SpaceVerdict::ShortOfSpace},
-        {"the overwritten file's space comes free", 1500, 600, {1000, {}}, SpaceVerdict::Fits},
-        {"still short with it", 1500, 400, {1000, {}}, SpaceVerdict::ShortOfSpace},
-        {"an overwritten file larger than the join", 10, 5000, {0, {}}, SpaceVerdict::Fits},
-        {"no free space at all", 1, 0, {0, {}}, SpaceVerdict::ShortOfSpace},
-        {"FAT at its limit", kFatLimit, 0, {{}, kFatLimit}, SpaceVerdict::Fits},
-        {"FAT one byte beyond", kFatLimit + 1, 0, {{}, kFatLimit}, SpaceVerdict::BeyondFileSizeLimit},
-        {"the limit goes before free space", 5 * kGiB, 0, {1, kFatLimit}, SpaceVerdict::BeyondFileSizeLimit},
-        {"overwriting does not lift the limit",
-         5 * kGiB,
-         5 * kGiB,
-         {100 * kGiB, kFatLimit},
-         SpaceVerdict::BeyondFileSizeLimit},
+        {"nothing known", 100 * kGiB, {}, SpaceVerdict::Fits},
+        {"room enough", 100, {1000, {}}, SpaceVerdict::Fits},
+        {"exactly the free space", 1000, {1000, {}}, SpaceVerdict::Fits},
+        {"one byte short", 1001, {1000, {}}, SpaceVerdict::ShortOfSpace},
+        {"no free space at all", 1, {0, {}}, SpaceVerdict::ShortOfSpace},
+        {"FAT at its limit", kFatLimit, {{}, kFatLimit}, SpaceVerdict::Fits},
+        {"FAT one byte beyond", kFatLimit + 1, {{}, kFatLimit}, SpaceVerdict::BeyondFileSizeLimit},
+        {"the limit goes before free space", 5 * kGiB, {1, kFatLimit}, SpaceVerdict::BeyondFileSizeLimit},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(JudgeSpace(c.total, c.overwritten, c.volume), c.verdict);
+        EXPECT_EQ(JudgeSpace(c.total, c.volume), c.verdict);
     }
 }
 

@@ -23,6 +23,16 @@ public:
         const auto log = m_files.wholeFiles.find(fake::Utf8(Name(leaf)));
         return log != m_files.wholeFiles.end() ? log->second : m_files.Contents(Name(leaf));
     }
+    // The fake's outputs have no name until they are committed.
+    std::vector<std::string> Leaves()
+    {
+        std::vector<std::string> leaves;
+        const WideString prefix = Name("");
+        for (const auto& [name, inode] : m_files.names)
+            if (name.starts_with(prefix) && name.find(u'/', prefix.size()) == WideString::npos)
+                leaves.push_back(fake::Utf8(name.substr(prefix.size())));
+        return leaves;
+    }
     std::string Reason(Failure failure) { return PosixWording(failure); }
     std::vector<KindCase> OwnKinds() { return {}; }
     // The fake has no current folder: the log is named in full.

@@ -38,9 +38,9 @@ TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
         EXPECT_EQ(Progress().ProgressBar1.Position(), 0);
         EXPECT_EQ(form.TickBusy, 0);
     }
-    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(Written(), "");
     ASSERT_TRUE(platform.RunWorkerTask());
-    EXPECT_EQ(Output(), Bytes(65'535, 'a')) << "the worker writes the chunk";
+    EXPECT_EQ(Written(), Bytes(65'535, 'a')) << "the worker writes the chunk";
     EXPECT_EQ(form.Join.DoneBytes, 0) << "nothing counts before a tick takes the chunk in";
     platform.Tick();
     EXPECT_EQ(form.Join.DoneBytes, 65'535);
@@ -58,8 +58,9 @@ TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
     }
     EXPECT_EQ(Output(), Bytes(100'000, 'a') + Bytes(7, 'b'));
     EXPECT_EQ(LastText(), "Joining finished (elapsed time: 0:0'00\").");
-    // A: two chunks and its end; B: one chunk and its end.
-    EXPECT_EQ(Starts(), 5);
+    // A: two chunks and its end; B: one chunk and its end; the output put in
+    // place.
+    EXPECT_EQ(Starts(), 6);
     ExpectReleased();
 }
 
@@ -71,11 +72,13 @@ TEST_F(ChunkHandOffTest, ABreakConfirmedWhileAChunkIsInFlightStopsAfterIt)
         const char* what;
         int answer;
         std::string output;
+        double doneBytes;
         const char* message;
     };
+    // A broken join saves nothing, though its last chunk counts.
     const Case cases[] = {
-        {"Yes: the chunk in flight is the last", Answer::Yes, Bytes(65'535, 'a'), kBroken},
-        {"No: the join runs on", Answer::No, Bytes(100'000, 'a') + Bytes(7, 'b'),
+        {"Yes: the chunk in flight is the last", Answer::Yes, "", 65'535, kBroken},
+        {"No: the join runs on", Answer::No, Bytes(100'000, 'a') + Bytes(7, 'b'), 100'007,
          "Joining finished (elapsed time: 0:0'00\")."},
     };
     for (const auto& c : cases) {
@@ -103,7 +106,7 @@ TEST_F(ChunkHandOffTest, ABreakConfirmedWhileAChunkIsInFlightStopsAfterIt)
             fresh.Tick();
         }
         EXPECT_EQ(fresh.files.Contents(Wide(kOut)), c.output);
-        EXPECT_EQ(window.Join.DoneBytes, static_cast<double>(c.output.size()));
+        EXPECT_EQ(window.Join.DoneBytes, c.doneBytes);
         EXPECT_EQ(fresh.messages.back().Text(), c.message);
         EXPECT_EQ(fresh.worker->held, nullptr);
         EXPECT_EQ(fresh.files.OpenHandles(), 0);
@@ -143,9 +146,11 @@ TEST_F(ChunkHandOffTest, AFailureOnTheWorkerIsReportedWithItsOwnReason)
     };
     const Case cases[] = {
         {"a read", true,
-         "Joining stopped: cannot read \"/in/a\" (Input/output error).\nThe output file is incomplete."},
+         "Joining stopped: cannot read \"/in/a\" (Input/output error).\nNothing was saved, and any earlier file of "
+         "that name is unchanged."},
         {"a write", false,
-         "Joining stopped: cannot write the output file (No space left on device).\nThe output file is incomplete."},
+         "Joining stopped: cannot write the output file (No space left on device).\nNothing was saved, and any earlier "
+         "file of that name is unchanged."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,5 @@
 // Faults that a join must survive with the user's data intact and an honest
-// report: never "Joining finished" when the output is incomplete.
+// report: never "Joining finished" when the output is not whole on the device.
 #include "JoinFixture.h"
 
 namespace tess::testing_join {
@@ -48,16 +48,19 @@ TEST_F(JoinTest, AnOutputThatIsAlsoAnInputIsRefusedBeforeItIsEmptied)
     }
 }
 
-// A listed file that is missing, chosen as the output: only creating it makes
-// it the same file, and a join would then copy the output into itself.
-TEST_F(JoinTest, ANewOutputThatIsListedIsRefusedOnceCreated)
+// A listed file that is missing, chosen as the output: the output takes its
+// name only once whole, so the entry stays missing and the join never copies
+// the output into itself.
+TEST_F(JoinTest, ANewOutputThatIsListedIsStillMissingWhenMeasured)
 {
     Input("/in/a", "AAA");
     List({"/in/a", kOut});
     SaveAs();
-    EXPECT_EQ(LastText(),
-              std::string("The output file is also in the file list:\n\"") + kOut + "\"\nChoose another output file.");
-    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(LastText(), std::string("Cannot open \"") + kOut +
+                              "\"\nFile is missing or wrong character with diacritics is in the name of the file.\n"
+                              "Try removing/substituting characters with diacritics.");
+    EXPECT_FALSE(OutputExists());
+    EXPECT_TRUE(platform.files.pendingOutputs.empty());
     EXPECT_EQ(platform.files.OpenHandles(), 0);
     EXPECT_EQ(form.Joining, 0);
 }
@@ -87,9 +90,9 @@ TEST_P(WriteFaultTest, AFailedWriteStopsTheJoinAsIncomplete)
     platform.files.writeLimit = 6; // the disk fills up inside B
     SaveAs();
     RunToEnd();
-    EXPECT_EQ(Output(), "AAAABB");
+    EXPECT_FALSE(OutputExists()) << "nothing is saved";
     EXPECT_EQ(LastText(), "Joining stopped: cannot write the output file (No space left on device).\n"
-                          "The output file is incomplete.");
+                          "Nothing was saved, and any earlier file of that name is unchanged.");
     EXPECT_EQ(LastCaption(), kError);
     EXPECT_EQ(LastFlags(), MessageStyle::IconError);
     EXPECT_EQ(platform.messages.size(), 1u);
@@ -105,9 +108,9 @@ TEST_P(WriteFaultTest, AWriteThatTakesNothingReportsNoSpace)
     EXPECT_EQ(platform.files.OpenInput(u"/in/missing"), platform::kInvalidFile);
     ASSERT_EQ(platform.files.LastErrorText(), "No such file or directory");
     RunToEnd();
-    EXPECT_EQ(Output(), "");
+    EXPECT_FALSE(OutputExists());
     EXPECT_EQ(LastText(), "Joining stopped: cannot write the output file (No space left on device).\n"
-                          "The output file is incomplete.");
+                          "Nothing was saved, and any earlier file of that name is unchanged.");
     ExpectReleased();
 }
 
@@ -118,9 +121,9 @@ TEST_P(WriteFaultTest, AFailedCloseOfTheOutputStopsTheJoinAsIncomplete)
     platform.files.closeFailure = "Disk quota exceeded";
     SaveAs();
     RunToEnd();
-    EXPECT_EQ(Output(), "AAAABBBB");
+    EXPECT_FALSE(OutputExists());
     EXPECT_EQ(LastText(), "Joining stopped: cannot write the output file (Disk quota exceeded).\n"
-                          "The output file is incomplete.");
+                          "Nothing was saved, and any earlier file of that name is unchanged.");
     EXPECT_EQ(LastCaption(), kError);
     EXPECT_EQ(LastFlags(), MessageStyle::IconError);
     EXPECT_EQ(platform.messages.size(), 1u);
@@ -144,8 +147,10 @@ TEST_P(WriteFaultTest, AnInputGoneBeforeItsTurnStopsTheJoin)
     SaveAs();
     platform.files.Remove(u"/in/b");
     RunToEnd();
-    EXPECT_EQ(Output(), "AAAA");
-    EXPECT_EQ(LastText(), "Joining stopped: cannot open \"/in/b\".\nThe output file is incomplete.");
+    EXPECT_FALSE(OutputExists());
+    EXPECT_EQ(
+        LastText(),
+        "Joining stopped: cannot open \"/in/b\".\nNothing was saved, and any earlier file of that name is unchanged.");
     EXPECT_EQ(LastCaption(), kError);
     EXPECT_EQ(LastFlags(), MessageStyle::IconError);
     ExpectReleased();
@@ -165,9 +170,9 @@ TEST_P(WriteFaultTest, AFailedReadCountsNothingAndStopsTheJoin)
     platform.Tick();
     EXPECT_EQ(form.Join.DoneBytes, 4 + 65'535);
     EXPECT_EQ(platform.clockReads, clockReads) << "a refresh of the time left would read the clock";
-    EXPECT_EQ(Output(), "AAAA" + Bytes(65'535));
-    EXPECT_EQ(LastText(),
-              "Joining stopped: cannot read \"/in/big\" (Input/output error).\nThe output file is incomplete.");
+    EXPECT_FALSE(OutputExists());
+    EXPECT_EQ(LastText(), "Joining stopped: cannot read \"/in/big\" (Input/output error).\nNothing was saved, and any "
+                          "earlier file of that name is unchanged.");
     EXPECT_EQ(LastCaption(), kError);
     EXPECT_EQ(LastFlags(), MessageStyle::IconError);
     ExpectReleased();

@@ -65,6 +65,10 @@ protected:
 
     std::string Contents(const std::string& name) { return platform.files.Contents(Wide(name)); }
     std::string Output() { return Contents(kOut); }
+    bool OutputExists() { return platform.files.Find(Wide(kOut)) != nullptr; }
+    // What the join has written so far into the new file that will take the
+    // output's name.
+    std::string Written() { return platform.files.PendingContents(Wide(kOut)); }
     std::string LastText() const { return platform.messages.empty() ? "" : platform.messages.back().Text(); }
     std::string LastCaption() const { return platform.messages.empty() ? "" : platform.messages.back().Caption(); }
     int LastFlags() const { return platform.messages.empty() ? -1 : platform.messages.back().flags; }
@@ -79,6 +83,7 @@ protected:
         EXPECT_EQ(form.Join.ActiveProgressForm, nullptr);
         EXPECT_FALSE(platform.progressRecords.back()->alive);
         EXPECT_EQ(platform.files.OpenHandles(), 0);
+        EXPECT_TRUE(platform.files.pendingOutputs.empty()) << "a new output was left behind";
         ASSERT_NE(platform.timer, nullptr);
         EXPECT_FALSE(platform.timer->running);
     }

@@ -203,8 +203,8 @@ TEST_F(SetupTest, TheFirstUnmeasurableInputIsReportedAndLogged)
         EXPECT_EQ(fresh.messages[0].Caption(), "Tessaline - Error");
         EXPECT_EQ(fresh.messages[0].flags, MessageStyle::IconError);
         EXPECT_EQ(fresh.files.wholeFiles.at("log.txt"), c.logged);
-        EXPECT_NE(fresh.files.Find(Wide(kOut)), nullptr);
-        EXPECT_EQ(fresh.files.Contents(Wide(kOut)), "");
+        EXPECT_EQ(fresh.files.Find(Wide(kOut)), nullptr) << "a refused join creates no output";
+        EXPECT_TRUE(fresh.files.pendingOutputs.empty());
         EXPECT_EQ(fresh.files.OpenHandles(), 0);
         EXPECT_EQ(window.Joining, 0);
     }
@@ -235,8 +235,8 @@ TEST_F(SetupTest, TheLogNeverReplacesAListedInputOrTheOutput)
     const Case cases[] = {
         {"an input named log.txt is listed", nullptr, true, "precious"},
         {"log.txt is a link to a listed input", "/in/a", false, "AAA"},
-        // The output was emptied when it was opened, before the inputs were measured.
-        {"log.txt is a link to the output", kOut, false, ""},
+        // The output is replaced only by a join that finished.
+        {"log.txt is a link to the output", kOut, false, "old output"},
         {"log.txt is a file of its own", nullptr, false, "Cannot open \"/in/gone\""},
     };
     for (const auto& c : cases) {
@@ -273,7 +273,8 @@ TEST_F(SetupTest, ZeroBytesInAllIsRefused)
     EXPECT_EQ(LastText(), "The total size of merged files is zero.");
     EXPECT_EQ(LastCaption(), "Tessaline - Error");
     EXPECT_EQ(LastFlags(), MessageStyle::Ok);
-    EXPECT_NE(platform.files.Find(Wide(kOut)), nullptr);
+    EXPECT_EQ(platform.files.Find(Wide(kOut)), nullptr) << "a refused join creates no output";
+    EXPECT_TRUE(platform.files.pendingOutputs.empty());
     EXPECT_EQ(platform.files.OpenHandles(), 0);
     ExpectNoJoin();
 }

@@ -192,13 +192,13 @@ TEST_F(TickTest, CancelIsHonouredByTheNextCopyStep)
         int ticksAfter;
     };
     // A holds 3 bytes, B 2; ticks: open A, copy 3, end of A, open B, copy 2,
-    // end of B, final open.
+    // end of B, final open. A broken join saves nothing.
     const Case cases[] = {
         {"before the probe's findings are in: they come in, then as before the first tick", -1, "", 3, kBroken, 3},
         {"before the first tick: A is opened, its chunk is read, not written", 0, "", 3, kBroken, 2},
-        {"A read, its end not yet seen: the 0-byte read takes the cancel path", 2, "AAA", 3, kBroken, 1},
-        {"between inputs: B is opened, its chunk read and shown, not written", 3, "AAA", 5, kBroken, 2},
-        {"after B was read to its end: complete, yet broken", 5, "AAABB", 5, kBroken, 1},
+        {"A read, its end not yet seen: the 0-byte read takes the cancel path", 2, "", 3, kBroken, 1},
+        {"between inputs: B is opened, its chunk read and shown, not written", 3, "", 5, kBroken, 2},
+        {"after B was read to its end: complete, yet broken", 5, "", 5, kBroken, 1},
         {"after the last input was closed: the open step finishes", 6, "AAABB", 5, kFinished, 1},
     };
     for (const auto& c : cases) {

@@ -57,16 +57,36 @@ TEST_F(FaultFsTest, AWriteCanTakeNothing)
     const auto out = m_files.OpenOutput(Name("takes-nothing.bin"));
     ASSERT_NE(out, platform::kInvalidFile);
     EXPECT_EQ(m_files.Write(out, "abc", 3), 0);
-    m_files.Close(out);
+    m_files.DiscardOutput(out);
 }
 
-TEST_F(FaultFsTest, ACloseCanFailAfterTheWritesWentThrough)
+// A device may take every write and fail only when the output is flushed or
+// closed; the output must then not take its name.
+TEST_F(FaultFsTest, AFlushOrCloseCanFailAfterTheWritesWentThrough)
 {
-    const auto out = m_files.OpenOutput(Name("fails-on-close.bin"));
-    ASSERT_NE(out, platform::kInvalidFile);
-    EXPECT_EQ(m_files.Write(out, "abc", 3), 3);
-    EXPECT_FALSE(m_files.Close(out));
-    EXPECT_EQ(m_files.LastErrorText(), "Disk quota exceeded");
+    struct Case {
+        const char* leaf;
+        bool flushes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fails-on-flush.bin", false, "Input/output error"},
+        {"fails-on-close.bin", true, "Disk quota exceeded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaf);
+        const auto out = m_files.OpenOutput(Name(c.leaf));
+        ASSERT_NE(out, platform::kInvalidFile);
+        EXPECT_EQ(m_files.Write(out, "abc", 3), 3);
+        const bool flushed = m_files.FlushOutput(out);
+        EXPECT_EQ(flushed, c.flushes);
+        if (flushed)
+            EXPECT_FALSE(m_files.CommitOutput(out));
+        else
+            m_files.DiscardOutput(out);
+        EXPECT_EQ(m_files.LastErrorText(), c.reason);
+        EXPECT_EQ(m_files.Status(Name(c.leaf)).kind, platform::FileKind::Missing);
+    }
     EXPECT_TRUE(m_files.Close(platform::kInvalidFile));
 }
 } // namespace

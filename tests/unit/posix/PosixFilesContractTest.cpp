@@ -51,6 +51,7 @@ public:
         std::ifstream in(m_dir / leaf, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    std::vector<std::string> Leaves() { return SortedLeaves(m_dir); }
     std::string Reason(Failure failure) { return PosixWording(failure); }
     // Looked at without blocking: a FIFO is never opened to look at it.
     std::vector<KindCase> OwnKinds()

@@ -97,10 +97,10 @@ TEST_F(PosixFilesTest, SymbolicLinksShareTheIdentityOfTheirTarget)
 
 TEST_F(PosixFilesTest, OpenOutputWaitsForWritesAndRefusesFifos)
 {
-    const auto emptied = m_files.OpenOutput(Name("regular"));
-    ASSERT_NE(emptied, tess::platform::kInvalidFile);
-    EXPECT_EQ(fcntl(static_cast<int>(emptied), F_GETFL) & O_NONBLOCK, 0);
-    m_files.Close(emptied);
+    const auto output = m_files.OpenOutput(Name("regular"));
+    ASSERT_NE(output, tess::platform::kInvalidFile);
+    EXPECT_EQ(fcntl(static_cast<int>(output), F_GETFL) & O_NONBLOCK, 0);
+    m_files.DiscardOutput(output);
 
     EXPECT_EQ(m_files.OpenOutput(Name("fifo")), tess::platform::kInvalidFile);
     EXPECT_EQ(m_files.LastErrorText(), "Invalid argument");
@@ -168,7 +168,7 @@ TEST_F(PosixFilesTest, CopyChunkCopiesInTheKernelUntilTheEnd)
             total += n;
         }
         m_files.Close(in);
-        m_files.Close(out);
+        m_files.CommitOutput(out);
         EXPECT_EQ(total, static_cast<std::int64_t>(data.size()));
         EXPECT_EQ(Contents("copy"), "head" + data);
     }
@@ -203,7 +203,7 @@ TEST_F(PosixFilesTest, WritesBeyondTheFileSizeLimitStayShortThenFail)
     const std::int64_t first = m_files.Write(out, "0123456789abcdef", 16);
     const std::int64_t second = m_files.Write(out, "abcdef", 6);
     const std::string reason = m_files.LastErrorText();
-    m_files.Close(out);
+    m_files.CommitOutput(out);
 
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -239,7 +239,7 @@ TEST_F(PosixFilesTest, KernelCopyBeyondTheFileSizeLimitGivesBackWhatDidNotFit)
         std::string rest(300'000, '\0');
         rest.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, files.Read(in, rest.data(), 300'000))));
         files.Close(in);
-        files.Close(out);
+        files.CommitOutput(out);
 
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
@@ -287,9 +287,6 @@ TEST_F(PosixFilesTest, KernelCopyFallsBackOnlyWhereTheKernelRefuses)
         const auto out = files.OpenOutput(Name("copy"));
         EXPECT_EQ(files.CopyChunk(in, out, 10'000'000), c.result);
         EXPECT_EQ(ScriptedCalls::spliceCalls > 0, c.spliced);
-        if (c.result == 150'000) {
-            EXPECT_EQ(Contents("copy"), data);
-        }
         if (c.result == -1) {
             EXPECT_EQ(files.LastErrorText(), c.reason);
         }
@@ -297,10 +294,10 @@ TEST_F(PosixFilesTest, KernelCopyFallsBackOnlyWhereTheKernelRefuses)
             // Nothing was taken from the input: a read starts at its first byte.
             char first[4] = {};
             EXPECT_EQ(files.Read(in, first, 4), 4);
-            EXPECT_EQ(Contents("copy"), "");
         }
         files.Close(in);
-        files.Close(out);
+        files.CommitOutput(out);
+        EXPECT_EQ(Contents("copy"), c.result == 150'000 ? data : "");
     }
 }
 
@@ -326,7 +323,7 @@ TEST_F(PosixFilesTest, KernelCopyAlignsItsFirstCallToABlock)
         files.CopyChunk(in, out, 10'000'000),
     };
     files.Close(in);
-    files.Close(out);
+    files.CommitOutput(out);
     EXPECT_EQ(counts[0], 5000);
     EXPECT_EQ(counts[1], 35'000);
     EXPECT_EQ(counts[2], 60'000);

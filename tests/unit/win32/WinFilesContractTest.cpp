@@ -55,6 +55,7 @@ public:
         std::ifstream in(Path(leaf), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    std::vector<std::string> Leaves() { return SortedLeaves(m_dir); }
     std::string Reason(Failure failure)
     {
         switch (failure) {

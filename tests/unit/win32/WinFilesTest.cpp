@@ -122,7 +122,8 @@ TEST_F(WinFilesTest, NamesBeyondTheClassicLimit)
     const auto longOut = m_files.OpenOutput(longName);
     ASSERT_NE(longOut, kInvalidFile);
     EXPECT_EQ(m_files.Write(longOut, "long", 4), 4);
-    m_files.Close(longOut);
+    EXPECT_TRUE(m_files.FlushOutput(longOut));
+    EXPECT_TRUE(m_files.CommitOutput(longOut));
     EXPECT_EQ(m_files.MeasureSize(longName), 4u);
     EXPECT_EQ(m_files.Status(longName).kind, FileKind::Regular);
 

@@ -1,0 +1,183 @@
+// The join's output on a POSIX system: written into a new file beside the
+// one it replaces, flushed, and renamed over it only once whole.
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/TemporaryName.h"
+#include "platform/Utf.h"
+#include "platform/posix/OutputTarget.h"
+#include "platform/posix/PosixFiles.h"
+
+namespace tess::posix {
+
+namespace {
+
+// Tries new hidden names until one is free; another join into the same
+// folder may hold the first.
+constexpr int kNameTries = 100;
+
+std::string Encode(const WideString& name)
+{
+    const std::optional<std::string> bytes = platform::EncodeUtf8(name);
+    return bytes && bytes->find('\0') == std::string::npos ? *bytes : std::string();
+}
+
+// A file system without O_TMPFILE says so in one of these ways; any other
+// error (no right to write the folder, no space) is the folder's answer.
+bool NamelessFilesUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Gives the nameless file a hidden name in its folder, so that a rename can
+// put it in place. Through /proc first, which needs no privilege; else by
+// the descriptor itself, which needs CAP_DAC_READ_SEARCH.
+bool NameNamelessFile(int fd, int folder, std::string& hiddenLeaf, const std::string& leaf)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        hiddenLeaf = platform::TemporaryLeaf(leaf);
+        if (::linkat(AT_FDCWD, self.c_str(), folder, hiddenLeaf.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == ENOENT && ::linkat(fd, "", folder, hiddenLeaf.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    hiddenLeaf.clear();
+    return false;
+}
+
+} // namespace
+
+platform::FileHandle PosixFileSystem::OpenOutput(const WideString& name)
+{
+    const std::string path = ResolveOutputPath(Encode(name));
+    PendingOutput output;
+    output.leaf = LeafOf(path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            return static_cast<platform::FileHandle>(Fail());
+        }
+        // The file is replaced only at the end, but a file that may not be
+        // written must not be replaced at all. Opening it writes nothing.
+        const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0)
+            return static_cast<platform::FileHandle>(Fail());
+        ::close(probe);
+        output.replaced = st;
+    } else if (path.empty() || output.leaf.empty()) {
+        errno = path.empty() ? ENOENT : EISDIR;
+        return static_cast<platform::FileHandle>(Fail());
+    }
+    output.folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (output.folder < 0)
+        return static_cast<platform::FileHandle>(Fail());
+    int fd = ::openat(output.folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0 && NamelessFilesUnsupported(errno)) {
+        for (int tries = 0; tries < kNameTries && fd < 0; ++tries) {
+            output.hiddenLeaf = platform::TemporaryLeaf(output.leaf);
+            fd = ::openat(output.folder, output.hiddenLeaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+    }
+    if (fd < 0) {
+        Fail();
+        ::close(output.folder);
+        return platform::kInvalidFile;
+    }
+    const std::lock_guard<std::mutex> lock(m_outputsGuard);
+    m_outputs[fd] = std::move(output);
+    return static_cast<platform::FileHandle>(fd);
+}
+
+bool PosixFileSystem::FlushOutput(platform::FileHandle output)
+{
+    const int fd = static_cast<int>(output);
+    // A file system that offers no flush at all (EINVAL, ENOSYS) has nothing
+    // more to give; an error of the device is the answer that counts.
+    if (::fdatasync(fd) != 0 && errno != EINVAL && errno != ENOSYS)
+        return Fail(), false;
+    // Written back and clean: dropped, so that reading it back reads the device.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    return true;
+}
+
+bool PosixFileSystem::CommitOutput(platform::FileHandle handle)
+{
+    const int fd = static_cast<int>(handle);
+    PendingOutput output = TakeOutput(fd);
+    if (output.folder < 0) {
+        errno = EBADF;
+        return Fail(), false;
+    }
+    bool done = true;
+    struct stat now {};
+    if (output.replaced && ::fstat(fd, &now) == 0) {
+        // The owner first: changing it may clear the set-id bits. Only root
+        // may give a file away, so a user's own file keeps its owner anyway.
+        if (now.st_uid != output.replaced->st_uid || now.st_gid != output.replaced->st_gid) {
+            if (::fchown(fd, output.replaced->st_uid, output.replaced->st_gid) != 0)
+                (void)!::fchown(fd, static_cast<uid_t>(-1), output.replaced->st_gid);
+            ::fstat(fd, &now);
+        }
+        // Only where they differ: some file systems (FAT) refuse any change.
+        const mode_t bits = output.replaced->st_mode & 07777;
+        if ((now.st_mode & 07777) != bits)
+            done = ::fchmod(fd, bits) == 0;
+    }
+    if (done && output.hiddenLeaf.empty())
+        done = NameNamelessFile(fd, output.folder, output.hiddenLeaf, output.leaf);
+    if (!done)
+        Fail();
+    if (::close(fd) != 0 && errno != EINTR && done) {
+        Fail();
+        done = false;
+    }
+    if (done && ::renameat(output.folder, output.hiddenLeaf.c_str(), output.folder, output.leaf.c_str()) != 0) {
+        Fail();
+        done = false;
+    }
+    if (!done && !output.hiddenLeaf.empty())
+        ::unlinkat(output.folder, output.hiddenLeaf.c_str(), 0);
+    // The rename itself reaches the device only with its folder.
+    if (done && ::fsync(output.folder) != 0 && errno != EINVAL && errno != ENOSYS) {
+        Fail();
+        done = false;
+    }
+    ::close(output.folder);
+    return done;
+}
+
+void PosixFileSystem::DiscardOutput(platform::FileHandle handle)
+{
+    const int fd = static_cast<int>(handle);
+    if (fd < 0)
+        return;
+    PendingOutput output = TakeOutput(fd);
+    ::close(fd);
+    if (output.folder < 0)
+        return;
+    if (!output.hiddenLeaf.empty())
+        ::unlinkat(output.folder, output.hiddenLeaf.c_str(), 0);
+    ::close(output.folder);
+}
+
+PosixFileSystem::PendingOutput PosixFileSystem::TakeOutput(int fd)
+{
+    const std::lock_guard<std::mutex> lock(m_outputsGuard);
+    const auto it = m_outputs.find(fd);
+    if (it == m_outputs.end())
+        return {};
+    PendingOutput output = std::move(it->second);
+    m_outputs.erase(it);
+    return output;
+}
+
+} // namespace tess::posix
