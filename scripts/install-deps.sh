@@ -11,7 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   build-essential cmake pkg-config clang-format git ccache shellcheck
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools libqt6dbus6
+  dbus-daemon dbus-bin dbus-session-bus-common
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core python3
   libxcb1-dev

@@ -4,6 +4,7 @@
 #include "common/Unit3.h"
 #include "join/OutputCheck.h"
 #include "join/ProgressTexts.h"
+#include "join/TaskbarReport.h"
 
 namespace tess {
 
@@ -40,6 +41,7 @@ void ReleaseJoin(Joiner& joiner)
 void FinishJoin(Joiner& joiner)
 {
     const WideString inputs = std::move(joiner.Join.ListCopy);
+    ReportTaskbar(joiner, platform::TaskbarState::Hidden);
     ReleaseJoin(joiner);
     EndMessageText(joiner.Platform, joiner.Join, joiner.Join.JoinCancelled);
     ShowMessage(joiner.Platform, joiner.Join.TextBuffer, "Info", MessageStyle::Ok);
@@ -47,10 +49,13 @@ void FinishJoin(Joiner& joiner)
         StartOutputCheck(joiner, inputs);
 }
 
+// The taskbar shows the error while its report is open.
 void StopJoin(Joiner& joiner, const WideString& text)
 {
+    ReportTaskbar(joiner, platform::TaskbarState::Error);
     ReleaseJoin(joiner);
     ShowMessage(joiner.Platform, text, "Tessaline - Error", MessageStyle::IconError);
+    ReportTaskbar(joiner, platform::TaskbarState::Hidden);
 }
 
 WideString NothingSavedText(const WideString& stopped)

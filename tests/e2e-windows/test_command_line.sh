@@ -62,8 +62,9 @@ window 'Tessaline - Error' 20 >/dev/null || fail "no error box for the name with
 sleep 0.5
 report=$("$wine_exe" "$probe" box 'Tessaline - Error' 2>&1 | tr -d '\r')
 echo "$TEST_NAME: the report: $report"
+replacement=$'\xef\xbf\xbd' # U+FFFD, as the name is shown
 expected="These files were not added because their names are not valid UTF-16:
-\"$(windows_path "$inputs")\\bad"$'\xef\xbf\xbd'".bin\""
+\"$(windows_path "$inputs")\\bad$replacement.bin\""
 [ "$report" = "$expected" ] || fail "the report reads:
 $report
 and not:
