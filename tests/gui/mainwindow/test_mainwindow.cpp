@@ -21,6 +21,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "shell/AboutText.h"
 #include "shell/Unit1.h"
 #include "shell/Unit2.h"
 
@@ -295,9 +296,8 @@ void MainWindowTest::infoMenuOpensAboutBox()
     QCOMPARE(script.Seen().size(), 1);
     const SeenModal seen = script.Seen().front();
     QCOMPARE(seen.title, QStringLiteral("About Tessaline"));
-    const QStringList lines = seen.text.split(u'\n');
-    QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0], QStringLiteral("Tessaline 1.7.1"));
+    QCOMPARE(seen.text, QString::fromStdString(tess::AboutText(tess::ConfiguredWebAddress())));
+    QVERIFY(seen.text.startsWith(QStringLiteral("Tessaline 1.7.1\n")));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(window->isVisible());
