@@ -23,7 +23,7 @@ packages=(
 for group in "$@"; do
   case $group in
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 fonts-wine x11-xkb-utils
-      python3-xlib wixl zip libz-mingw-w64-dev) ;;
+      python3-xlib wixl msitools zip libz-mingw-w64-dev) ;;
     bench) packages+=(xfsprogs btrfs-progs) ;;
     *)
       echo "install-deps.sh: unknown group '$group' (windows, bench)" >&2
