@@ -4,6 +4,7 @@
 #include "platform/win32/WinApi.h"
 
 #include <bcrypt.h>
+#include <cstring>
 #include <cwchar>
 #include <stdexcept>
 #include <vector>
@@ -73,14 +74,47 @@ std::unique_ptr<platform::Digest> MakeDigest(platform::HashKind kind)
     return nullptr;
 }
 
+// Unbuffered reads take whole sectors into a buffer aligned to them; a page
+// is a multiple of every sector size.
+constexpr std::uint32_t kSectorAlignment = 4096;
+
 class HandleReader : public platform::FileReader {
 public:
-    explicit HandleReader(HANDLE handle) : m_handle(handle) {}
-    ~HandleReader() override { CloseHandle(m_handle); }
+    HandleReader(HANDLE handle, bool unbuffered) : m_handle(handle), m_unbuffered(unbuffered) {}
+    ~HandleReader() override
+    {
+        CloseHandle(m_handle);
+        if (m_aligned)
+            VirtualFree(m_aligned, 0, MEM_RELEASE);
+    }
     HandleReader(const HandleReader&) = delete;
     HandleReader& operator=(const HandleReader&) = delete;
 
     std::int64_t Read(void* buffer, std::uint32_t count) override
+    {
+        if (!m_unbuffered)
+            return ReadInto(buffer, count);
+        const std::uint32_t whole = (count + kSectorAlignment - 1) / kSectorAlignment * kSectorAlignment;
+        if (whole > m_alignedSize) {
+            if (m_aligned)
+                VirtualFree(m_aligned, 0, MEM_RELEASE);
+            m_aligned = VirtualAlloc(nullptr, whole, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+            m_alignedSize = m_aligned ? whole : 0;
+            if (!m_aligned)
+                return -1;
+        }
+        // The hash asks for whole mebibytes, so only the end of the file
+        // gives fewer bytes than asked; more would be lost, and fail.
+        const std::int64_t got = ReadInto(m_aligned, whole);
+        if (got > static_cast<std::int64_t>(count))
+            return -1;
+        if (got > 0)
+            std::memcpy(buffer, m_aligned, static_cast<std::size_t>(got));
+        return got;
+    }
+
+private:
+    std::int64_t ReadInto(void* buffer, std::uint32_t count)
     {
         DWORD got = 0;
         if (!ReadFile(m_handle, buffer, count, &got, nullptr))
@@ -88,22 +122,33 @@ public:
         return got;
     }
 
-private:
     HANDLE m_handle;
+    bool m_unbuffered;
+    void* m_aligned = nullptr;
+    std::uint32_t m_alignedSize = 0;
 };
 
+// Unbuffered where the file system allows it, so that a file that "matches"
+// was read back from the device, not from the cache that the join filled.
 std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name)
 {
-    const HANDLE handle =
-        CreateFileW(LongPathName(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const std::wstring path = LongPathName(name);
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    bool unbuffered = true;
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_NO_BUFFERING, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        unbuffered = false;
+        handle = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                             nullptr);
+    }
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
         return nullptr;
     }
-    return std::make_unique<HandleReader>(handle);
+    return std::make_unique<HandleReader>(handle, unbuffered);
 }
 
 // The folder that would hold `path`, with its separator.

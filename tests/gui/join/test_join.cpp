@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -124,6 +125,89 @@ private:
     void (*m_savedHandler)(int) = SIG_DFL;
 };
 
+// A thin disk that runs out: an ext4 image larger than the small tmpfs it
+// lies on, on a loop device. Writes land in the page cache and succeed; the
+// device fails only when they are written back. Needs root, a private mount
+// namespace and a loop device; Why() says what was missing.
+class ThinDisk {
+public:
+    ThinDisk(const QString& backing, const QString& mountPoint) : m_backing(backing), m_mountPoint(mountPoint)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            m_why = QStringLiteral("no private mount namespace here");
+            return;
+        }
+        if (!QDir().mkpath(backing) || !QDir().mkpath(mountPoint) ||
+            ::mount("tessaline-thin", QFile::encodeName(backing).constData(), "tmpfs", 0, "size=12m") != 0) {
+            m_why = QStringLiteral("cannot mount a small file system here");
+            return;
+        }
+        m_image = backing + QStringLiteral("/disk.img");
+        QFile image(m_image);
+        if (!image.open(QIODevice::WriteOnly) || !image.resize(64 << 20)) {
+            m_why = QStringLiteral("cannot make the disk image");
+            return;
+        }
+        image.close();
+        if (!Run(QStringLiteral("mkfs.ext4"),
+                 {QStringLiteral("-q"), QStringLiteral("-O"), QStringLiteral("^has_journal"), QStringLiteral("-E"),
+                  QStringLiteral("nodiscard,lazy_itable_init=0"), m_image}) ||
+            !Mount({})) {
+            m_why = QStringLiteral("no loop device or no mkfs.ext4 here");
+            return;
+        }
+        m_ready = true;
+    }
+    ~ThinDisk()
+    {
+        ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
+        ::umount2(QFile::encodeName(m_backing).constData(), MNT_DETACH);
+    }
+    ThinDisk(const ThinDisk&) = delete;
+    ThinDisk& operator=(const ThinDisk&) = delete;
+
+    bool Ready() const { return m_ready; }
+    QString Why() const { return m_why; }
+    QString Path(const QString& name) const { return m_mountPoint + u'/' + name; }
+    // Unmounts and mounts it again, read-only: what is read then comes from
+    // the device, not from a cache. Without a journal, what was synced is on
+    // the device itself, with nothing to replay.
+    bool Remount()
+    {
+        return ::umount2(QFile::encodeName(m_mountPoint).constData(), 0) == 0 && Mount(QStringLiteral("ro"));
+    }
+
+private:
+    static bool Run(const QString& program, const QStringList& arguments)
+    {
+        return QProcess::execute(program, arguments) == 0;
+    }
+    bool Mount(const QString& options)
+    {
+        const QString all = QStringLiteral("loop,nodiscard") + (options.isEmpty() ? QString() : u',' + options);
+        return Run(QStringLiteral("mount"), {QStringLiteral("-o"), all, m_image, m_mountPoint});
+    }
+
+    QString m_backing, m_mountPoint, m_image, m_why;
+    bool m_ready = false;
+};
+
+// Joins `inputs` over the existing file `output`, answering Yes to the
+// overwrite question; the text of the box that ended the join.
+QString JoinOver(const QStringList& inputs, const QString& output)
+{
+    Session s;
+    s.SetList(inputs);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output))
+        .Then(ModalScript::Press(QMessageBox::Yes))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    if (!script.WaitDone() || script.Seen().size() != 3)
+        return script.Describe();
+    return script.Seen().back().text;
+}
+
 } // namespace
 
 class JoinTest : public QObject {
@@ -149,6 +233,12 @@ private slots:
     void outputAmongInputsIsRefused();
     void fifoAsOutputCannotBeOpened();
     void fullDiskStopsTheJoin();
+    void deviceFailingAtWritebackKeepsTheOldFile();
+    void refusedJoinKeepsTheFileItWouldReplace_data();
+    void refusedJoinKeepsTheFileItWouldReplace();
+    void replacedFileKeepsItsPermissionBits_data();
+    void replacedFileKeepsItsPermissionBits();
+    void linkToAnExistingFileReplacesTheTarget();
     void inputDeletedAfterMeasuringStopsTheJoin();
     void inputChangingSizeWhileJoined_data();
     void inputChangingSizeWhileJoined();
@@ -648,6 +738,131 @@ void JoinTest::fullDiskStopsTheJoin()
     QCOMPARE(HiddenBeside(output), QStringList());
     QVERIFY(!ProgressWindow());
     QVERIFY(!s.form.Joining);
+}
+
+// Writes that the page cache took and the device then refused: the join
+// must not say "Joining finished", and the file it would have replaced must
+// be whole on the device afterwards.
+void JoinTest::deviceFailingAtWritebackKeepsTheOldFile()
+{
+    ThinDisk disk(Path(QStringLiteral("backing")), Path(QStringLiteral("disk")));
+    if (!disk.Ready())
+        QSKIP(qPrintable(disk.Why()));
+    const QString output = disk.Path(QStringLiteral("out.bin"));
+    const QByteArray old = RandomBytes(1 << 20);
+    WriteFile(output, old);
+    QCOMPARE(QProcess::execute(QStringLiteral("sync"), {output}), 0);
+    const QStringList inputs{Path(QStringLiteral("a.bin")), Path(QStringLiteral("b.bin"))};
+    for (const QString& input : inputs)
+        WriteFile(input, RandomBytes(15 << 20));
+
+    Session s;
+    s.SetList(inputs);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output))
+        .Then(ModalScript::Press(QMessageBox::Yes))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(60000), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    const SeenModal& report = script.Seen()[2];
+    const QRegularExpression writeFailure(
+        QStringLiteral(
+            R"(^Joining stopped: cannot write the output file \((No space left on device|Input/output error)\)\.\n)") +
+        QRegularExpression::escape(
+            QStringLiteral("Nothing was saved, and any earlier file of that name is unchanged.")) +
+        u'$');
+    QVERIFY2(writeFailure.match(report.text).hasMatch(), qPrintable(report.text));
+    QCOMPARE(report.title, QStringLiteral("Tessaline - Error"));
+    QVERIFY(!s.form.Joining);
+    QVERIFY(disk.Remount());
+    QVERIFY(ReadFile(output) == old);
+    QCOMPARE(HiddenBeside(output), QStringList());
+}
+
+void JoinTest::refusedJoinKeepsTheFileItWouldReplace_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a total of zero") << "zero";
+    QTest::newRow("an input that cannot be opened") << "missing";
+}
+
+// The user agreed to replace the file, but the join never started: the file
+// stays as it was.
+void JoinTest::refusedJoinKeepsTheFileItWouldReplace()
+{
+    QFETCH(QString, refusal);
+    const QString input = Path(QStringLiteral("in.bin"));
+    if (refusal == QLatin1String("zero"))
+        WriteFile(input, QByteArray());
+    const QString output = Path(QStringLiteral("out.bin"));
+    WriteFile(output, "the file the user keeps");
+
+    Session s;
+    s.SetList({input});
+    ModalScript script;
+    script.Then(ModalScript::Choose(output))
+        .Then(ModalScript::Press(QMessageBox::Yes))
+        .Then(ModalScript::Press(QMessageBox::Ok));
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QCOMPARE(script.Seen().size(), 3);
+    QCOMPARE(script.Seen()[2].text, refusal == QLatin1String("zero")
+                                        ? QStringLiteral("The total size of merged files is zero.")
+                                        : QStringLiteral("Cannot open \"") + input + u'"' + kUnreadableTail);
+    QCOMPARE(ReadFile(output), QByteArray("the file the user keeps"));
+    QCOMPARE(HiddenBeside(output), QStringList());
+    QVERIFY(!s.form.Joining);
+}
+
+void JoinTest::replacedFileKeepsItsPermissionBits_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("owner only") << 0600;
+    QTest::newRow("group may read") << 0640;
+    QTest::newRow("executable") << 0755;
+}
+
+// The replaced file is a new file under the old name: it takes the old one's
+// permission bits, so that a private file does not become readable.
+void JoinTest::replacedFileKeepsItsPermissionBits()
+{
+    QFETCH(int, mode);
+    const QString input = Path(QStringLiteral("in.bin"));
+    const QByteArray bytes = RandomBytes(5000);
+    WriteFile(input, bytes);
+    const QString output = Path(QStringLiteral("out.bin"));
+    WriteFile(output, "old");
+    const QByteArray outputName = QFile::encodeName(output);
+    QCOMPARE(::chmod(outputName.constData(), static_cast<mode_t>(mode)), 0);
+
+    const QString end = JoinOver({input}, output);
+    QVERIFY2(kFinished.match(end).hasMatch(), qPrintable(end));
+    QVERIFY(ReadFile(output) == bytes);
+    struct stat st {};
+    QCOMPARE(::stat(outputName.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+}
+
+// A link chosen as the output stands for its target: the target is replaced
+// in its own folder, and the link stays a link.
+void JoinTest::linkToAnExistingFileReplacesTheTarget()
+{
+    const QString input = Path(QStringLiteral("in.bin"));
+    const QByteArray bytes = RandomBytes(5000);
+    WriteFile(input, bytes);
+    QVERIFY(QDir().mkdir(Path(QStringLiteral("elsewhere"))));
+    const QString target = Path(QStringLiteral("elsewhere/real.bin"));
+    WriteFile(target, "old");
+    const QString link = Path(QStringLiteral("link.bin"));
+    QCOMPARE(::symlink("elsewhere/real.bin", QFile::encodeName(link).constData()), 0);
+
+    const QString end = JoinOver({input}, link);
+    QVERIFY2(kFinished.match(end).hasMatch(), qPrintable(end));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(ReadFile(target) == bytes);
+    QCOMPARE(HiddenBeside(target), QStringList());
+    QCOMPARE(HiddenBeside(link), QStringList());
 }
 
 void JoinTest::inputDeletedAfterMeasuringStopsTheJoin()

@@ -1,0 +1,180 @@
+// The output takes its name only when the join finished: every other end,
+// whenever it comes, leaves a file of that name exactly as it was and no new
+// file behind; and "Joining finished" shows only once the output is flushed
+// and in place.
+#include <functional>
+
+#include "JoinFixture.h"
+
+namespace tess::testing_join {
+namespace {
+
+constexpr const char* kOld = "the file the user agreed to replace";
+constexpr const char* kNothingSaved = ".\nNothing was saved, and any earlier file of that name is unchanged.";
+
+struct End {
+    const char* name;
+    // Prepares the fault, if any, before Save As.
+    std::function<void(FakePlatform&)> before;
+    // Acts after the first tick, if at all.
+    std::function<void(FakePlatform&, TForm1&)> during;
+    std::string text; // the last box
+    bool replaced;    // the output took the join's bytes
+};
+
+std::string WriteFailure(const std::string& reason)
+{
+    return "Joining stopped: cannot write the output file (" + reason + ")" + kNothingSaved;
+}
+
+class OutputEndsTest : public JoinTest, public testing::WithParamInterface<End> {};
+
+TEST_P(OutputEndsTest, OnlyAFinishedJoinReplacesTheOutput)
+{
+    const End& end = GetParam();
+    Input("/in/a", "AAAA").updatable = false; // 65,535 bytes a tick
+    Input("/in/b", "BBBB");
+    List({"/in/a", "/in/b"});
+    platform.files.AddFile(Wide(kOut), kOld);
+    platform.answers = {Answer::Yes}; // overwrite
+    if (end.before)
+        end.before(platform);
+    SaveAs();
+    if (form.Joining) {
+        platform.Tick();
+        if (end.during)
+            end.during(platform, form);
+        RunToEnd();
+    }
+    EXPECT_EQ(LastText(), end.text);
+    EXPECT_EQ(Output(), end.replaced ? "AAAABBBB" : kOld);
+    EXPECT_TRUE(platform.files.pendingOutputs.empty()) << "a new output was left behind";
+    EXPECT_EQ(platform.files.OpenHandles(), 0);
+    EXPECT_EQ(form.Joining, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, OutputEndsTest,
+    testing::Values(
+        End{"Finished", {}, {}, "Joining finished (elapsed time: 0:0'00\").", true},
+        End{"BrokenByUser",
+            {},
+            [](FakePlatform&, TForm1& form) { form.ProgressForm->CancelRequested = 1; },
+            "Joining broken by user (elapsed time: 0:0'00\").",
+            false},
+        End{"WriteFailed", [](FakePlatform& p) { p.files.writeLimit = 6; }, {}, WriteFailure("No space left on device"),
+            false},
+        End{"ReadFailed",
+            [](FakePlatform& p) { p.files.failReadFrom[u"/in/b"] = 1; },
+            {},
+            std::string("Joining stopped: cannot read \"/in/b\" (Input/output error)") + kNothingSaved,
+            false},
+        End{"InputGone",
+            {},
+            [](FakePlatform& p, TForm1&) { p.files.Remove(u"/in/b"); },
+            std::string("Joining stopped: cannot open \"/in/b\"") + kNothingSaved,
+            false},
+        End{"InputGrew",
+            {},
+            [](FakePlatform& p, TForm1&) { p.files.Find(u"/in/b")->bytes = "BBBBB"; },
+            std::string("Joining stopped: \"/in/b\" changed during the join") + kNothingSaved,
+            false},
+        End{"InputShrank",
+            {},
+            [](FakePlatform& p, TForm1&) { p.files.Find(u"/in/b")->bytes = "BBB"; },
+            std::string("Joining stopped: \"/in/b\" changed during the join") + kNothingSaved,
+            false},
+        End{"FlushFailed", [](FakePlatform& p) { p.files.flushFailure = "Input/output error"; }, {},
+            WriteFailure("Input/output error"), false},
+        End{"CloseFailed", [](FakePlatform& p) { p.files.closeFailure = "Disk quota exceeded"; }, {},
+            WriteFailure("Disk quota exceeded"), false},
+        End{"RenameFailed", [](FakePlatform& p) { p.files.renameFailure = "Permission denied"; }, {},
+            WriteFailure("Permission denied"), false},
+        // Refused after the overwrite question: the join never starts.
+        End{"ZeroTotal",
+            [](FakePlatform& p) {
+                p.files.Find(u"/in/a")->bytes.clear();
+                p.files.Find(u"/in/b")->bytes.clear();
+            },
+            {},
+            "The total size of merged files is zero.",
+            false},
+        End{"UnreadableInput",
+            [](FakePlatform& p) { p.files.Find(u"/in/b")->readable = false; },
+            {},
+            "Cannot open \"/in/b\"\nFile is missing or wrong character with diacritics is in the name of the "
+            "file.\nTry removing/substituting characters with diacritics.",
+            false},
+        End{"BeyondTheFileSizeLimit", [](FakePlatform& p) { p.checks.volume.maxFileSize = 7; }, {},
+            "The output's drive cannot hold a file of 8 bytes (its file system allows at most 7 bytes).\n"
+            "Choose another output file.",
+            false}),
+    [](const testing::TestParamInfo<End>& end) { return std::string(end.param.name); });
+
+// The flush comes before the rename, and both before "Joining finished"; a
+// flush that fails puts nothing in place.
+TEST_F(JoinTest, FinishedOnlyOnceTheOutputIsFlushedAndInPlace)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> flushFailure;
+        std::vector<std::string> stepsAtTheBox;
+    };
+    const Case cases[] = {
+        {"flushed, then put in place", std::nullopt, {"flush", "commit"}},
+        {"the flush fails", "Input/output error", {"flush", "discard"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        fresh.files.AddFile(u"/in/a", "AAAA");
+        fresh.mainWindow->list.items = {u"/in/a"};
+        fresh.files.flushFailure = c.flushFailure;
+        fresh.saveAnswers.push_back(Wide(kOut));
+        std::vector<std::string> stepsAtTheBox;
+        bool outputThereAtTheBox = false;
+        fresh.onMessageBox = [&](const fake::MessageCall&) {
+            stepsAtTheBox = fresh.files.outputSteps;
+            outputThereAtTheBox = fresh.files.Find(Wide(kOut)) != nullptr;
+        };
+        window.OnSaveAs();
+        RunProbe(fresh, window);
+        fresh.TickUntilStopped(100);
+        EXPECT_EQ(stepsAtTheBox, c.stepsAtTheBox);
+        EXPECT_EQ(outputThereAtTheBox, !c.flushFailure);
+    }
+}
+
+// A slow flush runs on the worker: the ticks meanwhile return to the event
+// loop, and the join finishes only once it is back.
+TEST_F(JoinTest, ASlowFlushLeavesTheWindowsAnswering)
+{
+    platform.holdWorkerTasks = true;
+    Input("/in/a", "AAAA");
+    List({"/in/a"});
+    SaveAs();
+    for (int tick = 0; tick < 20; ++tick) {
+        platform.Tick();
+        if (form.Join.Committing)
+            break;
+        platform.RunWorkerTask();
+    }
+    ASSERT_TRUE(form.Join.Committing);
+    ASSERT_NE(platform.worker->held, nullptr) << "the flush is not on the worker";
+    for (int tick = 0; tick < 3; ++tick) {
+        ASSERT_TRUE(platform.Tick());
+        EXPECT_EQ(form.Joining, 1);
+        EXPECT_EQ(form.TickBusy, 0);
+    }
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(OutputExists());
+    ASSERT_TRUE(platform.RunWorkerTask());
+    platform.Tick();
+    EXPECT_EQ(LastText(), "Joining finished (elapsed time: 0:0'00\").");
+    EXPECT_EQ(Output(), "AAAA");
+    ExpectReleased();
+}
+
+} // namespace
+} // namespace tess::testing_join
