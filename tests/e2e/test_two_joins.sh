@@ -85,7 +85,9 @@ for _ in $(seq 50); do
     [ "$running" -eq 2 ] && break
     sleep 0.1
 done
-[ "$running" -eq 2 ] && ! finished "$pid_a" || fail "the two joins are not running at once"
+if [ "$running" -ne 2 ] || finished "$pid_a"; then
+    fail "the two joins are not running at once"
+fi
 
 step="both finish"
 for _ in $(seq 600); do
