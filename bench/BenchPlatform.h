@@ -81,6 +81,7 @@ public:
     {
         return m_real.CreateTaskbarProgress(mainWindow);
     }
+    void RunAwayFromWindows(const std::function<void()>& task) override { m_real.RunAwayFromWindows(task); }
     platform::SettingsStore& Settings() override { return m_real.Settings(); }
     platform::FileSystem& Files() override;
     platform::CheckCalls& Checks() override { return m_real.Checks(); }

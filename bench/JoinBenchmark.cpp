@@ -7,11 +7,14 @@
 // `name: value unit` line per figure; asserts nothing.
 //
 //   tessaline_bench [--size-mib N | --size-mb N] [--runs N] [--dir FOLDER]
-//                   [--parts large,fixed,small,ticks,sizepass,verify,idle,slow] [--file-systems]
-//                   [--copy kernel|splice] [--slow-mb N] [--slow-rate-mb N]
+//                   [--parts large,fixed,small,ticks,sizepass,verify,verifyparts,slowcalls,idle,slow]
+//                   [--file-systems] [--copy kernel|splice] [--slow-mb N] [--slow-rate-mb N]
+//                   [--verify-parts N] [--verify-part-mb N]
 //
 // The slow part joins --slow-mb MB (200) onto and from a FUSE file system
-// that moves --slow-rate-mb MB (10) a second.
+// that moves --slow-rate-mb MB (10) a second. The verifyparts part verifies
+// --verify-parts (8) parts of --verify-part-mb MB (128) each against an .sfv
+// and a SHA256SUMS beside them.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +38,7 @@
 #include "BenchFiles.h"
 #include "BenchPlatform.h"
 #include "FileSystemImage.h"
+#include "PartsBenchmark.h"
 #include "ProcessFigures.h"
 #include "SlowDevices.h"
 #include "VerifyBenchmark.h"
@@ -51,7 +55,9 @@ struct Options {
     std::uint64_t partBytes = 512ULL << 20;
     int runs = 7;
     std::string dir;
-    std::string parts = "large,fixed,small,ticks,sizepass,verify,idle,slow";
+    std::string parts = "large,fixed,small,ticks,sizepass,verify,verifyparts,slowcalls,idle,slow";
+    int verifyParts = 8;
+    std::uint64_t verifyPartBytes = 128'000'000;
     bool fileSystems = false;
     std::string copy = "kernel";
     SlowDeviceOptions slow;
@@ -522,6 +528,10 @@ Options ParseOptions(int argc, char** argv)
             options.parts = argv[++i];
         else if (valued && !std::strcmp(argv[i], "--copy"))
             options.copy = argv[++i];
+        else if (valued && !std::strcmp(argv[i], "--verify-parts"))
+            options.verifyParts = std::stoi(argv[++i]);
+        else if (valued && !std::strcmp(argv[i], "--verify-part-mb"))
+            options.verifyPartBytes = std::stoull(argv[++i]) * 1'000'000;
         else if (valued && !std::strcmp(argv[i], "--slow-mb"))
             options.slow.joinBytes = std::stoull(argv[++i]) * 1'000'000;
         else if (valued && !std::strcmp(argv[i], "--slow-rate-mb"))
@@ -588,6 +598,10 @@ int main(int argc, char** argv)
     // The check after a join, on a 1 GB output.
     if (Wanted(options, "verify"))
         VerifyAgainstSha256sum(form, platform, 1'000'000'000, options.runs, dir, g_prefix);
+    if (Wanted(options, "verifyparts"))
+        VerifyParts(form, platform, options.verifyParts, options.verifyPartBytes, options.runs, dir, g_prefix);
+    if (Wanted(options, "slowcalls"))
+        SlowCalls(form, platform, dir, g_prefix);
     if (Wanted(options, "slow"))
         SlowDevices(form, platform, options.slow, dir, g_prefix);
     if (options.fileSystems) {

@@ -10,8 +10,9 @@
 
 #include "BenchFiles.h"
 #include "BenchPlatform.h"
+#include "checks/CheckRun.h"
+#include "checks/OutputCheck.h"
 #include "common/ListText.h"
-#include "join/OutputCheck.h"
 #include "platform/Utf.h"
 #include "shell/Unit1.h"
 
@@ -57,14 +58,15 @@ void VerifyAgainstSha256sum(TForm1& form, BenchPlatform& platform, std::uint64_t
     const std::string digest = RunSha256sum(output, seconds);
     std::ofstream(output + ".sha256") << digest << "  verify.bin\n";
     form.OutputPath = platform::FromUtf8(output);
-    const WideString listText = JoinLines({form.OutputPath});
 
     std::vector<double> ours, theirs;
     bool allMatched = true;
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
-        StartOutputCheck(form.JoinOwner, listText);
-        while (form.Joining)
+        const auto catalog = ReadChecksumCatalog(platform.Files(), {form.OutputPath});
+        form.Check = StartOutputCheck(platform, form, form.JoinOwner.Checking, catalog, {form.OutputPath},
+                                      form.OutputPath, bytes);
+        while (form.Check && form.Check->Running())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ours.push_back(Since(start));
         allMatched = allMatched && !platform.messages.empty() &&

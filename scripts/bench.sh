@@ -5,8 +5,9 @@
 # and, as root, on loop-mounted ext4, XFS and btrfs images (figures named
 # xcb_ext4_..., xcb_xfs_..., xcb_btrfs_...). Arguments go to every run of the
 # benchmark (--size-mib N or --size-mb N, --runs N, --dir FOLDER, --parts
-# large,fixed,small,ticks,sizepass,verify,idle,slow, --copy kernel|splice,
-# --slow-mb N, --slow-rate-mb N). Then the
+# large,fixed,small,ticks,sizepass,verify,verifyparts,slowcalls,idle,slow,
+# --copy kernel|splice, --slow-mb N, --slow-rate-mb N, --verify-parts N,
+# --verify-part-mb N). Then the
 # soak: 1,000 joins in one process on the offscreen platform, printing the
 # growth of memory and of open file descriptors. Last, the Windows program
 # under Wine against copy /b (scripts/bench-windows.sh).

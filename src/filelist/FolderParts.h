@@ -7,13 +7,14 @@
 
 namespace tess {
 
-// A checksum file by its name: ".sfv", ".md5", ".sha1", ".sha256", ".sha512"
-// or ".crc" in any case, or a name that ends in "SUMS" (SHA256SUMS, MD5SUMS).
+// A checksum file by its name, as the checks read it: a checksum suffix in
+// any case (".sfv", ".md5", ".sha256", ".sha256sum", ".sha3", ".b2", ".crc"
+// and the like), or a name that ends in "SUMS" (SHA256SUMS, B2SUMS).
 bool IsChecksumFileName(const WideString& name);
 
-// Not a dot file, not marked hidden or system, not a checksum file: the
-// desktop's thumbnails and folder settings and the set's checksums are no
-// parts.
+// Not a dot file, not marked hidden or system, not a file that systems leave
+// in folders (Thumbs.db, desktop.ini, AppleDouble "._" files), not a recovery
+// file (.par2) and not a checksum file: none of them is a part.
 bool MayBeAPart(const platform::FolderEntry& entry);
 
 } // namespace tess

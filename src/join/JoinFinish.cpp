@@ -1,8 +1,9 @@
 #include "join/JoinFinish.h"
 
+#include "checks/OutputCheck.h"
+#include "common/ListText.h"
 #include "common/Messages.h"
 #include "common/Unit3.h"
-#include "join/OutputCheck.h"
 #include "join/ProgressTexts.h"
 #include "join/TaskbarReport.h"
 
@@ -46,7 +47,9 @@ void FinishJoin(Joiner& joiner)
     EndMessageText(joiner.Platform, joiner.Join, joiner.Join.JoinCancelled);
     ShowMessage(joiner.Platform, joiner.Join.TextBuffer, "Info", MessageStyle::Ok);
     if (!joiner.Join.JoinCancelled)
-        StartOutputCheck(joiner, inputs);
+        joiner.Check =
+            StartOutputCheck(joiner.Platform, joiner.Host, joiner.Checking, joiner.Facts.catalog, SplitLines(inputs),
+                             joiner.OutputPath, static_cast<std::uint64_t>(joiner.Join.TotalBytes));
 }
 
 // The taskbar shows the error while its report is open.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "join/ProgressWindow.h"
+#include "common/ProgressWindow.h"
 #include "platform/Platform.h"
 
 namespace tess {

@@ -1,7 +1,7 @@
 #include "join/Joiner.h"
 
+#include "checks/CheckRun.h"
 #include "common/DirectoryMemory.h"
-#include "join/OutputCheck.h"
 
 namespace tess {
 
@@ -19,6 +19,7 @@ Joiner::~Joiner()
 {
     JoinTimer.reset();
     Check.reset();
+    PartsVerification.reset();
     Joining = 0;
     Join.ActiveProgressForm = nullptr;
     Join.ProgressOwner.reset();

@@ -6,13 +6,14 @@
 
 #include <memory>
 
+#include "checks/SetupFacts.h"
+#include "common/ProgressWindow.h"
 #include "join/JoinState.h"
-#include "join/ProgressWindow.h"
 #include "platform/Platform.h"
 
 namespace tess {
 
-class OutputCheck;
+class CheckRun;
 
 class Joiner {
 public:
@@ -25,7 +26,10 @@ public:
     Joiner& operator=(const Joiner&) = delete;
 
     // "Save As": everything from the button to the first tick of the join.
+    // When the parts are verified first, the rest follows their check.
     void SaveAs();
+    // True while a join or a check runs: the windows are gated alike.
+    bool Gated() const { return Joining || Checking; }
     // One step of the join per call: take in the probe's findings, open the
     // next input, or copy one chunk.
     void JoinTimerProc();
@@ -41,6 +45,9 @@ public:
     int TickBusy = 0;
     // A join is running.
     int Joining = 0;
+    // A check runs: a pass of Save As away from the windows, the parts'
+    // verification, or the check of the output.
+    int Checking = 0;
     // The chosen output file.
     WideString OutputPath;
     // The remembered output folder, empty or ending in a separator.
@@ -53,8 +60,17 @@ public:
     std::unique_ptr<platform::TaskbarProgress> Taskbar;
     platform::TaskbarState TaskbarShown = platform::TaskbarState::Hidden;
     int TaskbarPermille = -1;
-    // The check of the last output against its checksum, kept once it ended.
-    std::unique_ptr<OutputCheck> Check;
+    // What Save As found of the current join's files, the checksums beside
+    // its parts among them.
+    SetupFacts Facts;
+    // The verification of the parts, and the check of the last output
+    // against its checksum; each kept once it ended.
+    std::unique_ptr<CheckRun> PartsVerification;
+    std::unique_ptr<CheckRun> Check;
+
+private:
+    // Save As from the opening of the output on.
+    void OpenAndLaunch(WideString listText);
 };
 
 } // namespace tess

@@ -1,29 +1,25 @@
 #include "join/SizePass.h"
 
 #include "join/NameExtraction.h"
-#include "join/SetupReports.h"
 
 namespace tess {
 
-bool MeasureInputs(Joiner& joiner, const WideString& listText, int count)
+SizePassResult MeasureInputs(platform::FileSystem& files, const WideString& listText, int count)
 {
-    JoinState& join = joiner.Join;
-    join.ListCursor = 0;
-    join.FileCounter = 0;
-    join.TotalBytes = 0;
-    join.InputSizes.clear();
-    while (join.FileCounter < count) {
-        const WideString name = ExtractName(listText, join);
-        const auto size = joiner.Platform.Files().MeasureSize(name);
+    SizePassResult result;
+    std::int32_t cursor = 0;
+    std::int32_t length = 0;
+    for (int counter = 0; counter < count; ++counter) {
+        const WideString name = ExtractName(listText, cursor, length);
+        const auto size = files.MeasureSize(name);
         if (!size) {
-            ReportUnreadableInput(joiner.Platform, name, listText, joiner.OutputPath);
-            return false;
+            result.unreadable = name;
+            return result;
         }
-        join.TotalBytes += static_cast<double>(*size);
-        join.InputSizes.push_back(*size);
-        ++join.FileCounter;
+        result.totalBytes += static_cast<double>(*size);
+        result.sizes.push_back(*size);
     }
-    return true;
+    return result;
 }
 
 } // namespace tess

@@ -7,23 +7,39 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
 namespace tess::platform {
 
-enum class HashKind { Crc32, Md5, Sha1, Sha256, Sha512 };
+// From the weakest to the strongest: a later kind decides over an earlier one.
+enum class HashKind {
+    Crc32,
+    Md5,
+    Sha1,
+    Sha224,
+    Sha256,
+    Sha384,
+    Sha512,
+    Sha3_224,
+    Sha3_256,
+    Sha3_384,
+    Sha3_512,
+    Blake2b512
+};
 
 struct HashProgress {
     std::uint64_t bytesDone = 0;
     bool finished = false;
-    // Once finished: the digest in lower-case hex, or nullopt when the file
-    // could not be opened or read to its end.
-    std::optional<std::string> digest;
+    // Once finished: the digests in lower-case hex, one per kind asked for in
+    // the order asked, or nullopt when the file could not be opened or read to
+    // its end.
+    std::optional<std::vector<std::string>> digests;
 };
 
-// A hash of one file in progress. Destroying it stops the reading and waits
-// until it has stopped.
+// A hash of one file in progress. Destroying it asks the reading to stop and
+// returns at once: a read in flight on a slow device ends on its own.
 class HashRun {
 public:
     virtual ~HashRun() = default;
@@ -46,8 +62,11 @@ public:
     // Two file names (no folders) name the same file in one folder: exactly
     // on Linux, ignoring case on Windows.
     virtual bool SameFileName(const WideString& a, const WideString& b) = 0;
-    // Starts hashing the file `name`; Poll() tells how far it has come.
-    virtual std::unique_ptr<HashRun> StartHash(const WideString& name, HashKind kind) = 0;
+    // The system can compute this kind of hash.
+    virtual bool CanHash(HashKind kind) = 0;
+    // Starts hashing the file `name` with every one of `kinds` in one read;
+    // Poll() tells how far it has come.
+    virtual std::unique_ptr<HashRun> StartHash(const WideString& name, const std::vector<HashKind>& kinds) = 0;
 };
 
 } // namespace tess::platform

@@ -99,8 +99,11 @@ ProgressLabelPlaces FitProgressLabels(const std::function<int(std::string_view t
     const auto width = [&](std::string_view text) { return textWidth(text) + kTextMargin; };
     ProgressLabelPlaces places;
 
+    // The heading also shows the checks' captions, which run longer.
     const ControlDesign& label1 = form.Control("Label1");
-    const int width1 = std::max(label1.rect.width, width(label1.caption));
+    int width1 = std::max(label1.rect.width, width(label1.caption));
+    for (const std::string_view heading : kCheckHeadings)
+        width1 = std::max(width1, width(heading));
     const int centre1 = label1.rect.left + label1.rect.width / 2;
     places.label1 = OnDesignedLine(label1.rect, centre1 - width1 / 2, width1, lineHeight);
 

@@ -4,6 +4,8 @@
 // the same on each platform and cannot drift apart.
 #pragma once
 
+#include <array>
+
 #include <functional>
 #include <span>
 #include <string_view>
@@ -70,6 +72,12 @@ extern const FormDesign kProgressForm;
 // Where a control designed at `designed` on a client area of `designSize`
 // goes on a client area of `size`, by its anchors. Never negative in size.
 Rect Anchored(const Rect& designed, int anchors, Size designSize, Size size);
+
+// The headings the checks give the progress window's Label1, in place of
+// "Joining...": the check of an output, and the verification of the parts.
+inline constexpr std::string_view kCheckHeading = "Verifying";
+inline constexpr std::string_view kPartsCheckHeading = "Verifying parts";
+inline constexpr std::array<std::string_view, 2> kCheckHeadings = {kCheckHeading, kPartsCheckHeading};
 
 // The progress window's labels placed for the desktop's font, which may be
 // wider or taller than the designed one. Each label keeps the edge or centre

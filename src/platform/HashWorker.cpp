@@ -1,6 +1,7 @@
 #include "platform/HashWorker.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -57,47 +58,70 @@ std::string HexOf(const unsigned char* bytes, std::size_t count)
     return hex;
 }
 
-ThreadedHashRun::ThreadedHashRun(std::unique_ptr<FileReader> reader, std::unique_ptr<Digest> digest)
-    : m_reader(std::move(reader)), m_digest(std::move(digest))
+namespace {
+
+void Work(const std::shared_ptr<ThreadedHashRun::State>& state)
 {
-    if (m_reader && m_digest)
-        m_thread = std::thread([this] { Work(); });
+    std::unique_ptr<FileReader> reader = state->open();
+    std::vector<char> buffer(kReadSize);
+    while (reader && !state->stop) {
+        const std::int64_t count = reader->Read(buffer.data(), kReadSize);
+        if (count < 0)
+            break;
+        if (count == 0) {
+            std::vector<std::string> hex;
+            for (const auto& digest : state->digests)
+                hex.push_back(digest->FinishHex());
+            state->result = std::move(hex);
+            break;
+        }
+        for (const auto& digest : state->digests)
+            digest->Update(buffer.data(), static_cast<std::size_t>(count));
+        state->done += static_cast<std::uint64_t>(count);
+    }
+    reader.reset();
+    state->finished = true;
+}
+
+} // namespace
+
+ThreadedHashRun::ThreadedHashRun(std::function<std::unique_ptr<FileReader>()> open,
+                                 std::vector<std::unique_ptr<Digest>> digests)
+    : m_state(std::make_shared<State>())
+{
+    m_state->open = std::move(open);
+    m_state->digests = std::move(digests);
+    const bool ready = !m_state->digests.empty() &&
+                       std::all_of(m_state->digests.begin(), m_state->digests.end(),
+                                   [](const std::unique_ptr<Digest>& digest) { return digest != nullptr; });
+    if (ready)
+        std::thread([state = m_state] { Work(state); }).detach();
     else
-        m_finished = true;
+        m_state->finished = true;
 }
 
 ThreadedHashRun::~ThreadedHashRun()
 {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    m_state->stop = true;
 }
 
-void ThreadedHashRun::Work()
+std::unique_ptr<HashRun> StartThreadedHash(std::function<std::unique_ptr<FileReader>()> open,
+                                           const std::vector<HashKind>& kinds,
+                                           const std::function<std::unique_ptr<Digest>(HashKind)>& make)
 {
-    std::vector<char> buffer(kReadSize);
-    while (!m_stop) {
-        const std::int64_t count = m_reader->Read(buffer.data(), kReadSize);
-        if (count < 0)
-            break;
-        if (count == 0) {
-            m_result = m_digest->FinishHex();
-            break;
-        }
-        m_digest->Update(buffer.data(), static_cast<std::size_t>(count));
-        m_done += static_cast<std::uint64_t>(count);
-    }
-    m_reader.reset();
-    m_finished = true;
+    std::vector<std::unique_ptr<Digest>> digests;
+    for (const auto kind : kinds)
+        digests.push_back(make(kind));
+    return std::make_unique<ThreadedHashRun>(std::move(open), std::move(digests));
 }
 
 HashProgress ThreadedHashRun::Poll()
 {
     HashProgress progress;
-    progress.bytesDone = m_done;
-    progress.finished = m_finished;
+    progress.bytesDone = m_state->done;
+    progress.finished = m_state->finished;
     if (progress.finished)
-        progress.digest = m_result;
+        progress.digests = m_state->result;
     return progress;
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "platform/CheckCalls.h"
 
@@ -38,25 +38,37 @@ public:
     virtual std::int64_t Read(void* buffer, std::uint32_t count) = 0;
 };
 
+// The hash runs on a thread that owns its state: the run can be dropped at
+// any time, and the thread ends at its next stop check without anyone
+// waiting for it on the windows' thread.
 class ThreadedHashRun : public HashRun {
 public:
-    // `reader` is null when the file could not be opened.
-    ThreadedHashRun(std::unique_ptr<FileReader> reader, std::unique_ptr<Digest> digest);
+    // `open` opens the file on the hash's thread, as an open may block on a
+    // slow device; it gives null when the file cannot be opened. A digest
+    // is null for a kind that cannot be computed here.
+    ThreadedHashRun(std::function<std::unique_ptr<FileReader>()> open, std::vector<std::unique_ptr<Digest>> digests);
     ~ThreadedHashRun() override;
     ThreadedHashRun(const ThreadedHashRun&) = delete;
     ThreadedHashRun& operator=(const ThreadedHashRun&) = delete;
     HashProgress Poll() override;
 
-private:
-    void Work();
+    struct State {
+        std::function<std::unique_ptr<FileReader>()> open;
+        std::vector<std::unique_ptr<Digest>> digests;
+        std::atomic<std::uint64_t> done{0};
+        std::atomic<bool> stop{false};
+        std::atomic<bool> finished{false};
+        std::optional<std::vector<std::string>> result; // written before `finished` is set
+    };
 
-    std::unique_ptr<FileReader> m_reader;
-    std::unique_ptr<Digest> m_digest;
-    std::atomic<std::uint64_t> m_done{0};
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_finished{false};
-    std::optional<std::string> m_result; // written before m_finished is set
-    std::thread m_thread;
+private:
+    std::shared_ptr<State> m_state;
 };
+
+// A run of `kinds` over the file that `open` opens, with digests from `make`
+// (null for a kind it cannot compute: the run then ends unfinished at once).
+std::unique_ptr<HashRun> StartThreadedHash(std::function<std::unique_ptr<FileReader>()> open,
+                                           const std::vector<HashKind>& kinds,
+                                           const std::function<std::unique_ptr<Digest>(HashKind)>& make);
 
 } // namespace tess::platform

@@ -344,6 +344,11 @@ public:
     virtual std::unique_ptr<Worker> CreateWorker() = 0;
     // The progress on the main window's taskbar button or launcher entry.
     virtual std::unique_ptr<TaskbarProgress> CreateTaskbarProgress(MainWindowView& mainWindow) = 0;
+    // Runs `task` on a thread of its own and handles the windows' events
+    // until it has ended, so that file calls that block on a slow device
+    // freeze nothing. The caller gates the windows; `task` touches none. An
+    // exception that left the task is thrown here.
+    virtual void RunAwayFromWindows(const std::function<void()>& task) = 0;
 
     virtual SettingsStore& Settings() = 0;
     virtual FileSystem& Files() = 0;

@@ -2,7 +2,6 @@
 
 #include "common/Messages.h"
 #include "common/Unit3.h"
-#include "join/OutputCheck.h"
 #include "shell/AboutText.h"
 #include "shell/Unit2.h"
 
@@ -21,7 +20,7 @@ void GiveHint(platform::Button& button, const char* hint)
 TForm1::TForm1(platform::Platform& platform)
     : Platform(platform), View(platform.CreateMainWindow(*this)), ListBox1(View->ListBox1()), Button1(View->Button1()),
       Button2(View->Button2()), Button3(View->Button3()), Button4(View->Button4()), Button5(View->Button5()),
-      Button6(View->Button6()), ListOwner(platform, *View, [this] { return Joining != 0; }),
+      Button6(View->Button6()), ListOwner(platform, *View, [this] { return JoinOwner.Gated(); }),
       JoinOwner(platform, *View, *this)
 {
     GiveHint(Button1, "Adds files to the list.");
@@ -41,12 +40,12 @@ TForm1::~TForm1()
 
 void TForm1::FormCloseQuery(bool& canClose)
 {
-    canClose = !Joining;
+    canClose = !JoinOwner.Gated();
 }
 
 void TForm1::FormCanResize(int& /*newWidth*/, int& /*newHeight*/, bool& resize)
 {
-    resize = !Joining;
+    resize = !JoinOwner.Gated();
 }
 
 void TForm1::OnAbout()
@@ -115,13 +114,13 @@ void TForm1::ProgressWindowClosing()
 
 void TForm1::FormActivate()
 {
-    if (Joining)
+    if (JoinOwner.Gated() && ProgressForm)
         ProgressForm->View->BringToTop();
 }
 
 void TForm1::FormPaint()
 {
-    if (!Joining)
+    if (!JoinOwner.Gated() || !ProgressForm)
         return;
     TForm2& progress = *ProgressForm;
     if (progress.Minimized && !progress.SkipRestore) {

@@ -14,7 +14,7 @@
 namespace tess {
 
 class TForm2;
-class OutputCheck;
+class CheckRun;
 
 class TForm1 : public platform::MainWindowEvents, public ProgressHost {
 public:
@@ -62,7 +62,7 @@ public:
     JoinState& Join = JoinOwner.Join;
     std::unique_ptr<platform::Timer>& JoinTimer = JoinOwner.JoinTimer;
     // The check of the last output against its checksum, kept once it ended.
-    std::unique_ptr<OutputCheck>& Check = JoinOwner.Check;
+    std::unique_ptr<CheckRun>& Check = JoinOwner.Check;
 
     // Handlers.
     void OnClick() override; // "Add"

@@ -16,12 +16,14 @@ TForm2::TForm2(platform::Platform& platform, TForm1& mainForm)
 bool TForm2::AskBreak()
 {
     MainForm->TickBusy = 1;
-    ReportTaskbar(MainForm->JoinOwner, platform::TaskbarState::Paused);
+    const bool joining = MainForm->Joining != 0;
+    if (joining)
+        ReportTaskbar(MainForm->JoinOwner, platform::TaskbarState::Paused);
     const bool yes = ShowMessage(MainForm->Platform, "Do you want to break joining?", "Tessaline",
                                  MessageStyle::YesNo) == Answer::Yes;
     if (yes)
         CancelRequested = 1;
-    if (MainForm->Joining)
+    if (joining && MainForm->Joining)
         ReportTaskbar(MainForm->JoinOwner, platform::TaskbarState::Normal);
     MainForm->TickBusy = 0;
     return yes;
@@ -52,7 +54,7 @@ void CheckProgressForm::FormCloseQuery(bool& canClose)
 // minimises the main window; the main window's paint brings it back.
 void TForm2::FormResize()
 {
-    if (!MainForm->Joining)
+    if (!MainForm->JoinOwner.Gated())
         return;
     if (Minimized) {
         if (!View->IsMinimized())

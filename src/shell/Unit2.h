@@ -2,7 +2,7 @@
 // the join drives.
 #pragma once
 
-#include "join/ProgressWindow.h"
+#include "common/ProgressWindow.h"
 #include "platform/Platform.h"
 
 namespace tess {

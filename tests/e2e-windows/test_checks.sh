@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The checks around a join with the Windows program under Wine: parts named
 # on the command line with a .sha256 beside them give the match box, and in
-# a wrong order the mismatch box (the hash is BCrypt's); a missing part asks
-# before the save dialog, No returning to the list and Yes going on to it.
+# a wrong order the order question, then, joined as listed, the mismatch box
+# (the hash is BCrypt's); a missing part asks before the save dialog, No
+# returning to the list and Yes going on to it; a damaged part named in an
+# .sfv is named before anything is written.
 # The later lists come through the open dialog. Screenshots of the boxes
 # are kept.
 #
@@ -55,6 +57,14 @@ click_button ClearAll
 click_button Add
 answer_file_dialog Open '"video.mkv.002" "video.mkv.001" "video.mkv.003"'
 click_button SaveAs
+box=$(window Tessaline) || fail "no question about the order of the parts"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$box")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/wine-checks-order.png" &&
+    echo "$TEST_NAME: screenshot $PWD/wine-checks-order.png"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# No: joined as listed.
+answer_box Tessaline n
 answer_file_dialog "Save As" video.mkv
 answer_box Tessaline y
 answer_box Info Return 60
@@ -78,6 +88,30 @@ shown "Save As" && fail "the save dialog opened after No"
 click_button SaveAs
 answer_box Tessaline y
 answer_box "Save As" Escape
+
+step="a damaged part in an .sfv is named before the output is written"
+# Beside the earlier parts, where the open dialog is.
+damaged="$parts"
+for n in 1 2 3; do head -c $((50000 + n)) /dev/urandom >"$damaged/set.bin.00$n"; done
+crc() { gzip -c "$1" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' \n'; }
+{
+    echo "; made by the test"
+    for n in 1 2 3; do printf 'set.bin.00%s %s\r\n' "$n" "$(crc "$damaged/set.bin.00$n")"; done
+} >"$damaged/set.sfv"
+printf 'X' | dd of="$damaged/set.bin.002" bs=1 seek=1000 conv=notrunc status=none
+click_button ClearAll
+click_button Add
+answer_file_dialog Open '"set.bin.001" "set.bin.002" "set.bin.003"'
+click_button SaveAs
+answer_file_dialog "Save As" set.bin
+box=$(window Tessaline 60) || fail "no question about the damaged part"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$box")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/wine-checks-damaged-part.png" &&
+    echo "$TEST_NAME: screenshot $PWD/wine-checks-damaged-part.png"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+answer_box Tessaline n
+[ -e "$work/out/set.bin" ] && fail "No left an output behind"
 close_program
 
 echo "$TEST_NAME: PASS"

@@ -35,6 +35,12 @@ for name in part10 part2 part1; do
 done
 # Wine shows files whose names begin with a dot as hidden.
 printf 'hidden\n' >"$inputs/parts/.part0"
+# What a folder copied from Windows holds besides the parts: none of it may
+# come in with the drop (the joined output below would show it).
+for name in Thumbs.db desktop.ini ehthumbs.db ._part1 parts.par2 parts.vol00+01.par2 SHA256SUMS part1.sha256sum \
+    parts.sfv; do
+    printf 'not a part\n' >"$inputs/parts/$name"
+done
 head -c 4096 /dev/urandom >"$inputs/slow.bin"
 truncate -s 160M "$inputs/slow.bin"
 long_name="${deep#"$inputs/"}/long part.bin"

@@ -2,8 +2,11 @@
 # The checks around a join with the built program on a virtual display,
 # driven as a person would; screenshots of each new box are kept:
 # - parts named on the command line with a .sha256 beside them: the output
-#   matches, and joined in a wrong order it does not;
+#   matches, and in a wrong order the order is asked about and, joined as
+#   listed, the output does not match;
 # - a missing part asked about before the save dialog, No and then Yes;
+# - a damaged part named in an .sfv beside the parts, before anything is
+#   written;
 # - a large output whose check shows in the progress window and is cancelled;
 # - as root, an output folder on a small tmpfs asks about the free space.
 #
@@ -15,7 +18,7 @@ TEST_NAME=test_checks
 # shellcheck source=helpers.sh
 source "$(dirname "$0")/helpers.sh"
 
-begin_test "${1:-}" python3 sha256sum sha512sum truncate
+begin_test "${1:-}" python3 sha256sum sha512sum truncate gzip od
 
 step="make the parts"
 parts="$work/parts"
@@ -70,9 +73,10 @@ answer_box Info "" Return
 answer_box Info e2e-checks-match.png Return
 close_program
 
-step="parts out of order: the output does not match"
+step="parts out of order: asked, and joined as listed the output does not match"
 start_with "$parts/video.mkv.002" "$parts/video.mkv.001" "$parts/video.mkv.003"
 save_as
+answer_box Tessaline e2e-checks-order.png n
 answer_file_dialog "Save As" "$output"
 answer_box Tessaline "" y
 answer_box Info "" Return
@@ -89,6 +93,20 @@ answer_box Tessaline "" y
 wait_for_window '^Save As$' 10 >/dev/null || fail "no save dialog after Yes"
 xdotool key Escape
 window_gone_within 5 'Save As' || fail "the save dialog stays open"
+close_program
+
+step="a damaged part in an .sfv is named before anything is written"
+damaged="$work/damaged"
+mkdir -p "$damaged"
+crc() { gzip -c "$1" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' \n'; }
+for n in 1 2 3; do head -c $((3000000 + n)) /dev/urandom >"$damaged/set.bin.00$n"; done
+for n in 1 2 3; do printf 'set.bin.00%s %s\r\n' "$n" "$(crc "$damaged/set.bin.00$n")"; done >"$damaged/set.sfv"
+printf 'X' | dd of="$damaged/set.bin.002" bs=1 seek=1000 conv=notrunc status=none
+start_with "$damaged/set.bin.001" "$damaged/set.bin.002" "$damaged/set.bin.003"
+save_as
+answer_file_dialog "Save As" "$work/set.bin"
+answer_box Tessaline e2e-checks-damaged-part.png n
+[ -e "$work/set.bin" ] && fail "No left an output behind"
 close_program
 
 step="a large output: the check shows its progress and is cancelled"

@@ -10,8 +10,8 @@ namespace {
 
 class FakeHashRun : public platform::HashRun {
 public:
-    FakeHashRun(FakeChecks& owner, std::uint64_t size, std::optional<std::string> digest)
-        : m_owner(owner), m_size(size), m_digest(std::move(digest))
+    FakeHashRun(FakeChecks& owner, std::uint64_t size, std::optional<std::vector<std::string>> digests)
+        : m_owner(owner), m_size(size), m_digests(std::move(digests))
     {
         ++m_owner.hashesAlive;
     }
@@ -24,7 +24,7 @@ public:
         progress.bytesDone = m_done;
         progress.finished = m_done == m_size;
         if (progress.finished)
-            progress.digest = m_digest;
+            progress.digests = m_digests;
         return progress;
     }
 
@@ -32,7 +32,7 @@ private:
     FakeChecks& m_owner;
     std::uint64_t m_size;
     std::uint64_t m_done = 0;
-    std::optional<std::string> m_digest;
+    std::optional<std::vector<std::string>> m_digests;
 };
 
 char16_t Folded(char16_t c)
@@ -56,15 +56,22 @@ bool FakeChecks::SameFileName(const WideString& a, const WideString& b)
                       [](char16_t x, char16_t y) { return Folded(x) == Folded(y); });
 }
 
-std::unique_ptr<platform::HashRun> FakeChecks::StartHash(const WideString& name, platform::HashKind kind)
+std::unique_ptr<platform::HashRun> FakeChecks::StartHash(const WideString& name,
+                                                         const std::vector<platform::HashKind>& kinds)
 {
-    hashesStarted.emplace_back(name, kind);
-    std::optional<std::string> digest;
-    if (const auto found = digests.find({name, kind}); found != digests.end())
-        digest = found->second;
+    hashesStarted.emplace_back(name, kinds);
+    std::optional<std::vector<std::string>> result = std::vector<std::string>{};
+    for (const auto kind : kinds) {
+        const auto found = digests.find({name, kind});
+        if (found == digests.end() || !CanHash(kind)) {
+            result.reset();
+            break;
+        }
+        result->push_back(found->second);
+    }
     const FakeFile* file = m_files.Find(name);
     const std::uint64_t size = !file ? 0 : file->reportedSize ? *file->reportedSize : file->bytes.size();
-    return std::make_unique<FakeHashRun>(*this, size, std::move(digest));
+    return std::make_unique<FakeHashRun>(*this, size, std::move(result));
 }
 
 } // namespace tess::fake

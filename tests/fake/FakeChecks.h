@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,18 +20,22 @@ public:
     explicit FakeChecks(FakeFileSystem& files) : m_files(files) {}
     platform::VolumeFacts VolumeOf(const WideString& path) override;
     bool SameFileName(const WideString& a, const WideString& b) override;
-    std::unique_ptr<platform::HashRun> StartHash(const WideString& name, platform::HashKind kind) override;
+    bool CanHash(platform::HashKind kind) override { return !unhashable.contains(kind); }
+    std::unique_ptr<platform::HashRun> StartHash(const WideString& name,
+                                                 const std::vector<platform::HashKind>& kinds) override;
 
     // What every volume reports; nothing is known unless the test says so.
     platform::VolumeFacts volume;
     std::vector<WideString> volumeQueries;
     // Names compare as on Windows.
     bool ignoreCase = false;
-    // The digest of a file, by name and kind; a file without one hashes as a
-    // file that cannot be read to its end.
+    // The digest of a file, by name and kind; a file without one of the kinds
+    // asked for hashes as a file that cannot be read to its end.
     std::map<std::pair<WideString, platform::HashKind>, std::string> digests;
     std::uint64_t bytesPerPoll = 1 << 20;
-    std::vector<std::pair<WideString, platform::HashKind>> hashesStarted;
+    // Kinds this system cannot compute (as Windows lacks SHA-3).
+    std::set<platform::HashKind> unhashable;
+    std::vector<std::pair<WideString, std::vector<platform::HashKind>>> hashesStarted;
     int hashesAlive = 0;
 
 private:

@@ -153,8 +153,15 @@ bool FakeFileSystem::ThroughRegularFile(const WideString& name)
     return false;
 }
 
+void FakeFileSystem::NoteCall(const char* call, const WideString& name)
+{
+    if (!away || !*away)
+        windowThreadCalls.push_back(std::string(call) + " " + Utf8(name));
+}
+
 platform::FileStatus FakeFileSystem::Status(const WideString& name)
 {
+    NoteCall("Status", name);
     FakeFile* file = Find(name);
     if (!file)
         return {};
@@ -163,6 +170,7 @@ platform::FileStatus FakeFileSystem::Status(const WideString& name)
 
 std::optional<std::vector<platform::FolderEntry>> FakeFileSystem::ListRegularFiles(const WideString& dir)
 {
+    NoteCall("ListRegularFiles", dir);
     const FakeFile* folder = Find(dir);
     if (!folder || folder->kind != platform::FileKind::Directory)
         return std::nullopt;
@@ -194,6 +202,7 @@ bool FakeFileSystem::CanOpenForUpdate(const WideString& name)
 
 std::optional<std::uint64_t> FakeFileSystem::MeasureSize(const WideString& name)
 {
+    NoteCall("MeasureSize", name);
     FakeFile* file = Find(name);
     if (!file || file->kind != platform::FileKind::Regular || !file->readable)
         return std::nullopt;
@@ -275,6 +284,7 @@ void FakeFileSystem::DiscardOutput(platform::FileHandle output)
 
 platform::FileHandle FakeFileSystem::OpenInput(const WideString& name)
 {
+    NoteCall("OpenInput", name);
     ++inputOpens;
     FakeFile* file = Find(name);
     if (!file || file->kind != platform::FileKind::Regular || !file->readable) {
@@ -398,7 +408,11 @@ bool FakeFileSystem::WriteWholeFile(const std::string& name, const std::string& 
 
 // ---- platform
 
-FakePlatform::FakePlatform() = default;
+FakePlatform::FakePlatform()
+{
+    files.away = &away;
+}
+
 FakePlatform::~FakePlatform() = default;
 
 void FakePlatform::Run(platform::MainWindowView& /*mainWindow*/)
@@ -469,6 +483,22 @@ FakeWorker::~FakeWorker()
         platform.worker = nullptr;
 }
 
+namespace {
+
+// Runs `task` as a thread away from the windows would: `away` holds meanwhile.
+void RunAway(bool& away, const std::function<void()>& task)
+{
+    struct Holding {
+        bool& flag;
+        bool before;
+        ~Holding() { flag = before; }
+    } holding{away, away};
+    away = true;
+    task();
+}
+
+} // namespace
+
 void FakeWorker::Start(std::function<void()> task)
 {
     if (held)
@@ -477,7 +507,13 @@ void FakeWorker::Start(std::function<void()> task)
     if (platform.holdWorkerTasks)
         held = std::move(task);
     else
-        task();
+        RunAway(platform.away, task);
+}
+
+void FakePlatform::RunAwayFromWindows(const std::function<void()>& task)
+{
+    ++awayRuns;
+    RunAway(away, task);
 }
 
 std::unique_ptr<platform::Worker> FakePlatform::CreateWorker()
@@ -493,7 +529,7 @@ bool FakePlatform::RunWorkerTask()
 {
     if (!worker || !worker->held)
         return false;
-    std::exchange(worker->held, nullptr)();
+    RunAway(away, std::exchange(worker->held, nullptr));
     return true;
 }
 

@@ -303,6 +303,10 @@ public:
     // Handles open now, and every call made.
     int OpenHandles() const { return static_cast<int>(handles.size()); }
     std::vector<std::uint32_t> readRequests; // the count of every Read
+    // Status, MeasureSize, ListRegularFiles and OpenInput made on the
+    // windows' thread (while `away`, if set, is false), by call and name.
+    const bool* away = nullptr;
+    std::vector<std::string> windowThreadCalls;
     std::vector<std::uint32_t> copyRequests; // the count of every CopyChunk
     int inputOpens = 0;
 
@@ -336,6 +340,7 @@ public:
     std::map<std::uint64_t, FakeFile> inodes;
 
 private:
+    void NoteCall(const char* call, const WideString& name);
     // A folder on the way to `name` is a regular file.
     bool ThroughRegularFile(const WideString& name);
 
@@ -392,6 +397,8 @@ public:
         ++taskbarsCreated;
         return std::make_unique<FakeTaskbarProgress>(taskbar);
     }
+    // Runs the task at once, counting it; `away` holds while it runs.
+    void RunAwayFromWindows(const std::function<void()>& task) override;
 
     platform::SettingsStore& Settings() override { return settings; }
     platform::FileSystem& Files() override { return files; }
@@ -457,6 +464,9 @@ public:
     // runs as it is started. `threadWorker` gives the real programs' worker,
     // a thread of its own, in place of the fake.
     bool holdWorkerTasks = false;
+    // Tasks run away from the windows, and whether one is running now.
+    int awayRuns = 0;
+    bool away = false;
     bool threadWorker = false;
     FakeWorker* worker = nullptr;
     // Runs the task in flight; false when none is held.

@@ -2,9 +2,12 @@
 // would: every read and write waits its turn at a fixed number of bytes a
 // second, shared by all files, as on a USB stick or a network share. Files
 // are opened for direct I/O, so no page cache stands between a call and the
-// device: a write returns only once the device has taken its bytes.
+// device: a write returns only once the device has taken its bytes. With
+// --call-delay-ms, every call (a lookup, a stat, an open, a listing, a read)
+// also waits that long first, as on a share far away; the kernel then keeps
+// no names or attributes, so that each call of a program reaches it.
 //
-//   tess_slowfs BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]
+//   tess_slowfs [--call-delay-ms N] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]
 //
 // It forks into the background once mounted; unmount it to end it.
 #define FUSE_USE_VERSION 31
@@ -34,6 +37,8 @@ using Clock = std::chrono::steady_clock;
 std::string g_backing;
 double g_bytesPerSecond = 0;
 
+std::chrono::milliseconds g_callDelay{0};
+
 std::mutex g_deviceLock;
 Clock::time_point g_deviceFreeAt;
 
@@ -52,9 +57,23 @@ void Transfer(std::size_t bytes)
     std::this_thread::sleep_until(done);
 }
 
+// Every call pays the per-call delay; calls wait side by side, as requests
+// in flight to a far server do.
 std::string Backing(const char* path)
 {
+    if (g_callDelay.count() > 0)
+        std::this_thread::sleep_for(g_callDelay);
     return g_backing + path;
+}
+
+void* Init(fuse_conn_info*, fuse_config* config)
+{
+    if (g_callDelay.count() > 0) {
+        config->entry_timeout = 0;
+        config->attr_timeout = 0;
+        config->negative_timeout = 0;
+    }
+    return nullptr;
 }
 
 int Failed()
@@ -64,7 +83,8 @@ int Failed()
 
 int GetAttr(const char* path, struct stat* st, fuse_file_info* info)
 {
-    const int result = info ? ::fstat(static_cast<int>(info->fh), st) : ::lstat(Backing(path).c_str(), st);
+    const std::string backing = Backing(path);
+    const int result = info ? ::fstat(static_cast<int>(info->fh), st) : ::lstat(backing.c_str(), st);
     return result == 0 ? 0 : Failed();
 }
 
@@ -99,8 +119,9 @@ int Create(const char* path, mode_t mode, fuse_file_info* info)
     return 0;
 }
 
-int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info)
+int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* info)
 {
+    Backing(path);
     const ssize_t n = ::pread(static_cast<int>(info->fh), buffer, size, offset);
     if (n < 0)
         return Failed();
@@ -115,8 +136,9 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
     return n < 0 ? Failed() : static_cast<int>(n);
 }
 
-int Release(const char*, fuse_file_info* info)
+int Release(const char* path, fuse_file_info* info)
 {
+    Backing(path);
     ::close(static_cast<int>(info->fh));
     return 0;
 }
@@ -166,8 +188,17 @@ int StatFs(const char* path, struct statvfs* st)
 
 int main(int argc, char* argv[])
 {
+    const char* program = argv[0];
+    if (argc > 2 && std::string(argv[1]) == "--call-delay-ms") {
+        g_callDelay = std::chrono::milliseconds(std::atoi(argv[2]));
+        argv += 2;
+        argc -= 2;
+        argv[0] = const_cast<char*>(program);
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--call-delay-ms N] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]\n",
+                     program);
         return 2;
     }
     // The daemon runs from /: the backing folder must not depend on the
@@ -182,6 +213,7 @@ int main(int argc, char* argv[])
     std::free(backing);
 
     fuse_operations operations{};
+    operations.init = Init;
     operations.getattr = GetAttr;
     operations.readdir = ReadDir;
     operations.open = Open;

@@ -45,21 +45,44 @@ private:
     EVP_MD_CTX* m_context;
 };
 
-std::unique_ptr<platform::Digest> MakeDigest(platform::HashKind kind)
+const EVP_MD* EvpType(platform::HashKind kind)
 {
+    using platform::HashKind;
     switch (kind) {
-    case platform::HashKind::Crc32:
-        return platform::MakeCrc32Digest();
-    case platform::HashKind::Md5:
-        return std::make_unique<EvpDigest>(EVP_md5());
-    case platform::HashKind::Sha1:
-        return std::make_unique<EvpDigest>(EVP_sha1());
-    case platform::HashKind::Sha256:
-        return std::make_unique<EvpDigest>(EVP_sha256());
-    case platform::HashKind::Sha512:
-        return std::make_unique<EvpDigest>(EVP_sha512());
+    case HashKind::Crc32:
+        return nullptr;
+    case HashKind::Md5:
+        return EVP_md5();
+    case HashKind::Sha1:
+        return EVP_sha1();
+    case HashKind::Sha224:
+        return EVP_sha224();
+    case HashKind::Sha256:
+        return EVP_sha256();
+    case HashKind::Sha384:
+        return EVP_sha384();
+    case HashKind::Sha512:
+        return EVP_sha512();
+    case HashKind::Sha3_224:
+        return EVP_sha3_224();
+    case HashKind::Sha3_256:
+        return EVP_sha3_256();
+    case HashKind::Sha3_384:
+        return EVP_sha3_384();
+    case HashKind::Sha3_512:
+        return EVP_sha3_512();
+    case HashKind::Blake2b512:
+        return EVP_blake2b512();
     }
     return nullptr;
+}
+
+std::unique_ptr<platform::Digest> MakeDigest(platform::HashKind kind)
+{
+    if (kind == platform::HashKind::Crc32)
+        return platform::MakeCrc32Digest();
+    const EVP_MD* type = EvpType(kind);
+    return type ? std::make_unique<EvpDigest>(type) : nullptr;
 }
 
 class FdReader : public platform::FileReader {
@@ -116,9 +139,15 @@ platform::VolumeFacts PosixChecks::VolumeOf(const WideString& path)
     return facts;
 }
 
-std::unique_ptr<platform::HashRun> PosixChecks::StartHash(const WideString& name, platform::HashKind kind)
+bool PosixChecks::CanHash(platform::HashKind kind)
 {
-    return std::make_unique<platform::ThreadedHashRun>(OpenRegular(name), MakeDigest(kind));
+    return kind == platform::HashKind::Crc32 || EvpType(kind) != nullptr;
+}
+
+std::unique_ptr<platform::HashRun> PosixChecks::StartHash(const WideString& name,
+                                                          const std::vector<platform::HashKind>& kinds)
+{
+    return platform::StartThreadedHash([name] { return OpenRegular(name); }, kinds, MakeDigest);
 }
 
 } // namespace tess::posix

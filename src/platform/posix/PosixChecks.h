@@ -10,7 +10,9 @@ class PosixChecks : public platform::CheckCalls {
 public:
     platform::VolumeFacts VolumeOf(const WideString& path) override;
     bool SameFileName(const WideString& a, const WideString& b) override { return a == b; }
-    std::unique_ptr<platform::HashRun> StartHash(const WideString& name, platform::HashKind kind) override;
+    bool CanHash(platform::HashKind kind) override;
+    std::unique_ptr<platform::HashRun> StartHash(const WideString& name,
+                                                 const std::vector<platform::HashKind>& kinds) override;
 };
 
 } // namespace tess::posix

@@ -3,9 +3,14 @@
 #include "platform/qt/LauncherEntryProgress.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <QTime>
 
+#include <exception>
+#include <thread>
+
+#include "platform/AwayThread.h"
 #include "platform/Guard.h"
 #include "platform/ThreadWorker.h"
 #include "platform/qt/QtApplication.h"
@@ -131,6 +136,22 @@ std::unique_ptr<platform::TaskbarProgress> QtPlatform::CreateTaskbarProgress(pla
 std::unique_ptr<platform::Worker> QtPlatform::CreateWorker()
 {
     return std::make_unique<platform::ThreadWorker>();
+}
+
+void QtPlatform::RunAwayFromWindows(const std::function<void()>& task)
+{
+    QEventLoop loop;
+    std::exception_ptr failure;
+    // The quit is handled by this loop once it runs: it cannot be missed.
+    std::thread thread = platform::StartAwayThread(task, failure, [&loop] {
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // The task has ended: this waits for nothing but the thread's exit.
+    thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 std::unique_ptr<platform::Timer> QtPlatform::CreateTimer(std::function<void()> tick)

@@ -57,21 +57,34 @@ private:
     BCRYPT_HASH_HANDLE m_hash = nullptr;
 };
 
+// What the system's CNG provides. SHA-224, SHA-3 and BLAKE2b are not among
+// the algorithms that every Windows ships, and Debian has no OpenSSL built
+// for MinGW: those checksums are not checked on Windows.
+const wchar_t* CngAlgorithm(platform::HashKind kind)
+{
+    using platform::HashKind;
+    switch (kind) {
+    case HashKind::Md5:
+        return BCRYPT_MD5_ALGORITHM;
+    case HashKind::Sha1:
+        return BCRYPT_SHA1_ALGORITHM;
+    case HashKind::Sha256:
+        return BCRYPT_SHA256_ALGORITHM;
+    case HashKind::Sha384:
+        return BCRYPT_SHA384_ALGORITHM;
+    case HashKind::Sha512:
+        return BCRYPT_SHA512_ALGORITHM;
+    default:
+        return nullptr;
+    }
+}
+
 std::unique_ptr<platform::Digest> MakeDigest(platform::HashKind kind)
 {
-    switch (kind) {
-    case platform::HashKind::Crc32:
+    if (kind == platform::HashKind::Crc32)
         return platform::MakeCrc32Digest();
-    case platform::HashKind::Md5:
-        return std::make_unique<BCryptDigest>(BCRYPT_MD5_ALGORITHM);
-    case platform::HashKind::Sha1:
-        return std::make_unique<BCryptDigest>(BCRYPT_SHA1_ALGORITHM);
-    case platform::HashKind::Sha256:
-        return std::make_unique<BCryptDigest>(BCRYPT_SHA256_ALGORITHM);
-    case platform::HashKind::Sha512:
-        return std::make_unique<BCryptDigest>(BCRYPT_SHA512_ALGORITHM);
-    }
-    return nullptr;
+    const wchar_t* algorithm = CngAlgorithm(kind);
+    return algorithm ? std::make_unique<BCryptDigest>(algorithm) : nullptr;
 }
 
 // Unbuffered reads take whole sectors into a buffer aligned to them; a page
@@ -185,9 +198,15 @@ bool WinChecks::SameFileName(const WideString& a, const WideString& b)
            CSTR_EQUAL;
 }
 
-std::unique_ptr<platform::HashRun> WinChecks::StartHash(const WideString& name, platform::HashKind kind)
+bool WinChecks::CanHash(platform::HashKind kind)
 {
-    return std::make_unique<platform::ThreadedHashRun>(OpenRegular(name), MakeDigest(kind));
+    return kind == platform::HashKind::Crc32 || CngAlgorithm(kind) != nullptr;
+}
+
+std::unique_ptr<platform::HashRun> WinChecks::StartHash(const WideString& name,
+                                                        const std::vector<platform::HashKind>& kinds)
+{
+    return platform::StartThreadedHash([name] { return OpenRegular(name); }, kinds, MakeDigest);
 }
 
 } // namespace tess::win32

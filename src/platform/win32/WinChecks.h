@@ -11,7 +11,9 @@ class WinChecks : public platform::CheckCalls {
 public:
     platform::VolumeFacts VolumeOf(const WideString& path) override;
     bool SameFileName(const WideString& a, const WideString& b) override;
-    std::unique_ptr<platform::HashRun> StartHash(const WideString& name, platform::HashKind kind) override;
+    bool CanHash(platform::HashKind kind) override;
+    std::unique_ptr<platform::HashRun> StartHash(const WideString& name,
+                                                 const std::vector<platform::HashKind>& kinds) override;
 };
 
 } // namespace tess::win32

@@ -2,6 +2,11 @@
 
 #include <commctrl.h>
 
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/AwayThread.h"
 #include "platform/Guard.h"
 #include "platform/ThreadWorker.h"
 #include "platform/win32/WinDialogs.h"
@@ -68,16 +73,50 @@ void WinPlatform::Run(platform::MainWindowView& mainWindow)
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (PressFocusedButton(message) || WinForm::TranslateKeys(message))
-            continue;
-        // Tab, Shift+Tab and Space move and press as in a dialog.
-        const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (root && IsDialogMessageW(root, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        Dispatch(message);
+}
+
+void WinPlatform::Dispatch(MSG& message)
+{
+    if (PressFocusedButton(message) || WinForm::TranslateKeys(message))
+        return;
+    // Tab, Shift+Tab and Space move and press as in a dialog.
+    const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root && IsDialogMessageW(root, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+void WinPlatform::RunAwayFromWindows(const std::function<void()>& task)
+{
+    const HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!ended)
+        throw std::runtime_error("Cannot create an event.");
+    std::exception_ptr failure;
+    std::thread thread = platform::StartAwayThread(task, failure, [ended] { SetEvent(ended); });
+    bool quit = false;
+    int quitCode = 0;
+    while (MsgWaitForMultipleObjects(1, &ended, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (!quit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                quitCode = static_cast<int>(message.wParam);
+            } else {
+                Dispatch(message);
+            }
+        }
     }
+    // The task has ended: this waits for nothing but the thread's exit.
+    thread.join();
+    CloseHandle(ended);
+    // The main loop ends on a quit that came in meanwhile.
+    if (quit)
+        PostQuitMessage(quitCode);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void WinPlatform::ShowException(const std::string& message)

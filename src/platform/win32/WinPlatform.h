@@ -36,6 +36,7 @@ public:
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<platform::Worker> CreateWorker() override;
     std::unique_ptr<platform::TaskbarProgress> CreateTaskbarProgress(platform::MainWindowView& mainWindow) override;
+    void RunAwayFromWindows(const std::function<void()>& task) override;
 
     platform::SettingsStore& Settings() override { return m_registry; }
     platform::FileSystem& Files() override { return m_files; }
@@ -45,6 +46,8 @@ public:
     const char* NameEncoding() const override { return "UTF-16"; }
 
 private:
+    // One message of the loop, with the keys of dialogs and accelerators.
+    static void Dispatch(MSG& message);
     // The window that owns a box: the active one, else the main window.
     HWND BoxOwner() const;
     static LRESULT CALLBACK PostedCallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -14,7 +14,12 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
+#include <zlib.h>
+
+#include "SlowFsMount.h"
+#include "checks/CheckRun.h"
 #include "gui/support/GuiTestMain.h"
 #include "gui/support/JoinFiles.h"
 #include "gui/support/ModalScript.h"
@@ -99,6 +104,8 @@ private slots:
     void checksumBesideThePartsIsChecked();
     void checkShowsItsProgressAndCanBeCancelled();
     void missingPartIsAskedAboutBeforeTheSaveDialog();
+    void damagedPartIsNamedBeforeTheOutputIsOpened();
+    void windowsAnswerWhileSaveAsReadsASlowDrive();
     void tooLittleFreeSpaceAsks();
     void fatRefusesAJoinBeyondFourGiB();
 
@@ -129,22 +136,29 @@ QStringList ChecksTest::PartsWithChecksum(QByteArray& joined) const
 void ChecksTest::checksumBesideThePartsIsChecked_data()
 {
     QTest::addColumn<QList<int>>("order");
+    // The answer to the question about the order; 0: none is asked.
+    QTest::addColumn<int>("orderAnswer");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("icon");
-    QTest::newRow("in order") << QList<int>{0, 1, 2} << QStringLiteral("Info")
+    QTest::newRow("in order") << QList<int>{0, 1, 2} << 0 << QStringLiteral("Info")
                               << QStringLiteral("The output matches its checksum (SHA-256 in video.mkv.sha256).")
                               << int(QMessageBox::NoIcon);
-    QTest::newRow("out of order") << QList<int>{1, 0, 2} << QStringLiteral("Tessaline - Error")
-                                  << QStringLiteral("The output does not match its checksum (SHA-256 in "
-                                                    "video.mkv.sha256).\nA part may be damaged, missing or out of "
-                                                    "order.")
-                                  << int(QMessageBox::Critical);
+    QTest::newRow("out of order, put in order")
+        << QList<int>{1, 0, 2} << int(QMessageBox::Yes) << QStringLiteral("Info")
+        << QStringLiteral("The output matches its checksum (SHA-256 in video.mkv.sha256).") << int(QMessageBox::NoIcon);
+    QTest::newRow("out of order, joined as listed")
+        << QList<int>{1, 0, 2} << int(QMessageBox::No) << QStringLiteral("Tessaline - Error")
+        << QStringLiteral("The output does not match its checksum (SHA-256 in "
+                          "video.mkv.sha256).\nA part may be damaged, missing or out of "
+                          "order.")
+        << int(QMessageBox::Critical);
 }
 
 void ChecksTest::checksumBesideThePartsIsChecked()
 {
     QFETCH(QList<int>, order);
+    QFETCH(int, orderAnswer);
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(int, icon);
@@ -158,18 +172,23 @@ void ChecksTest::checksumBesideThePartsIsChecked()
     Session s;
     s.Add(listed);
     ModalScript script;
+    if (orderAnswer)
+        script.Then(ModalScript::Press(QMessageBox::StandardButton(orderAnswer)));
     script.Then(ModalScript::Choose(output))
         .Then(ModalScript::Press(QMessageBox::Ok))
         .Then(ModalScript::Press(QMessageBox::Ok));
     s.Click("Button2");
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
-    QCOMPARE(script.Seen().size(), 3);
-    QVERIFY(script.Seen()[1].text.startsWith(QStringLiteral("Joining finished")));
-    const SeenModal& result = script.Seen()[2];
+    const int asked = orderAnswer ? 1 : 0;
+    QCOMPARE(script.Seen().size(), 3 + asked);
+    if (asked)
+        QCOMPARE(script.Seen()[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QVERIFY(script.Seen()[1 + asked].text.startsWith(QStringLiteral("Joining finished")));
+    const SeenModal& result = script.Seen()[2 + asked];
     QCOMPARE(result.title, title);
     QCOMPARE(result.text, text);
     QCOMPARE(int(result.icon), icon);
-    QVERIFY(RunUntil([&] { return !s.form.Joining; }));
+    QVERIFY(RunUntil([&] { return !s.form.JoinOwner.Gated(); }));
     QVERIFY(!ProgressWindow());
 }
 
@@ -191,10 +210,10 @@ void ChecksTest::checkShowsItsProgressAndCanBeCancelled()
     QWidget* progress = ProgressWindow();
     QVERIFY2(progress, "the check has no window");
     QCOMPARE(progress->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Verifying"));
-    QVERIFY(s.form.Joining);
+    QVERIFY(s.form.JoinOwner.Checking);
     QVERIFY(!s.window->close());
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    QVERIFY(RunUntil([&] { return !s.form.Joining && !ProgressWindow(); }));
+    QVERIFY(RunUntil([&] { return !s.form.JoinOwner.Gated() && !ProgressWindow(); }));
     QCOMPARE(script.Seen().size(), 2);
     QVERIFY(script.Unexpected().isEmpty());
 }
@@ -222,6 +241,106 @@ void ChecksTest::missingPartIsAskedAboutBeforeTheSaveDialog()
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QCOMPARE(script.Seen().size(), 3);
     QVERIFY2(!script.Seen()[2].isBox, "Yes goes on to the save dialog");
+}
+
+// A release folder with an .sfv, one part damaged after it was written: the
+// progress window verifies the parts, the damaged one is named, and No
+// leaves no output behind.
+void ChecksTest::damagedPartIsNamedBeforeTheOutputIsOpened()
+{
+    QDir().mkdir(Path(QStringLiteral("release")));
+    QStringList parts;
+    QByteArray sfv = "; made by the test\r\n";
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("set.bin.%1").arg(i, 3, 10, QLatin1Char('0'));
+        QByteArray bytes = RandomBytes(3 << 20);
+        parts << Path(QStringLiteral("release/") + name);
+        WriteFile(parts.back(), bytes);
+        const auto crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+        sfv += name.toUtf8() + ' ' + QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0') + "\r\n";
+        if (i == 2) {
+            bytes[100'000] = char(bytes[100'000] ^ 1);
+            WriteFile(parts.back(), bytes);
+        }
+    }
+    WriteFile(Path(QStringLiteral("release/set.sfv")), sfv);
+    const QString output = Path(QStringLiteral("set.bin"));
+
+    Session s;
+    s.Add(parts);
+    ModalScript script;
+    QString caption;
+    script.Then(ModalScript::Choose(output));
+    // The window's caption, seen while it verifies.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* progress = ProgressWindow())
+            caption = progress->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+    });
+    watch.start(1);
+    s.Click("Button2");
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    script.Then(ModalScript::Press(QMessageBox::No));
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    watch.stop();
+    QCOMPARE(caption, QStringLiteral("Verifying parts"));
+    QCOMPARE(script.Seen().back().title, QStringLiteral("Tessaline"));
+    QCOMPARE(script.Seen().back().text,
+             QStringLiteral("\"set.bin.002\" does not match its checksum (CRC-32 in set.sfv).\nJoin anyway?"));
+    QCOMPARE(script.Seen().back().buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(RunUntil([&] { return !s.form.JoinOwner.Gated() && !ProgressWindow(); }));
+    QVERIFY(!QFile::exists(output));
+    QVERIFY(QDir(Path(QString())).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(script.Unexpected().isEmpty());
+}
+
+// 100 parts on a drive that answers each call in 10 ms: the one pass of Save
+// As over them takes seconds, and the windows go on handling events through
+// it, gated as during a join.
+void ChecksTest::windowsAnswerWhileSaveAsReadsASlowDrive()
+{
+    const QString device = Path(QStringLiteral("device"));
+    const SlowFsMount mount(QFile::encodeName(device).toStdString(),
+                            QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 100'000'000, 10);
+    if (!mount.Mounted())
+        QSKIP(mount.Why().c_str());
+    QStringList parts;
+    for (int i = 0; i < 100; ++i) {
+        const QString name = QStringLiteral("part.%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        WriteFile(device + u'/' + name, "x");
+        parts << QString::fromStdString(mount.Path(name.toStdString()));
+    }
+    const QString output = Path(QStringLiteral("out.bin"));
+    Session s;
+    s.Add(parts);
+    ModalScript script;
+    script.Then(ModalScript::Choose(output));
+    // Events handled while the pass runs: a timer's ticks, and a click on
+    // Save As that the gate refuses.
+    int ticksWhileChecking = 0;
+    bool clickedWhileChecking = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!s.form.JoinOwner.Checking || s.form.Joining)
+            return;
+        ++ticksWhileChecking;
+        if (!clickedWhileChecking) {
+            clickedWhileChecking = true;
+            s.Click("Button2");
+        }
+    });
+    watch.start(5);
+    s.Click("Button2");
+    watch.stop();
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY(s.form.Joining);
+    QVERIFY2(ticksWhileChecking > 1, "the windows were frozen while Save As read the drive");
+    QVERIFY(clickedWhileChecking);
+    QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join('\n')));
+    script.Then(ModalScript::Press(QMessageBox::Ok));
+    QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
+    QVERIFY(script.Seen().back().text.startsWith(QStringLiteral("Joining finished")));
+    QVERIFY(RunUntil([&] { return !s.form.JoinOwner.Gated(); }));
 }
 
 // tmpfs of 1 MiB: the join of 2.1 MB asks, and No leaves no output behind.

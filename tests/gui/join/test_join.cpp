@@ -1097,8 +1097,11 @@ void JoinTest::fiftyThousandEntries()
     Session s;
     s.SetList(entries);
     QCOMPARE(s.List()->count(), 50'000);
+    // The parts are split's forms, listed over and over: joined as listed.
     ModalScript script;
-    script.Then(ModalScript::Choose(output));
+    script.Then(ModalScript::Press(QMessageBox::No))
+        .Then(ModalScript::Press(QMessageBox::Yes))
+        .Then(ModalScript::Choose(output));
     s.Click("Button2");
     QVERIFY(s.form.Joining);
     QCOMPARE(s.form.Join.TotalBytes, 50'000.0 * 5);

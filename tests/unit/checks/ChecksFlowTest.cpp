@@ -72,7 +72,7 @@ TEST_F(ChecksTest, AWholeSequenceOrNoneAsksNothing)
     Input("/in/video.mkv.002", "B");
     Input("/in/video.mkv.001", "A");
     Input("/in/notes.txt", "N");
-    for (auto list : {std::initializer_list<std::string>{"/in/video.mkv.002", "/in/video.mkv.001"},
+    for (auto list : {std::initializer_list<std::string>{"/in/video.mkv.001", "/in/video.mkv.002"},
                       std::initializer_list<std::string>{"/in/video.mkv.002", "/in/notes.txt"}}) {
         FakePlatform fresh;
         TForm1 window(fresh);
@@ -198,7 +198,8 @@ TEST_F(ChecksTest, TheCheckKeepsTheGatesOfAJoinShowsProgressAndCanBeCancelled)
     RunJoin();
     ASSERT_NE(form.Check, nullptr);
     ASSERT_EQ(platform.checks.hashesStarted.size(), 1u);
-    EXPECT_EQ(form.Joining, 1);
+    EXPECT_EQ(form.Joining, 0) << "the check has a gate of its own";
+    EXPECT_EQ(form.JoinOwner.Checking, 1);
     ASSERT_NE(form.ProgressForm, nullptr);
     fake::FakeProgressWindow& window = *platform.progressWindow;
     EXPECT_TRUE(window.record.visible);
@@ -209,21 +210,13 @@ TEST_F(ChecksTest, TheCheckKeepsTheGatesOfAJoinShowsProgressAndCanBeCancelled)
     EXPECT_EQ(window.bar.Position(), 400) << "2,000 of 5,000 bytes";
     EXPECT_EQ(Utf8(window.labels[1].Caption()), "40%");
 
-    // While it checks: no close, no edit, no Add, no second join.
-    bool canClose = true;
-    form.FormCloseQuery(canClose);
-    EXPECT_FALSE(canClose);
-    form.OnClearAll();
-    EXPECT_EQ(platform.mainWindow->list.items.size(), 2u);
-    form.OnClick();
-    EXPECT_EQ(platform.openDialogsCreated, 0);
-    form.OnSaveAs();
-    EXPECT_EQ(platform.saveDialogsCreated, 1);
+    ExpectWindowsGated();
 
     window.events.OnCancel();
     platform.TickUntilStopped(100);
     EXPECT_EQ(platform.messages.size(), 1u) << "a cancelled check shows nothing";
     EXPECT_EQ(form.Joining, 0);
+    EXPECT_EQ(form.JoinOwner.Checking, 0);
     EXPECT_EQ(platform.checks.hashesAlive, 0);
     EXPECT_FALSE(platform.progressRecords.back()->alive);
     EXPECT_TRUE(platform.unexpectedMessages.empty());

@@ -2,8 +2,8 @@
 // join.
 #include <gtest/gtest.h>
 
-#include "join/SizeText.h"
-#include "join/SpaceRules.h"
+#include "checks/SizeText.h"
+#include "checks/SpaceRules.h"
 
 namespace tess {
 namespace {
@@ -29,6 +29,29 @@ TEST(SizeText, OneDecimalInThousands)
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(SizeText(bytes), text) << bytes;
+}
+
+TEST(SizeText, TwoSizesOfOneTextNeverLookEqual)
+{
+    struct Case {
+        std::uint64_t first, second;
+        const char* firstText;
+        const char* secondText;
+    };
+    const Case cases[] = {
+        {2'100'000, 2'090'000, "2.10 MB", "2.09 MB"},         // "needs 2.1 MB, but only 2.1 MB is free"
+        {2'100'000, 1'900'000, "2.1 MB", "1.9 MB"},           // one decimal is enough
+        {2'100'001, 2'100'000, "2.100001 MB", "2.100000 MB"}, // down to the byte
+        {1'000'000'000'000, 999'999'999'999, "1.000000000 TB", "999.999999999 GB"}, // each in its unit
+        {1500, 1499, "1.500 kB", "1.499 kB"},
+        {1000, 999, "1.0 kB", "999 bytes"},
+        {5'000, 5'000, "5.0 kB", "5.0 kB"}, // equal sizes look equal
+    };
+    for (const auto& c : cases) {
+        const auto [first, second] = SizeTexts(c.first, c.second);
+        EXPECT_EQ(first, c.firstText) << c.first;
+        EXPECT_EQ(second, c.secondText) << c.second;
+    }
 }
 
 TEST(SpaceRules, RefusesBeyondTheLimitAndAsksWhenShort)

@@ -29,6 +29,21 @@ TEST(FolderPartsTest, LeavesOutHiddenDotAndChecksumFiles)
         {u"x.7z.crc", false, false},
         {u"SHA256SUMS", false, false},
         {u"MD5SUMS", false, false},
+        {u"B2SUMS", false, false},
+        {u"x.7z.sha256sum", false, false},
+        {u"x.7z.sha3", false, false},
+        {u"x.7z.b2", false, false},
+        {u"x.7z.sha384", false, false},
+        // What systems leave in folders, and recovery files.
+        {u"Thumbs.db", false, false},
+        {u"thumbs.db", false, false},
+        {u"ehthumbs.db", false, false},
+        {u"desktop.ini", false, false},
+        {u"Desktop.ini", false, false},
+        {u".DS_Store", false, false},
+        {u"._x.7z.001", false, false},
+        {u"x.7z.par2", false, false},
+        {u"x.7z.vol00+01.PAR2", false, false},
         // Names that only look alike are parts.
         {u"x.md5.001", false, true},
         {u"x.sha", false, true},
@@ -36,6 +51,8 @@ TEST(FolderPartsTest, LeavesOutHiddenDotAndChecksumFiles)
         {u"SUMS.001", false, true},
         {u"x.", false, true},
         {u"x.md", false, true},
+        {u"Thumbs.db.001", false, true},
+        {u"x.par", false, true},
     };
     for (const Case& c : cases) {
         const WideString name = c.name;

@@ -74,7 +74,8 @@ TEST(FitProgressLabelsTest, DesignedFontKeepsDesignedPlaces)
     EXPECT_EQ(places.label4, (Rect{90, 40, 295, 13}));
 }
 
-// A wide, tall font: every text shows whole, the heading keeps its centre,
+// A wide, tall font: every text shows whole (the checks' headings too), the
+// heading keeps its centre,
 // the time left ends at the bar's right end and starts after "Total
 // progress:", the percentage stays right of the bar inside the window, and
 // every label keeps its line's vertical centre.
@@ -85,6 +86,8 @@ TEST(FitProgressLabelsTest, WideTallFontKeepsEdgesAndCentres)
     const Rect bar = kProgressForm.Control("ProgressBar1").rect;
 
     EXPECT_GE(places.label1.width, width("Joining..."));
+    for (const std::string_view heading : kCheckHeadings)
+        EXPECT_GE(places.label1.width, width(heading)) << heading;
     EXPECT_NEAR(places.label1.left + places.label1.width / 2.0, 201, 1);
     EXPECT_EQ(places.label3.left, 16);
     EXPECT_GE(places.label3.width, width("Total progress:"));

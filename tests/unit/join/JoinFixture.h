@@ -74,6 +74,23 @@ protected:
     int LastFlags() const { return platform.messages.empty() ? -1 : platform.messages.back().flags; }
     TForm2& Progress() { return *form.ProgressForm; }
 
+    // While a join or a check runs: no close, no edit, no Add, no second
+    // Save As.
+    void ExpectWindowsGated()
+    {
+        bool canClose = true;
+        form.FormCloseQuery(canClose);
+        EXPECT_FALSE(canClose);
+        const auto entries = platform.mainWindow->list.items.size();
+        form.OnClearAll();
+        EXPECT_EQ(platform.mainWindow->list.items.size(), entries);
+        const int opened = platform.openDialogsCreated;
+        form.OnClick();
+        EXPECT_EQ(platform.openDialogsCreated, opened);
+        const int saves = platform.saveDialogsCreated;
+        form.OnSaveAs();
+        EXPECT_EQ(platform.saveDialogsCreated, saves);
+    }
     // The join has ended and released everything it held.
     void ExpectReleased()
     {

@@ -1,4 +1,4 @@
-#include "join/PartSequence.h"
+#include "checks/PartSequence.h"
 
 #include <algorithm>
 
@@ -9,7 +9,8 @@ namespace tess {
 namespace {
 
 // Unpadded numbers longer than this are taken for something else (a year, a
-// date), not for a part number.
+// date), not for a part number, unless other parts of the list are padded:
+// ".999" is followed by ".1000".
 constexpr std::size_t kMaxUnpaddedDigits = 3;
 constexpr std::size_t kMaxDigits = 9;
 constexpr std::size_t kLetters = 2;
@@ -19,6 +20,7 @@ struct Numbered {
     WideString suffix;
     std::uint64_t number = 0;
     std::size_t width = 0; // 0: unpadded
+    std::size_t digits = 0;
 };
 
 bool IsDigit(char16_t c)
@@ -42,9 +44,8 @@ std::optional<Numbered> FromDigits(std::u16string_view digits)
     if (digits.empty() || digits.size() > kMaxDigits || !std::all_of(digits.begin(), digits.end(), IsDigit))
         return std::nullopt;
     const bool padded = digits.size() > 1 && digits[0] == u'0';
-    if (!padded && digits.size() > kMaxUnpaddedDigits)
-        return std::nullopt;
     Numbered result;
+    result.digits = digits.size();
     for (char16_t c : digits)
         result.number = result.number * 10 + static_cast<std::uint64_t>(c - u'0');
     result.width = padded ? digits.size() : 0;
@@ -90,6 +91,20 @@ std::optional<Numbered> AfterPart(const WideString& name)
     return std::nullopt;
 }
 
+// split -d: a prefix, then a padded number that starts at 00.
+std::optional<Numbered> SplitDigits(const WideString& name)
+{
+    const auto digitsAt = name.find_last_not_of(u"0123456789") + 1;
+    if (digitsAt == 0 || digitsAt == WideString::npos || name.size() - digitsAt < 2 || name[digitsAt - 1] == u'.')
+        return std::nullopt;
+    auto numbered = FromDigits(std::u16string_view(name).substr(digitsAt));
+    if (numbered) {
+        numbered->stem = name.substr(0, digitsAt);
+        numbered->width = name.size() - digitsAt;
+    }
+    return numbered;
+}
+
 std::optional<Numbered> Letters(const WideString& name)
 {
     if (name.size() <= kLetters)
@@ -114,8 +129,27 @@ std::optional<Numbered> Parse(PartNumbering numbering, const WideString& name)
         return AfterPart(name);
     case PartNumbering::Letters:
         return Letters(name);
+    case PartNumbering::SplitDigits:
+        return SplitDigits(name);
     }
     return std::nullopt;
+}
+
+// What only looks numbered: years after a dot with no padded part beside
+// them, and split's forms that do not start where split starts.
+bool Plausible(const PartSequence& sequence, bool anyPadded, std::size_t shortestDigits, std::size_t longestDigits)
+{
+    switch (sequence.numbering) {
+    case PartNumbering::AfterDot:
+    case PartNumbering::AfterPart:
+        // Long numbers beside shorter ones have crossed a power of ten.
+        return anyPadded || longestDigits <= kMaxUnpaddedDigits || shortestDigits < longestDigits;
+    case PartNumbering::Letters:
+    case PartNumbering::SplitDigits:
+        // "notes.md notes.rs" and "track01 track02" are no split output.
+        return std::find(sequence.numbers.begin(), sequence.numbers.end(), 0) != sequence.numbers.end();
+    }
+    return false;
 }
 
 std::optional<PartSequence> AsSequence(PartNumbering numbering, const std::vector<WideString>& names,
@@ -123,6 +157,9 @@ std::optional<PartSequence> AsSequence(PartNumbering numbering, const std::vecto
 {
     PartSequence sequence;
     sequence.numbering = numbering;
+    bool anyPadded = false;
+    std::size_t shortestDigits = kMaxDigits;
+    std::size_t longestDigits = 0;
     for (const auto& name : names) {
         const auto numbered = Parse(numbering, name);
         if (!numbered)
@@ -136,7 +173,12 @@ std::optional<PartSequence> AsSequence(PartNumbering numbering, const std::vecto
         }
         sequence.width = std::max(sequence.width, numbered->width);
         sequence.numbers.push_back(numbered->number);
+        anyPadded = anyPadded || numbered->width > 0;
+        shortestDigits = std::min(shortestDigits, numbered->digits);
+        longestDigits = std::max(longestDigits, numbered->digits);
     }
+    if (!Plausible(sequence, anyPadded, shortestDigits, longestDigits))
+        return std::nullopt;
     return sequence;
 }
 
@@ -168,7 +210,8 @@ std::optional<PartSequence> FindPartSequence(const std::vector<WideString>& name
 {
     if (names.size() < 2)
         return std::nullopt;
-    for (auto numbering : {PartNumbering::AfterDot, PartNumbering::AfterPart, PartNumbering::Letters}) {
+    for (auto numbering :
+         {PartNumbering::AfterDot, PartNumbering::AfterPart, PartNumbering::Letters, PartNumbering::SplitDigits}) {
         if (auto sequence = AsSequence(numbering, names, same))
             return sequence;
     }
@@ -179,17 +222,48 @@ std::optional<WideString> MissingPart(const PartSequence& sequence)
 {
     std::vector<std::uint64_t> numbers = sequence.numbers;
     std::sort(numbers.begin(), numbers.end());
-    const bool repeated = std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end();
-    // Letters start at "aa"; numbers at 1, or at 0 where a 0 is listed.
-    std::uint64_t expected = sequence.numbering == PartNumbering::Letters ? 0 : std::min<std::uint64_t>(numbers[0], 1);
+    // Numbers start at 1, or at 0 where a 0 is listed.
+    std::uint64_t expected = std::min<std::uint64_t>(numbers[0], 1);
     for (std::uint64_t number : numbers) {
         if (number > expected)
             break;
         expected = std::max(expected, number + 1);
     }
-    if (expected > numbers.back() && !repeated)
+    if (expected > numbers.back())
         return std::nullopt;
-    return sequence.stem + NumberText(sequence, expected) + sequence.suffix;
+    return PartName(sequence, expected);
+}
+
+std::optional<WideString> RepeatedPart(const PartSequence& sequence)
+{
+    for (std::size_t i = 0; i < sequence.numbers.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (sequence.numbers[i] == sequence.numbers[j])
+                return PartName(sequence, sequence.numbers[i]);
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> FirstOutOfOrder(const PartSequence& sequence)
+{
+    for (std::size_t i = 1; i < sequence.numbers.size(); ++i)
+        if (sequence.numbers[i] < sequence.numbers[i - 1])
+            return std::pair{i - 1, i};
+    return std::nullopt;
+}
+
+std::vector<std::size_t> OrderOfNumbers(const PartSequence& sequence)
+{
+    std::vector<std::size_t> order(sequence.numbers.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sequence.numbers[a] < sequence.numbers[b]; });
+    return order;
+}
+
+WideString PartName(const PartSequence& sequence, std::uint64_t number)
+{
+    return sequence.stem + NumberText(sequence, number) + sequence.suffix;
 }
 
 std::optional<WideString> SharedName(const PartSequence& sequence)

@@ -1,4 +1,4 @@
-#include "join/ProgressWindow.h"
+#include "common/ProgressWindow.h"
 
 namespace tess {
 

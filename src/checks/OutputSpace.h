@@ -2,12 +2,12 @@
 // volume that cannot hold the join is refused, one short of free space asks.
 #pragma once
 
-#include "join/Joiner.h"
+#include "checks/SetupFacts.h"
 
 namespace tess {
 
 // True when the join goes on. Inputs that cannot be measured are left to the
 // size pass, which reports them.
-bool ConfirmOutputSpace(Joiner& joiner, const WideString& listText);
+bool ConfirmOutputSpace(platform::Platform& platform, const SetupFacts& facts);
 
 } // namespace tess

@@ -16,9 +16,10 @@ namespace tess {
 using SameName = std::function<bool(const WideString&, const WideString&)>;
 
 enum class PartNumbering {
-    AfterDot,  // "video.mkv.001", "archive.7z.001", "name.1"
-    AfterPart, // "video.part1.rar", "video.part01"
-    Letters,   // "xaa", "xab" ... as split names them
+    AfterDot,    // "video.mkv.001", "archive.7z.001", "name.1"
+    AfterPart,   // "video.part1.rar", "video.part01"
+    Letters,     // "xaa", "xab" ... as split names them
+    SplitDigits, // "x00", "x01" ... as split -d names them
 };
 
 struct PartSequence {
@@ -37,9 +38,23 @@ struct PartSequence {
 // sequence.
 std::optional<PartSequence> FindPartSequence(const std::vector<WideString>& names, const SameName& same);
 
-// The name of the first part missing from the sequence when it has a gap, a
-// repeated number or starts above its first number; nullopt when it is whole.
+// The name of the first part missing from the sequence when it has a gap or
+// starts above its first number; nullopt when it is whole.
 std::optional<WideString> MissingPart(const PartSequence& sequence);
+
+// The name of the first part listed twice; nullopt when none is.
+std::optional<WideString> RepeatedPart(const PartSequence& sequence);
+
+// The first two neighbours in list order whose numbers run backwards, by
+// their index in the list.
+std::optional<std::pair<std::size_t, std::size_t>> FirstOutOfOrder(const PartSequence& sequence);
+
+// The list indices in the order of their numbers; equal numbers keep their
+// order.
+std::vector<std::size_t> OrderOfNumbers(const PartSequence& sequence);
+
+// The name of part `number` of the sequence.
+WideString PartName(const PartSequence& sequence, std::uint64_t number);
 
 // The name the parts share: "video.mkv" for "video.mkv.001", "video.rar" for
 // "video.part1.rar"; nullopt when nothing is left of it.

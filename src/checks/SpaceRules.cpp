@@ -1,4 +1,4 @@
-#include "join/SpaceRules.h"
+#include "checks/SpaceRules.h"
 
 namespace tess {
 

@@ -1,0 +1,20 @@
+// The boxes with which the checks report: the output's verdict, a checksum
+// that could not be used, and the questions about the parts.
+#pragma once
+
+#include "checks/ChecksumVerdict.h"
+#include "platform/Platform.h"
+
+namespace tess {
+
+void ReportOutputVerdict(platform::Platform& platform, const Verdict& verdict);
+
+// When no checksum of the output could be used: those of an algorithm this
+// system cannot compute, else those of an unknown one. Nothing otherwise.
+void ReportOutputNotChecked(platform::Platform& platform, const Expectations& expected);
+
+// True when the join goes on.
+bool AskPartMismatch(platform::Platform& platform, const WideString& part, const CatalogEntry& failed);
+bool AskNamedButNotListed(platform::Platform& platform, const WideString& part, const WideString& checksumFile);
+
+} // namespace tess

@@ -1,0 +1,66 @@
+// Files hashed in the progress window: up to two at a time (one is hashed
+// while the other is read), the bar moved from what has been read, Cancel
+// or closing the window stops at once. While it runs, its gate holds the
+// windows as a join does.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/ProgressWindow.h"
+#include "platform/CheckCalls.h"
+
+namespace tess {
+
+struct HashJob {
+    WideString path;
+    std::vector<platform::HashKind> kinds;
+    std::uint64_t size = 0; // for the bar
+};
+
+// Per job: its digests in the order of its kinds, or nullopt when the file
+// could not be read to its end.
+using HashResults = std::vector<std::optional<std::vector<std::string>>>;
+
+class CheckRun {
+public:
+    // Called once, after the window has gone and the gate is open.
+    using Done = std::function<void(bool cancelled, HashResults results)>;
+
+    // `heading` is the window's first label (FormDesign.h has them).
+    CheckRun(platform::Platform& platform, ProgressHost& host, int& gate, std::string_view heading,
+             std::vector<HashJob> jobs, Done done);
+    ~CheckRun();
+    CheckRun(const CheckRun&) = delete;
+    CheckRun& operator=(const CheckRun&) = delete;
+
+    bool Running() const { return m_progress != nullptr; }
+
+private:
+    void Tick();
+    // Drops the hashes in flight (their threads end on their own), the
+    // window and the gate.
+    void End();
+
+    platform::Platform& m_platform;
+    ProgressHost& m_host;
+    int& m_gate;
+    std::vector<HashJob> m_jobs;
+    Done m_done;
+    HashResults m_results;
+    std::size_t m_next = 0;
+    std::uint64_t m_total = 0;
+    std::uint64_t m_finishedBytes = 0;
+    struct InFlight {
+        std::size_t job;
+        std::unique_ptr<platform::HashRun> run;
+    };
+    std::vector<InFlight> m_inFlight;
+    std::unique_ptr<ProgressWindow> m_progress;
+    std::unique_ptr<platform::Timer> m_timer;
+};
+
+} // namespace tess

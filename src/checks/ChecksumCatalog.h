@@ -1,0 +1,36 @@
+// The checksums found beside a join's parts: every checksum file and recovery
+// index in the folders of the listed files, read once, before the join.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/CheckCalls.h"
+
+namespace tess {
+
+struct CatalogEntry {
+    WideString file;                        // the checksum file, full path
+    WideString folder;                      // its folder, ending in a separator
+    WideString name;                        // the file it names, in that folder
+    std::optional<platform::HashKind> kind; // nullopt: not known
+    std::string digest;                     // lower-case hex
+    std::optional<std::uint64_t> size;
+};
+
+struct ChecksumCatalog {
+    std::vector<CatalogEntry> entries;
+};
+
+// Reads the catalog of the folders of `inputs`. Its file calls may block on
+// a slow device: it runs away from the windows.
+ChecksumCatalog ReadChecksumCatalog(platform::FileSystem& files, const std::vector<WideString>& inputs);
+
+// The entries of `catalog` that name the file `name` in `folder`, as the
+// file system compares names.
+std::vector<CatalogEntry> EntriesNaming(const ChecksumCatalog& catalog, platform::CheckCalls& checks,
+                                        const WideString& folder, const WideString& name);
+
+} // namespace tess

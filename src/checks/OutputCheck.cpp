@@ -1,0 +1,63 @@
+#include "checks/OutputCheck.h"
+
+#include <algorithm>
+
+#include "checks/CheckReports.h"
+#include "checks/ChecksumVerdict.h"
+#include "checks/PartSequence.h"
+#include "common/DirectoryMemory.h"
+#include "platform/FormDesign.h"
+
+namespace tess {
+
+std::vector<CatalogEntry> OutputEntries(const ChecksumCatalog& catalog, platform::CheckCalls& checks,
+                                        const std::vector<WideString>& inputs, const WideString& output)
+{
+    std::vector<WideString> names{FileNameOf(output)};
+    std::vector<WideString> inputNames;
+    for (const auto& input : inputs)
+        inputNames.push_back(FileNameOf(input));
+    const auto same = [&checks](const WideString& a, const WideString& b) { return checks.SameFileName(a, b); };
+    if (const auto sequence = FindPartSequence(inputNames, same))
+        if (auto shared = SharedName(*sequence); shared && !checks.SameFileName(*shared, names[0]))
+            names.push_back(std::move(*shared));
+    std::vector<WideString> folders;
+    for (const auto& input : inputs)
+        if (const WideString folder = DirectoryOf(input);
+            std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    std::vector<CatalogEntry> found;
+    for (const auto& folder : folders)
+        for (const auto& name : names)
+            for (auto& entry : EntriesNaming(catalog, checks, folder, name))
+                found.push_back(std::move(entry));
+    return found;
+}
+
+std::unique_ptr<CheckRun> StartOutputCheck(platform::Platform& platform, ProgressHost& host, int& gate,
+                                           const ChecksumCatalog& catalog, const std::vector<WideString>& inputs,
+                                           const WideString& output, std::uint64_t size)
+{
+    Expectations expected = Expect(OutputEntries(catalog, platform.Checks(), inputs, output), platform.Checks());
+    if (expected.kinds.empty()) {
+        ReportOutputNotChecked(platform, expected);
+        return nullptr;
+    }
+    // A size that differs from every checksum's own says enough: no hash.
+    if (std::all_of(expected.usable.begin(), expected.usable.end(),
+                    [size](const CatalogEntry& entry) { return entry.size && *entry.size != size; })) {
+        ReportOutputVerdict(platform, Judge(expected, {}, size));
+        return nullptr;
+    }
+    std::vector<HashJob> jobs{HashJob{output, expected.kinds, size}};
+    auto done = [&platform, expected = std::move(expected), size](bool cancelled, HashResults results) {
+        // An output that could no longer be read to its end has nothing to show.
+        if (cancelled || !results[0])
+            return;
+        ReportOutputVerdict(platform, Judge(expected, *results[0], size));
+    };
+    return std::make_unique<CheckRun>(platform, host, gate, platform::form::kCheckHeading, std::move(jobs),
+                                      std::move(done));
+}
+
+} // namespace tess

@@ -1,0 +1,307 @@
+// Save As with the checks of a release folder on the fake platform: parts
+// out of order, listed twice or named but missing, parts verified against
+// the checksum files beside them, and the file calls kept off the windows'
+// thread.
+#include "checks/CheckRun.h"
+#include "unit/join/JoinFixture.h"
+
+namespace tess::testing_join {
+namespace {
+
+using platform::HashKind;
+
+const std::string kCrcA = "aaaaaaaa";
+const std::string kCrcB = "bbbbbbbb";
+const std::string kSha = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+const std::string kOtherSha = "ffb0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+// The first `count` of the parts set.bin.001 ("AAA") to .003 ("CCC") in /in.
+void AddParts(FakePlatform& platform, int count)
+{
+    platform.files.AddFile(u"/in").kind = platform::FileKind::Directory;
+    for (int i = 1; i <= count; ++i)
+        platform.files.AddFile(Wide("/in/set.bin.00" + std::to_string(i)), std::string(3, char('A' + i - 1)));
+}
+
+class PartsFlowTest : public JoinTest {
+protected:
+    // Three parts of set.bin in /in, listed in `order`.
+    void ThreeParts(std::initializer_list<std::string> order)
+    {
+        AddParts(platform, 3);
+        platform.mainWindow->list.items.clear();
+        for (const auto& name : order)
+            platform.mainWindow->list.items.push_back(Wide("/in/set.bin." + name));
+    }
+    void Digest(const std::string& part, HashKind kind, const std::string& digest)
+    {
+        platform.checks.digests[{Wide("/in/" + part), kind}] = digest;
+    }
+    // Ticks the verification (if any) to its end.
+    void Verify()
+    {
+        for (int i = 0; i < 1000 && form.JoinOwner.PartsVerification && form.JoinOwner.PartsVerification->Running();
+             ++i)
+            platform.Tick();
+        RunProbe(platform, form);
+    }
+};
+
+TEST_F(PartsFlowTest, PartsOutOfOrderAskBeforeTheSaveDialog)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool saveDialog;
+        std::vector<std::string> items;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"Yes puts the numbered parts in order",
+         Answer::Yes,
+         true,
+         {"/in/set.bin.001", "/in/set.bin.002", "/in/set.bin.003"},
+         "AAABBBCCC"},
+        {"No joins them as listed",
+         Answer::No,
+         true,
+         {"/in/set.bin.003", "/in/set.bin.001", "/in/set.bin.002"},
+         "CCCAAABBB"},
+        {"Cancel returns to the list",
+         Answer::Cancel,
+         false,
+         {"/in/set.bin.003", "/in/set.bin.001", "/in/set.bin.002"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        AddParts(fresh, 3);
+        fresh.mainWindow->list.items = {u"/in/set.bin.003", u"/in/set.bin.001", u"/in/set.bin.002"};
+        fresh.answers = {c.answer};
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        ASSERT_FALSE(fresh.messages.empty());
+        EXPECT_EQ(fresh.messages[0].Text(),
+                  "The numbered parts are not in order (\"set.bin.003\" comes before \"set.bin.001\").\nPut them in "
+                  "order?");
+        EXPECT_EQ(fresh.messages[0].Caption(), "Tessaline");
+        EXPECT_EQ(fresh.messages[0].flags, MessageStyle::YesNoCancel);
+        EXPECT_EQ(fresh.saveDialogsCreated, c.saveDialog ? 1 : 0);
+        std::vector<std::string> items;
+        for (const auto& item : fresh.mainWindow->list.items)
+            items.push_back(Utf8(item));
+        EXPECT_EQ(items, c.items);
+        RunProbe(fresh, window);
+        fresh.TickUntilStopped(10'000);
+        EXPECT_EQ(fresh.files.Contents(Wide(kOut)), c.output);
+        EXPECT_TRUE(fresh.unexpectedMessages.empty());
+    }
+}
+
+TEST_F(PartsFlowTest, APartListedTwiceIsNamedAsRepeated)
+{
+    ThreeParts({"001", "002", "002", "003"});
+    platform.answers = {Answer::No};
+    SaveAs();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(LastText(), "\"set.bin.002\" is in the list twice.\nJoin anyway?");
+    EXPECT_EQ(LastFlags(), MessageStyle::YesNo);
+    EXPECT_EQ(platform.saveDialogsCreated, 0);
+}
+
+TEST_F(PartsFlowTest, OrdinaryNamesAreNeverAskedAbout)
+{
+    for (const auto& names :
+         {std::vector<std::string>{"notes.md", "notes.rs"}, std::vector<std::string>{"track01", "track02"},
+          std::vector<std::string>{"report.2024", "report.2026"}}) {
+        SCOPED_TRACE(names[0]);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        for (const auto& name : names) {
+            fresh.files.AddFile(Wide("/in/" + name), "x");
+            fresh.mainWindow->list.items.push_back(Wide("/in/" + name));
+        }
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        EXPECT_TRUE(fresh.messages.empty()) << fresh.messages.front().Text();
+        EXPECT_EQ(window.Joining, 1);
+    }
+}
+
+TEST_F(PartsFlowTest, ADamagedPartIsNamedBeforeTheOutputIsOpened)
+{
+    ThreeParts({"001", "002", "003"});
+    Input("/in/set.sfv", "set.bin.001 " + kCrcA + "\nset.bin.002 " + kCrcB + "\nset.bin.003 cccccccc\n");
+    Digest("set.bin.001", HashKind::Crc32, kCrcA);
+    Digest("set.bin.002", HashKind::Crc32, "0badf00d"); // damaged
+    Digest("set.bin.003", HashKind::Crc32, "cccccccc");
+    for (int answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        platform.messages.clear();
+        platform.answers = {answer};
+        SaveAs();
+        ASSERT_NE(form.JoinOwner.PartsVerification, nullptr);
+        EXPECT_EQ(Utf8(platform.progressWindow->labels[0].Caption()), "Verifying parts");
+        EXPECT_EQ(form.Joining, 0);
+        EXPECT_EQ(form.JoinOwner.Checking, 1);
+        EXPECT_EQ(platform.files.Status(Wide(kOut)).kind, platform::FileKind::Missing) << "nothing opened yet";
+        Verify();
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(LastText(), "\"set.bin.002\" does not match its checksum (CRC-32 in set.sfv).\nJoin anyway?");
+        EXPECT_EQ(LastCaption(), "Tessaline");
+        EXPECT_EQ(LastFlags(), MessageStyle::YesNo);
+        EXPECT_EQ(form.JoinOwner.Checking, 0);
+        EXPECT_EQ(platform.checks.hashesAlive, 0);
+        if (answer == Answer::No) {
+            EXPECT_EQ(platform.files.Status(Wide(kOut)).kind, platform::FileKind::Missing) << "nothing written";
+            EXPECT_EQ(form.Joining, 0);
+        } else {
+            ASSERT_EQ(form.Joining, 1);
+            RunToEnd();
+            EXPECT_EQ(Output(), "AAABBBCCC");
+        }
+    }
+    EXPECT_TRUE(platform.unexpectedMessages.empty());
+}
+
+TEST_F(PartsFlowTest, TheStrongestChecksumOfAPartDecidesAndMatchingPartsJoinAtOnce)
+{
+    ThreeParts({"001", "002", "003"});
+    // The CRC of part 2 still matches; its SHA-256 does not.
+    Input("/in/set.sfv", "set.bin.001 " + kCrcA + "\nset.bin.002 " + kCrcB + "\n");
+    Input("/in/SHA256SUMS", kSha + "  set.bin.001\n" + kSha + "  set.bin.002\n" + kSha + "  set.bin.003\n");
+    for (const char* part : {"set.bin.001", "set.bin.002", "set.bin.003"})
+        Digest(part, HashKind::Sha256, kSha);
+    Digest("set.bin.001", HashKind::Crc32, kCrcA);
+    Digest("set.bin.002", HashKind::Crc32, kCrcB);
+    Digest("set.bin.002", HashKind::Sha256, kOtherSha);
+    platform.answers = {Answer::No};
+    SaveAs();
+    Verify();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(LastText(), "\"set.bin.002\" does not match its checksum (SHA-256 in SHA256SUMS).\nJoin anyway?");
+    ASSERT_FALSE(platform.checks.hashesStarted.empty());
+    EXPECT_EQ(platform.checks.hashesStarted[0].second, (std::vector<HashKind>{HashKind::Sha256, HashKind::Crc32}))
+        << "one read gives every kind, the strongest first";
+
+    // All right now: no question, and the join follows the verification.
+    Digest("set.bin.002", HashKind::Sha256, kSha);
+    platform.messages.clear();
+    SaveAs();
+    Verify();
+    EXPECT_TRUE(platform.messages.empty()) << LastText();
+    ASSERT_EQ(form.Joining, 1);
+    RunToEnd();
+    EXPECT_EQ(Output(), "AAABBBCCC");
+}
+
+TEST_F(PartsFlowTest, APartNamedButNotListedIsAskedAbout)
+{
+    ThreeParts({"001", "003"});
+    Input("/in/SHA256SUMS", kSha + "  set.bin.001\n" + kSha + "  set.bin.002\n" + kSha + "  set.bin.003\n" + kSha +
+                                "  readme.txt\n" + kSha + "  set.bin\n");
+    platform.answers = {Answer::Yes, Answer::No}; // the gap; then the part the file names
+    SaveAs();
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[0].Text(),
+              "\"set.bin.002\" seems to be missing from the numbered parts in the list.\nJoin anyway?");
+    EXPECT_EQ(LastText(), "\"set.bin.002\" is named in SHA256SUMS but is not in the list.\nJoin anyway?");
+    EXPECT_EQ(LastFlags(), MessageStyle::YesNo);
+    EXPECT_EQ(form.JoinOwner.PartsVerification, nullptr) << "No returns before any hash";
+    EXPECT_EQ(platform.files.Status(Wide(kOut)).kind, platform::FileKind::Missing);
+}
+
+TEST_F(PartsFlowTest, CancelStopsTheVerificationAtOnceAndGatesLikeAJoin)
+{
+    ThreeParts({"001", "002", "003"});
+    Input("/in/set.sfv", "set.bin.001 " + kCrcA + "\n");
+    Digest("set.bin.001", HashKind::Crc32, kCrcA);
+    platform.checks.bytesPerPoll = 1;
+    SaveAs();
+    ASSERT_NE(form.JoinOwner.PartsVerification, nullptr);
+    EXPECT_EQ(platform.checks.hashesAlive, 1);
+    ExpectWindowsGated();
+
+    platform.progressWindow->events.OnCancel();
+    platform.Tick();
+    EXPECT_FALSE(form.JoinOwner.PartsVerification->Running());
+    EXPECT_EQ(platform.checks.hashesAlive, 0) << "the hash in flight is dropped, not waited for";
+    EXPECT_EQ(form.JoinOwner.Checking, 0);
+    EXPECT_EQ(form.Joining, 0);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.files.Status(Wide(kOut)).kind, platform::FileKind::Missing);
+    EXPECT_FALSE(platform.progressRecords.back()->alive);
+}
+
+TEST_F(PartsFlowTest, SaveAsMakesNoFileCallOnTheWindowsThreadBeyondItsOwn)
+{
+    ThreeParts({"001", "002", "003"});
+    Input("/in/set.sfv", "set.bin.001 " + kCrcA + "\n");
+    Input("/in/set.bin.sha256", kSha + "  set.bin\n");
+    Digest("set.bin.001", HashKind::Crc32, kCrcA);
+    platform.checks.digests[{Wide(kOut), HashKind::Sha256}] = kSha;
+    platform.files.windowThreadCalls.clear();
+    SaveAs();
+    Verify();
+    ASSERT_EQ(form.Joining, 1);
+    EXPECT_EQ(platform.files.windowThreadCalls, std::vector<std::string>{}) << "Save As and the verification";
+    EXPECT_GE(platform.awayRuns, 2);
+    RunToEnd();
+    for (int i = 0; i < 100 && form.Check && form.Check->Running(); ++i)
+        platform.Tick();
+    EXPECT_EQ(LastText(), "The output matches its checksum (SHA-256 in set.bin.sha256).");
+    // The join itself opens each input when its turn comes, as it always has.
+    for (const auto& call : platform.files.windowThreadCalls)
+        EXPECT_TRUE(call.starts_with("OpenInput ")) << call;
+}
+
+TEST_F(PartsFlowTest, AnOutputChecksumThatCannotBeUsedSaysSo)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        bool sha3Computable;
+        std::string message; // empty: nothing after "Joining finished"
+    };
+    const Case cases[] = {
+        {"a list that names no algorithm",
+         {{"CHECKSUMS", kSha + "  set.bin\n"}},
+         true,
+         "The output was not checked: the kind of checksum in CHECKSUMS is not known."},
+        {"SHA-3 where the system has none",
+         {{"set.bin.sha3", kSha + "\n"}},
+         false,
+         "The output was not checked: SHA3-256 in set.bin.sha3 cannot be computed on this system."},
+        {"disagreeing files",
+         {{"set.bin.sha256", kOtherSha + "\n"}, {"set.sfv", "set.bin " + kCrcA + "\n"}},
+         true,
+         "The output matches CRC-32 in set.sfv, but not SHA-256 in set.bin.sha256.\nOne of the checksum files is "
+         "wrong."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        AddParts(fresh, 2);
+        for (const auto& [name, text] : c.files)
+            fresh.files.AddFile(Wide("/in/" + name), text);
+        if (!c.sha3Computable)
+            fresh.checks.unhashable = {HashKind::Sha3_256};
+        fresh.checks.digests[{Wide(kOut), HashKind::Sha256}] = kSha;
+        fresh.checks.digests[{Wide(kOut), HashKind::Crc32}] = kCrcA;
+        fresh.mainWindow->list.items = {u"/in/set.bin.001", u"/in/set.bin.002"};
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        RunProbe(fresh, window);
+        fresh.TickUntilStopped(10'000);
+        ASSERT_EQ(fresh.messages.size(), 2u);
+        EXPECT_EQ(fresh.messages[1].Text(), c.message);
+        EXPECT_EQ(fresh.messages[1].Caption(),
+                  c.message.starts_with("The output was not") ? "Info" : "Tessaline - Error");
+    }
+}
+
+} // namespace
+} // namespace tess::testing_join
