@@ -13,19 +13,18 @@ bash "$root/scripts/install-deps.sh" windows
 
 build_bench() {
   local folder=$1 arch=$2
-  cmake -S "$root" -B "$builds/$folder" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_BENCH=ON >/dev/null
-  cmake --build "$builds/$folder" -j "$(nproc)" --target bench_join_vs_copy >/dev/null
+  bash "$root/scripts/build.sh" "$builds/$folder" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_BENCH=ON --target bench_join_vs_copy >/dev/null
 }
 
-export WINEPREFIX="$builds/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# shellcheck source=scripts/virtual-display.sh
-source "$root/scripts/virtual-display.sh"
+WINEPREFIX="$builds/wineprefix"
+# shellcheck source=scripts/lib/wine-setup.sh
+source "$root/scripts/lib/wine-setup.sh"
+# shellcheck source=scripts/lib/virtual-display.sh
+source "$root/scripts/lib/virtual-display.sh"
 start_virtual_display
 trap 'wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
-[[ -f "$WINEPREFIX/system.reg" ]] || wineboot -i >/dev/null 2>&1 || true
+make_wine_prefix
 
 echo "# the 64-bit Windows program under Wine"
 build_bench win64 x86_64

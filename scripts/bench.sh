@@ -17,26 +17,27 @@ bash "$root/scripts/install-deps.sh" bench
 bash "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS=OFF \
   -DTESS_BUILD_BENCH=ON -DTESS_FUZZ=OFF -DTESS_SANITIZE=OFF
 bench="$root/build-release/bench/tessaline_bench"
-quiet() { grep -v -e 'does not support raise' -e 'XDG_RUNTIME_DIR not set' >&2; }
+# shellcheck source=scripts/lib/qt-noise.sh
+source "$root/scripts/lib/qt-noise.sh"
 
 echo "# offscreen"
-QT_QPA_PLATFORM=offscreen "$bench" "$@" 2> >(quiet)
+QT_QPA_PLATFORM=offscreen "$bench" "$@" 2> >(without_qt_noise)
 
-# shellcheck source=scripts/virtual-display.sh
-source "$root/scripts/virtual-display.sh"
+# shellcheck source=scripts/lib/virtual-display.sh
+source "$root/scripts/lib/virtual-display.sh"
 start_virtual_display
 trap stop_virtual_display EXIT
 echo "# a virtual X display"
-QT_QPA_PLATFORM=xcb "$bench" "$@" 2> >(quiet)
+QT_QPA_PLATFORM=xcb "$bench" "$@" 2> >(without_qt_noise)
 if [[ $(id -u) -eq 0 ]]; then
   echo "# other file systems, on a virtual X display"
-  QT_QPA_PLATFORM=xcb "$bench" --parts none --file-systems "$@" 2> >(quiet)
+  QT_QPA_PLATFORM=xcb "$bench" --parts none --file-systems "$@" 2> >(without_qt_noise)
 else
   echo "# other file systems: skipped (not root: loop-mounting images needs root)"
 fi
 
 echo "# soak, offscreen"
-QT_QPA_PLATFORM=offscreen "$root/build-release/bench/tessaline_soak" 2> >(quiet)
+QT_QPA_PLATFORM=offscreen "$root/build-release/bench/tessaline_soak" 2> >(without_qt_noise)
 
 echo "# the Windows program under Wine, against cmd's copy /b"
 bash "$root/scripts/bench-windows.sh"

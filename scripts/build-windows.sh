@@ -32,9 +32,8 @@ bash "$root/scripts/install-deps.sh" windows
 
 build() {
   local folder=$1 arch=$2 withExtras=$3
-  cmake -S "$root" -B "$root/build-windows/$folder" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS="$withExtras" -DTESS_BUILD_BENCH="$withExtras" >/dev/null
-  cmake --build "$root/build-windows/$folder" -j "$(nproc)"
+  bash "$root/scripts/build.sh" "$root/build-windows/$folder" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS="$withExtras" -DTESS_BUILD_BENCH="$withExtras"
 }
 
 build win64 x86_64 "$extras"

@@ -1,8 +1,26 @@
 #!/usr/bin/env bash
-# Configures and builds one build folder: build.sh <folder> [cmake options...]
+# Configures and builds one build folder; every build of the project goes
+# through here.
+#
+#   build.sh FOLDER [CMAKE_OPTION...] [--target TARGET...]
+#
+# The options are given to cmake as they stand (give them all: a folder keeps
+# what configured it before). Without --target everything is built. TESS_JOBS
+# sets the number of parallel jobs (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 folder=$1
 shift
-cmake -S "$root" -B "$folder" "$@" >/dev/null
-cmake --build "$folder" -j "$(nproc)"
+options=()
+targets=()
+while (($#)); do
+  if [[ $1 == --target ]]; then
+    shift
+    targets=("$@")
+    break
+  fi
+  options+=("$1")
+  shift
+done
+cmake -S "$root" -B "$folder" "${options[@]}" >/dev/null
+cmake --build "$folder" -j "${TESS_JOBS:-$(nproc)}" ${targets[@]+--target "${targets[@]}"}

@@ -16,7 +16,8 @@ if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
 fi
 
 echo "No display found: starting Tessaline on a virtual display instead."
-source "$root/scripts/virtual-display.sh"
+# shellcheck source=scripts/lib/virtual-display.sh
+source "$root/scripts/lib/virtual-display.sh"
 start_virtual_display
 trap stop_virtual_display EXIT
 "$program" &

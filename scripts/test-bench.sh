@@ -10,9 +10,13 @@ if [[ ! -x "$bench" ]]; then
   exit 1
 fi
 
+# shellcheck source=scripts/lib/qt-noise.sh
+source "$root/scripts/lib/qt-noise.sh"
+
+# The benchmark's errors are shown as they come; its figures are kept.
 run() {
   local output
-  output=$("$bench" --size-mib 4 --runs 1 --parts large,fixed 2>/dev/null)
+  output=$("$bench" --size-mib 4 --runs 1 --parts large,fixed 2> >(without_qt_noise))
   grep -m 3 -E '^[a-z0-9_]+: ' <<<"$output" || true
   if ! grep -q 'join_output_identical_to_cat: yes' <<<"$output" || grep -q ': NO' <<<"$output"; then
     echo "$output"
@@ -22,8 +26,8 @@ run() {
 }
 
 QT_QPA_PLATFORM=offscreen run
-# shellcheck source=scripts/virtual-display.sh
-source "$root/scripts/virtual-display.sh"
+# shellcheck source=scripts/lib/virtual-display.sh
+source "$root/scripts/lib/virtual-display.sh"
 start_virtual_display
 trap stop_virtual_display EXIT
 QT_QPA_PLATFORM=xcb run

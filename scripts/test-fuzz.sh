@@ -24,9 +24,8 @@ if [[ ${1:-} == --seconds ]]; then
   seconds=$2
 fi
 
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESS_FUZZ=ON -DTESS_SANITIZE=OFF -DTESS_BUILD_TESTS=OFF -DTESS_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+CC=clang-14 CXX=clang++-14 bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESS_FUZZ=ON -DTESS_SANITIZE=OFF -DTESS_BUILD_TESTS=OFF -DTESS_BUILD_BENCH=OFF --target "${targets[@]}"
 
 mkdir -p "$build/found"
 for target in "${targets[@]}"; do

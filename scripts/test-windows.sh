@@ -28,32 +28,52 @@ done
 
 # The tests share one Wine prefix in the build tree.
 WINEPREFIX="$builds/wineprefix"
-# shellcheck source=wine-setup.sh
-source "$root/scripts/wine-setup.sh"
-# shellcheck source=virtual-display.sh
-source "$root/scripts/virtual-display.sh"
-trap 'wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
+# shellcheck source=lib/wine-setup.sh
+source "$root/scripts/lib/wine-setup.sh"
+# shellcheck source=lib/virtual-display.sh
+source "$root/scripts/lib/virtual-display.sh"
+# shellcheck source=lib/skips.sh
+source "$root/scripts/lib/skips.sh"
+full="$builds/full-drive"
+umount_full_drive() {
+  if mountpoint -q "$full" 2>/dev/null; then
+    umount -l "$full"
+  fi
+  rm -f "$WINEPREFIX/dosdevices/t:"
+}
+trap 'wineserver -k 2>/dev/null || true; stop_virtual_display; umount_full_drive' EXIT
 start_virtual_display
 make_wine_prefix
 # One server for the whole stage: every Wine start then takes a moment only.
 wineserver -w
 wineserver -p 900
-# Wine's own services start now, away from the tests' output: ctest would
-# otherwise wait for them to close the output of the first test.
-wineboot >/dev/null 2>&1 </dev/null
+start_wine_services
+
+# A full drive, for the Win32 file layer's failing write (Wine does not hold
+# writes to a locked region, which fails them on Windows): a tmpfs of 64 KiB,
+# filled, given to Wine as drive T:. Mounting it needs root.
+mkdir -p "$full"
+if mountpoint -q "$full" || mount -t tmpfs -o size=64k tessaline-full-drive "$full" 2>"$builds/full-drive.log"; then
+  head -c 1M /dev/zero >"$full/filler" 2>/dev/null || true
+  ln -sfn "$full" "$WINEPREFIX/dosdevices/t:"
+  export TESS_FULL_DRIVE="T:\\"
+else
+  echo "No full drive for Wine: $(cat "$builds/full-drive.log")"
+fi
 
 echo "== Windows: tests under Wine"
-ctest --test-dir "$builds/win64" --output-on-failure --no-tests=error -j 2
+run_ctest "$builds/win64" -j 2
 
 echo "== Windows: the join timer under Wine (figures, not a test)"
 wine "$builds/win64/bench/win32/bench_timer_rate.exe" 3
 
 echo "== Windows: the 32-bit program"
 if ! bash "$root/scripts/runs-32bit.sh"; then
-  echo "SKIPPED: this kernel does not run 32-bit programs, so 32-bit Wine cannot run here;" \
-    "build-windows/win32/tessaline.exe was built but not started."
+  report_skip "the 32-bit Windows program under Wine" \
+    "this kernel does not run 32-bit programs, so 32-bit Wine cannot run here; build-windows/win32/tessaline.exe was built but not started"
 elif [[ ! -x /usr/lib/wine/wine ]]; then
-  echo "SKIPPED: 32-bit Wine (wine32:i386) is not installed; build-windows/win32/tessaline.exe was built but not started."
+  report_skip "the 32-bit Windows program under Wine" \
+    "32-bit Wine (wine32:i386) is not installed; build-windows/win32/tessaline.exe was built but not started"
 else
   WINE_EXE=wine bash "$root/tests/e2e-windows/test_startup.sh" "$builds/win32/tessaline.exe"
 fi

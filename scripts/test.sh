@@ -1,65 +1,106 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tessaline and runs every test: first the
-# README's own first command (scripts/run.sh), then the format and script
-# checks, the unit, GUI and end-to-end tests, the GUI tests also on a virtual
-# X display, the Debian package, the fuzz targets for a bounded number of
-# inputs, the unit and GUI tests once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the tests of the join's worker thread with
-# ThreadSanitizer, and the Windows programs under Wine. Each stage prints its
-# time at its end.
+# Installs what is missing, builds Tessaline and runs every test, in the
+# stages listed in `stages` below; each prints its time at its end. At the end
+# it lists what could not run here, and why: the tests that skipped under
+# ctest and each stage's own skips.
+#
+#   test.sh          runs every stage
+#   test.sh --list   prints the stages, in order, with what each does
+#
+# TESS_JOBS sets the number of parallel build jobs (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-started=$SECONDS
+# shellcheck source=scripts/lib/skips.sh
+source "$root/scripts/lib/skips.sh"
 
-# Runs one stage (a command and its arguments) and prints its time at its end.
-stage() {
-  local title=$1 start=$SECONDS
-  shift
-  echo "== $title"
-  "$@"
-  echo "-- $title: $((SECONDS - start)) s"
-}
+# The stages, in order: the function that runs each, its title, what it does.
+stages=(
+  packages "Packages"
+  "Whatever Debian packages building and testing need and are missing are installed (scripts/install-deps.sh)."
+  readme_first "The README's first command, scripts/run.sh, without a display"
+  "As the README's first command would run in the same clone: the program starts on a virtual display, a screenshot is kept, and it closes. Its build (build-package/) is apart from the tests' one."
+  format "Formatting, includes and shell scripts"
+  "clang-format over the C++ files, no include that climbs out of its folder in src/, and shellcheck -x over the shell scripts (scripts/check-format.sh)."
+  build_and_test "Build and run every test"
+  "The build in build/ and every test under ctest: unit tests of the logic against the fake platform, GUI tests of the real windows on Qt's offscreen platform (one ctest test per case), the layer probes, and end-to-end tests of the built program on a virtual display, one of them as on an old kernel (setarch --uname-2.6). Failures only a file system gives come from small FUSE file systems (tests/faultfs/, tests/slowfs/); what cannot be mounted here skips."
+  bench "A quick run of the benchmark"
+  "Its joins, offscreen and on a virtual display, must give cat's output (scripts/test-bench.sh); its figures are printed, never checked."
+  package "The Debian package and its validators"
+  "desktop-file-validate, appstreamcli validate and lintian (scripts/test-package.sh)."
+  xcb "GUI tests on a virtual X display"
+  "The GUI test programs once more on Xvfb under the openbox window manager (scripts/test-xcb.sh)."
+  fuzz "Fuzz targets, a bounded number of inputs each"
+  "The targets of tests/fuzz/, each printing its count of inputs and its time (scripts/test-fuzz.sh)."
+  sanitizers "Unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+  "The unit and GUI tests once more, in build-sanitize/."
+  thread_sanitizer "The join's worker thread with ThreadSanitizer"
+  "The tests of the worker thread and of the join that hands it chunks, in build-tsan/."
+  windows "The Windows programs, cross-built and tested under Wine"
+  "Both programs cross-built with MinGW-w64, the unit tests, the Win32 file layer and the real 64-bit program under Wine (scripts/test-windows.sh)."
+)
 
-# The README gives run.sh before test.sh, in one clone. run.sh builds in a
-# folder of its own, so the tests' build below is configured as if it had not
-# run; and ctest fails when it finds no test. Without a display, as in CI, it
-# starts the program on a virtual display and closes it again.
-run_first() {
-  env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run.sh"
-}
+packages() { bash "$root/scripts/install-deps.sh"; }
+
+# run.sh builds in a folder of its own, so the tests' build below is
+# configured as if it had not run. Without a display, as in CI, it starts the
+# program on a virtual display and closes it again.
+readme_first() { env -u DISPLAY -u WAYLAND_DISPLAY bash "$root/scripts/run.sh"; }
+
+format() { bash "$root/scripts/check-format.sh"; }
 
 # Every option is given, whatever configured the folder before.
 build_and_test() {
   bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESS_BUILD_TESTS=ON \
-    -DTESS_BUILD_BENCH=ON -DTESS_FUZZ=OFF -DTESS_SANITIZE=OFF
-  ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j 2
+    -DTESS_BUILD_BENCH=ON -DTESS_FUZZ=OFF -DTESS_SANITIZE=OFF -DTESS_TSAN=OFF
+  run_ctest "$root/build" -j 2
 }
+
+bench() { bash "$root/scripts/test-bench.sh"; }
+package() { bash "$root/scripts/test-package.sh"; }
+xcb() { bash "$root/scripts/test-xcb.sh" "$root/build"; }
+fuzz() { bash "$root/scripts/test-fuzz.sh"; }
 
 sanitizers() {
   bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTESS_SANITIZE=ON \
-    -DTESS_BUILD_TESTS=ON -DTESS_BUILD_BENCH=OFF -DTESS_FUZZ=OFF
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$root/build-sanitize" --output-on-failure --no-tests=error -j 2 -L 'unit|gui'
+    -DTESS_BUILD_TESTS=ON -DTESS_BUILD_BENCH=OFF -DTESS_FUZZ=OFF -DTESS_TSAN=OFF
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$root/build-sanitize" -j 2 -L 'unit|gui'
 }
 
-# Only the tests of the worker thread and of the join that hands it chunks.
 thread_sanitizer() {
-  cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DTESS_TSAN=ON -DTESS_BUILD_TESTS=ON \
-    -DTESS_BUILD_BENCH=OFF -DTESS_FUZZ=OFF -DTESS_SANITIZE=OFF >/dev/null
-  cmake --build "$root/build-tsan" -j "$(nproc)" --target test_worker test_join
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j 2 \
-    -R '^(ThreadWorkerTest|ChunkHandOff)'
+  bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DTESS_TSAN=ON -DTESS_BUILD_TESTS=ON \
+    -DTESS_BUILD_BENCH=OFF -DTESS_FUZZ=OFF -DTESS_SANITIZE=OFF --target test_worker test_join
+  TSAN_OPTIONS=halt_on_error=1 run_ctest "$root/build-tsan" -j 2 -R '^(ThreadWorkerTest|ChunkHandOff)'
 }
 
-stage "Packages" bash "$root/scripts/install-deps.sh"
-stage "The README's first command, scripts/run.sh, without a display" run_first
-stage "Formatting and shell scripts" bash "$root/scripts/check-format.sh"
-stage "Build and run every test" build_and_test
-stage "A quick run of the benchmark" bash "$root/scripts/test-bench.sh"
-stage "The Debian package and its validators" bash "$root/scripts/test-package.sh"
-stage "GUI tests on a virtual X display" bash "$root/scripts/test-xcb.sh" "$root/build"
-stage "Fuzz targets, a bounded number of inputs each" bash "$root/scripts/test-fuzz.sh"
-stage "Unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer" sanitizers
-stage "The join's worker thread with ThreadSanitizer" thread_sanitizer
-stage "The Windows programs, cross-built and tested under Wine" bash "$root/scripts/test-windows.sh"
+windows() { bash "$root/scripts/test-windows.sh"; }
+
+if [[ ${1:-} == --list ]]; then
+  for ((i = 0; i < ${#stages[@]}; i += 3)); do
+    echo "$((i / 3 + 1)). ${stages[i + 1]}: ${stages[i + 2]}"
+  done
+  exit 0
+fi
+
+# What did not run is listed at the end, also when a stage failed.
+list_skips() {
+  if [[ -s $TESS_SKIP_LOG ]]; then
+    echo "== Not run here, and why:"
+    sed 's/^/   /' "$TESS_SKIP_LOG"
+  else
+    echo "== Nothing was skipped"
+  fi
+  rm -f "$TESS_SKIP_LOG"
+}
+
+started=$SECONDS
+TESS_SKIP_LOG=$(mktemp)
+export TESS_SKIP_LOG
+trap list_skips EXIT
+for ((i = 0; i < ${#stages[@]}; i += 3)); do
+  title=${stages[i + 1]}
+  start=$SECONDS
+  echo "== $title"
+  "${stages[i]}"
+  echo "-- $title: $((SECONDS - start)) s"
+done
 echo "== All stages passed in $((SECONDS - started)) s"

@@ -84,8 +84,11 @@ import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$PWD/wine-chec
     echo "$TEST_NAME: screenshot $PWD/wine-checks-missing-part.png"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 answer_box Tessaline n
-shown "Save As" && fail "the save dialog opened after No"
+# No opens nothing. The question that Save As asks again comes after anything
+# No could have opened, so a save dialog would be open by then.
 click_button SaveAs
+window Tessaline >/dev/null || fail "no question about the missing part after the second Save As"
+shown "Save As" && fail "the save dialog opened after No"
 answer_box Tessaline y
 answer_box "Save As" Escape
 

@@ -7,8 +7,8 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/prelude.sh
 source "$here/../e2e/prelude.sh"
-# shellcheck source=../../scripts/wine-setup.sh
-source "$here/../../scripts/wine-setup.sh"
+# shellcheck source=../../scripts/lib/wine-setup.sh
+source "$here/../../scripts/lib/wine-setup.sh"
 
 wine_exe=${WINE_EXE:-wine}
 
@@ -28,7 +28,12 @@ prepare_wine_test() {
     # A keyboard with keys for "ü" and "ß", so that names beyond ASCII can be
     # typed: Wine reads the layout when a program starts.
     setxkbmap -layout de 2>/dev/null || fail "cannot set the keyboard layout"
-    make_wine_prefix >/dev/null
+    make_wine_prefix >/dev/null || fail "no Wine prefix to run the program in"
+    # Wine's desktop lives on the display of the server's first program: a
+    # server left running from elsewhere (the Windows stage starts one with
+    # its services on a display of its own) is ended, so that this test's
+    # windows are minimised and restored on its own display.
+    wineserver -k 2>/dev/null || true
     # Wine draws the windows' frames and captions itself, as Windows shows
     # them: there is no window manager on the virtual display.
     "$wine_exe" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||

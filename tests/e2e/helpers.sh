@@ -114,3 +114,45 @@ close_program() {
     python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$main" || fail "could not ask the window to close"
     expect_clean_exit 5 "its window was asked to close"
 }
+
+# Starts the program with files on its command line; `prefix` runs it (a
+# mount namespace, say).
+start_with() {
+    (cd "$work" && HOME="$work/home" XDG_CONFIG_HOME="$work/config" TESSALINE_QT_DIALOGS=1 QT_QPA_PLATFORM=xcb \
+        exec "${prefix[@]}" "$binary" "$@" >"$work/app.log" 2>&1) &
+    app_pid=$!
+    main=$(wait_for_window '^Tessaline$' 20)
+    [ -n "$main" ] || fail "no main window named 'Tessaline' within 20 s"
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    menu=$((HEIGHT - 429))
+}
+prefix=()
+save_as() {
+    xdotool mousemove --window "$main" 457 $((menu + 100)) click 1
+}
+# The window $2 is still shown with the title $1 (the next box may have the
+# same title).
+still_shown() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qx "$2"
+}
+# Waits for the box with this title (not the main window), keeps a screenshot
+# in $2 when given, and answers it with the key $3. A window titled $4, when
+# given, must not be open once the box is.
+answer_box() {
+    local title=$1 shot=$2 key=$3 absent=${4:-} box=
+    for _ in $(seq 600); do
+        box=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vx "$main" | head -n 1)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no '$title' box within 60 s"
+    if [ -n "$absent" ] && xdotool search --onlyvisible --name "^$absent\$" >/dev/null 2>&1; then
+        fail "a '$absent' window is open beside the '$title' box"
+    fi
+    sleep 0.5
+    if [ -n "$shot" ]; then
+        import -window root "$PWD/$shot" && echo "$TEST_NAME: screenshot $PWD/$shot"
+    fi
+    xdotool key "$key"
+    gone_within 5 still_shown "$title" "$box" || fail "the '$title' box stays open after $key"
+}

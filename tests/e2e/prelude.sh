@@ -6,8 +6,8 @@
 # (the program's output goes to $work/app.log), `inputs` an empty folder in it
 # for the test's files, and `app_pid` the program's pid. The program, the folder and the virtual display go when the test ends.
 
-# shellcheck source=../../scripts/virtual-display.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/virtual-display.sh"
+# shellcheck source=../../scripts/lib/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/virtual-display.sh"
 
 step=start
 work=
@@ -47,7 +47,25 @@ begin_test() {
     echo "$TEST_NAME: virtual display $DISPLAY"
 }
 
+# skip_test REASON: the test cannot run here. It says why and exits 77,
+# which ctest shows as a skip.
+skip_test() {
+    echo "${TEST_NAME:?}: SKIPPED: $*"
+    exit 77
+}
+
+# at_end FUNCTION: the function runs when the test ends, however it ends,
+# before the program is stopped (to let go of a file system it waits on, say).
+end_hooks=()
+at_end() {
+    end_hooks+=("$1")
+}
+
 end_test() {
+    local hook
+    for hook in "${end_hooks[@]}"; do
+        "$hook"
+    done
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
     stop_virtual_display
     rm -rf "$work"

@@ -8,6 +8,8 @@
 #
 # Usage: test_join.sh <path-to-tessaline>
 # Screenshots are written to the current folder (the build folder under ctest).
+# With TESS_EXPECT_KERNEL_RELEASE=2.6 (the run under setarch --uname-2.6) it
+# first checks that uname reports such a release.
 set -u
 
 TEST_NAME=test_join
@@ -24,7 +26,12 @@ printf 'four\n' >"$inputs/four.bin"
 output="$work/joined result.bin"
 
 step="start the program"
-echo "test_join: kernel release $(uname -r)"
+release=$(uname -r)
+echo "test_join: kernel release $release"
+# The run as on an old kernel must see the release it was given.
+if [ -n "${TESS_EXPECT_KERNEL_RELEASE:-}" ] && [[ "$release" != "$TESS_EXPECT_KERNEL_RELEASE".* ]]; then
+    fail "the kernel release is $release, not $TESS_EXPECT_KERNEL_RELEASE.x as this run needs"
+fi
 # Started in the inputs' folder: the file dialog opens there first.
 start_program "$inputs"
 eval "$(xdotool getwindowgeometry --shell "$main")"

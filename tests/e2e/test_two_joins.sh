@@ -22,8 +22,7 @@ head -c 12000000 /dev/urandom >"$work/backing/a.bin"
 head -c 6000000 /dev/urandom >"$work/backing/b.bin"
 # 2 MB/s, shared by both: the first join alone takes six seconds.
 if [ ! -x "${TESS_SLOWFS:-}" ] || ! "$TESS_SLOWFS" "$work/backing" 2000000 "$slow" 2>"$work/slowfs.log"; then
-    echo "SKIPPED: $TEST_NAME: the slow FUSE device cannot be mounted here ($(head -c 200 "$work/slowfs.log" 2>/dev/null))"
-    exit 77
+    skip_test "the slow FUSE device cannot be mounted here ($(head -c 200 "$work/slowfs.log" 2>/dev/null))"
 fi
 trap 'fusermount3 -u -z "$slow" 2>/dev/null; end_test' EXIT
 output="$work/joined.bin"

@@ -7,8 +7,11 @@
 // also waits that long first, as on a share far away; the kernel then keeps
 // no names or attributes, so that each call of a program reaches it.
 //
-//   tess_slowfs [--call-delay-ms N] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]
+//   tess_slowfs [--call-delay-ms N] [--gate FILE] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]
 //
+// With --gate, every read and write also waits while FILE exists: a test
+// holds the device's calls for as long as it needs (say, until a window has
+// painted) and lets them go by removing the file, without racing the rate.
 // It forks into the background once mounted; unmount it to end it.
 #define FUSE_USE_VERSION 31
 #include <fuse3/fuse.h>
@@ -36,6 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 std::string g_backing;
 double g_bytesPerSecond = 0;
+std::string g_gate;
 
 std::chrono::milliseconds g_callDelay{0};
 
@@ -43,9 +47,12 @@ std::mutex g_deviceLock;
 Clock::time_point g_deviceFreeAt;
 
 // Waits until the device has moved `bytes`: transfers queue one behind the
-// other, each taking bytes / rate.
+// other, each taking bytes / rate, once the gate (if any) is open.
 void Transfer(std::size_t bytes)
 {
+    if (!g_gate.empty())
+        while (::access(g_gate.c_str(), F_OK) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Clock::time_point done;
     {
         std::lock_guard lock(g_deviceLock);
@@ -189,15 +196,27 @@ int StatFs(const char* path, struct statvfs* st)
 int main(int argc, char* argv[])
 {
     const char* program = argv[0];
-    if (argc > 2 && std::string(argv[1]) == "--call-delay-ms") {
-        g_callDelay = std::chrono::milliseconds(std::atoi(argv[2]));
+    for (bool option = true; option && argc > 2;) {
+        const std::string name = argv[1];
+        if (name == "--call-delay-ms") {
+            g_callDelay = std::chrono::milliseconds(std::atoi(argv[2]));
+        } else if (name == "--gate") {
+            // The daemon runs from /: a relative name is made whole first.
+            char* here = ::getcwd(nullptr, 0);
+            g_gate = argv[2][0] == '/' || !here ? argv[2] : std::string(here) + "/" + argv[2];
+            std::free(here);
+        } else {
+            option = false;
+            continue;
+        }
         argv += 2;
         argc -= 2;
         argv[0] = const_cast<char*>(program);
     }
     if (argc < 4) {
         std::fprintf(stderr,
-                     "usage: %s [--call-delay-ms N] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT [FUSE options]\n",
+                     "usage: %s [--call-delay-ms N] [--gate FILE] BACKING_FOLDER BYTES_PER_SECOND MOUNTPOINT "
+                     "[FUSE options]\n",
                      program);
         return 2;
     }
@@ -206,7 +225,7 @@ int main(int argc, char* argv[])
     char* backing = ::realpath(argv[1], nullptr);
     g_bytesPerSecond = std::strtod(argv[2], nullptr);
     if (!backing || !(g_bytesPerSecond > 0)) {
-        std::fprintf(stderr, "%s: no such folder, or a rate that is not positive\n", argv[0]);
+        std::fprintf(stderr, "%s: no such folder, or a rate that is not positive\n", program);
         return 2;
     }
     g_backing = backing;

@@ -5,8 +5,6 @@
 #include <openssl/evp.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/HashWorker.h"
@@ -131,10 +129,10 @@ platform::VolumeFacts PosixChecks::VolumeOf(const WideString& path)
     struct statvfs space {};
     // A file system of no size (FUSE without statfs, proc) tells nothing of
     // its free space.
-    if (statvfs(folder.c_str(), &space) == 0 && space.f_blocks > 0)
+    if (m_volume.statVfs(folder.c_str(), &space) == 0 && space.f_blocks > 0)
         facts.freeBytes = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
     struct statfs system {};
-    if (statfs(folder.c_str(), &system) == 0 && system.f_type == kMsdosMagic)
+    if (m_volume.statFs(folder.c_str(), &system) == 0 && system.f_type == kMsdosMagic)
         facts.maxFileSize = kFatMaxFileSize;
     return facts;
 }

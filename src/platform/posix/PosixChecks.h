@@ -2,17 +2,37 @@
 // OpenSSL's libcrypto and zlib for the hashes.
 #pragma once
 
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+
+#include <functional>
+#include <utility>
+
 #include "platform/CheckCalls.h"
 
 namespace tess::posix {
 
+// The two calls that describe the volume of a folder, as statvfs(3) and
+// statfs(2) answer: the system's own, or a test's recorded answers.
+struct VolumeCalls {
+    std::function<int(const char* folder, struct statvfs* space)> statVfs = ::statvfs;
+    std::function<int(const char* folder, struct statfs* system)> statFs = ::statfs;
+};
+
 class PosixChecks : public platform::CheckCalls {
 public:
+    PosixChecks() = default;
+    explicit PosixChecks(VolumeCalls calls) : m_volume(std::move(calls)) {}
+    void UseVolumeCalls(VolumeCalls calls) { m_volume = std::move(calls); }
+
     platform::VolumeFacts VolumeOf(const WideString& path) override;
     bool SameFileName(const WideString& a, const WideString& b) override { return a == b; }
     bool CanHash(platform::HashKind kind) override;
     std::unique_ptr<platform::HashRun> StartHash(const WideString& name,
                                                  const std::vector<platform::HashKind>& kinds) override;
+
+private:
+    VolumeCalls m_volume;
 };
 
 } // namespace tess::posix

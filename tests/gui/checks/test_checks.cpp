@@ -26,6 +26,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
 #include "shell/Unit1.h"
+#include "volumes/RecordedVolumes.h"
 
 using tess::TForm1;
 using tess::qt::QtPlatform;
@@ -107,6 +108,7 @@ private slots:
     void damagedPartIsNamedBeforeTheOutputIsOpened();
     void windowsAnswerWhileSaveAsReadsASlowDrive();
     void tooLittleFreeSpaceAsks();
+    void fatRefusesAJoinBeyondFourGiB_data();
     void fatRefusesAJoinBeyondFourGiB();
 
 private:
@@ -375,25 +377,38 @@ void ChecksTest::tooLittleFreeSpaceAsks()
     QVERIFY(!s.form.Joining);
 }
 
-// A FAT32 image on a loop device, where the kernel has vfat: a 5 GiB sparse
-// join is refused before the output is opened. Elsewhere the unit tests carry
-// the case on the fake platform.
+// A 5 GiB sparse join onto FAT32 is refused before the output is opened.
+// The FAT32 is an image on a loop device where the kernel has vfat, or any
+// folder with the statfs and statvfs answers of such an image given to the
+// platform's own check calls: the rule runs through the real platform either
+// way.
+void ChecksTest::fatRefusesAJoinBeyondFourGiB_data()
+{
+    QTest::addColumn<bool>("mounted");
+    QTest::newRow("a FAT32 image on a loop device") << true;
+    QTest::newRow("the answers of a FAT32 image") << false;
+}
+
 void ChecksTest::fatRefusesAJoinBeyondFourGiB()
 {
-    if (!KernelHas("vfat"))
-        QSKIP("the kernel has no vfat: the fake platform's unit test carries this case");
-    if (!PrivateMounts())
-        QSKIP("no private mount namespace here");
+    QFETCH(bool, mounted);
     const QString image = Path(QStringLiteral("fat32.img"));
     const QString folder = Path(QStringLiteral("fat"));
     QVERIFY(QDir().mkdir(folder));
-    QFile imageFile(image);
-    QVERIFY(imageFile.open(QIODevice::WriteOnly) && imageFile.resize(64 << 20));
-    imageFile.close();
-    if (QProcess::execute(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("32"), image}) != 0)
-        QSKIP("mkfs.vfat (dosfstools) cannot make the image");
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, folder}) != 0)
-        QSKIP("no loop device to mount the image on");
+    if (mounted) {
+        if (!KernelHas("vfat"))
+            QSKIP("the kernel has no vfat (the recorded answers of one carry the rule)");
+        if (!PrivateMounts())
+            QSKIP("no private mount namespace here");
+        QFile imageFile(image);
+        QVERIFY(imageFile.open(QIODevice::WriteOnly) && imageFile.resize(64 << 20));
+        imageFile.close();
+        if (QProcess::execute(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("32"), image}) != 0)
+            QSKIP("mkfs.vfat (dosfstools) cannot make the image");
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, folder}) !=
+            0)
+            QSKIP("no loop device to mount the image on");
+    }
     const QString output = folder + QStringLiteral("/out.bin");
     WriteFile(output, "OLD");
     const QString input = Path(QStringLiteral("sparse.bin"));
@@ -402,6 +417,9 @@ void ChecksTest::fatRefusesAJoinBeyondFourGiB()
     sparse.close();
 
     Session s;
+    if (!mounted)
+        dynamic_cast<tess::posix::PosixChecks&>(s.platform.Checks())
+            .UseVolumeCalls(tess::volumes::VfatAt(QFile::encodeName(folder).toStdString()));
     s.Add({input});
     ModalScript script;
     script.Then(ModalScript::Choose(output))
@@ -410,7 +428,8 @@ void ChecksTest::fatRefusesAJoinBeyondFourGiB()
     s.Click("Button2");
     const bool done = script.WaitDone();
     const QByteArray left = ReadFile(output);
-    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+    if (mounted)
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
     QVERIFY2(done, qPrintable(script.Describe()));
     QCOMPARE(script.Seen().size(), 3);
     QCOMPARE(script.Seen()[2].title, QStringLiteral("Tessaline - Error"));

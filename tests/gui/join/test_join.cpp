@@ -258,8 +258,10 @@ private:
     QString Path(const QString& name) const { return m_scratch->Path(name); }
     // A slow device over the folder "device" (files put there appear under
     // "slow"), and two local parts for a join onto it: each one chunk that
-    // the device takes 1.5 s to write.
+    // the device takes 1.5 s to write. Its calls wait while the file Gate()
+    // exists (SlowFsGate).
     std::unique_ptr<SlowFsMount> MountSlowDevice(QStringList& parts, QByteArray& joined) const;
+    std::string Gate() const { return QFile::encodeName(Path(QStringLiteral("gate"))).toStdString(); }
     // Files named by number, five bytes each: enough ticks that a join runs
     // for a second or more while writing little.
     QStringList ManySmallFiles(int count, QByteArray& joined) const;
@@ -1178,9 +1180,9 @@ void JoinTest::failuresOnlyAFileSystemGives()
 std::unique_ptr<SlowFsMount> JoinTest::MountSlowDevice(QStringList& parts, QByteArray& joined) const
 {
     constexpr int kPartBytes = 1'500'000;
-    auto mount =
-        std::make_unique<SlowFsMount>(QFile::encodeName(Path(QStringLiteral("device"))).toStdString(),
-                                      QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000);
+    auto mount = std::make_unique<SlowFsMount>(QFile::encodeName(Path(QStringLiteral("device"))).toStdString(),
+                                               QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000,
+                                               0, Gate());
     for (const char* name : {"part1.bin", "part2.bin"}) {
         const QByteArray bytes = RandomBytes(kPartBytes);
         parts << Path(QString::fromLatin1(name));
@@ -1249,13 +1251,15 @@ void JoinTest::slowOutputAnswersWhileAChunkIsInFlight()
         QSKIP(mount->Why().c_str());
     const QString output = QString::fromStdString(mount->Path("out.bin"));
     Session s;
+    // The device takes nothing until the question has been answered.
+    SlowFsGate gate(Gate());
     s.SetList(parts);
     ModalScript script;
     script.Then(ModalScript::Choose(output));
     s.Click("Button2");
     QVERIFY(RunUntil([&] { return ChunkInFlight(s.form); }));
     QVERIFY(ProgressLabelPaints());
-    QVERIFY2(ChunkInFlight(s.form), "the chunk finished before the window had painted");
+    QVERIFY2(ChunkInFlight(s.form), "the chunk finished though the device held it");
     QCOMPARE(s.form.Join.DoneBytes, 0.0);
 
     bool inFlightAtQuestion = false;
@@ -1267,6 +1271,7 @@ void JoinTest::slowOutputAnswersWhileAChunkIsInFlight()
     QVERIFY(progress);
     QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
     QVERIFY(inFlightAtQuestion);
+    gate.Open();
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QCOMPARE(script.Seen().size(), 3);
     QCOMPARE(script.Seen()[1].text, QStringLiteral("Do you want to break joining?"));
@@ -1290,6 +1295,8 @@ void JoinTest::slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight()
     if (!mount->Mounted())
         QSKIP(mount->Why().c_str());
     Session s;
+    // The device takes nothing until the refusals have been checked.
+    SlowFsGate gate(Gate());
     s.SetList(parts);
     s.form.ListBox1.Select(1);
     ModalScript script;
@@ -1301,11 +1308,12 @@ void JoinTest::slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight()
     for (const char* button : {"Button2", "Button1", "Button3", "Button4", "Button5", "Button6"})
         s.Click(button);
     QVERIFY(!s.window->close());
-    QVERIFY2(ChunkInFlight(s.form), "the chunk finished before the refusals were checked");
+    QVERIFY2(ChunkInFlight(s.form), "the chunk finished though the device held it");
     QCOMPARE(s.Entries(), parts);
     QCOMPARE(s.List()->currentRow(), 1);
     QVERIFY(s.window->isVisible());
 
+    gate.Open();
     script.Then(ModalScript::Press(QMessageBox::Ok));
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join('\n')));
@@ -1319,7 +1327,7 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
 {
     const QString device = Path(QStringLiteral("device"));
     const SlowFsMount mount(QFile::encodeName(device).toStdString(),
-                            QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000);
+                            QFile::encodeName(Path(QStringLiteral("slow"))).toStdString(), 1'000'000, 0, Gate());
     if (!mount.Mounted())
         QSKIP(mount.Why().c_str());
     QStringList parts;
@@ -1332,6 +1340,8 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
     }
     const QString output = Path(QStringLiteral("out.bin"));
     Session s;
+    // The device answers no read until the window has painted.
+    SlowFsGate gate(Gate());
     s.SetList(parts);
     ModalScript script;
     script.Then(ModalScript::Choose(output));
@@ -1340,8 +1350,9 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
     QVERIFY(RunUntil([&] { return TaskInFlight(s.form); }));
     QVERIFY2(s.form.Join.Probing, "no probe went out before the first chunk");
     QVERIFY(ProgressLabelPaints());
-    QVERIFY2(s.form.Join.Probing, "the probe's reads came back before the window had painted");
+    QVERIFY2(s.form.Join.Probing, "the probe's reads came back though the device held them");
 
+    gate.Open();
     script.Then(ModalScript::Press(QMessageBox::Ok));
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QCOMPARE(script.Seen().size(), 2);

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -528,25 +529,35 @@ void MainWindowTest::messageBoxStyles()
 
 void MainWindowTest::timerTicksWhileBoxIsOpen()
 {
+    // The box is closed by the timer's own 11th tick after it opened; only if
+    // the ticks stop does a 20 s timer close it instead.
+    constexpr int kTicksWhileOpen = 11;
     QtPlatform platform;
     int ticks = 0;
-    auto timer = platform.CreateTimer([&ticks] { ++ticks; });
-    timer->Start(1);
     int ticksWhenOpen = -1;
-    int ticksBeforeClose = -1;
+    QPointer<QWidget> box;
+    bool closedByTicks = false;
+    auto timer = platform.CreateTimer([&] {
+        ++ticks;
+        if (box && !closedByTicks && ticks >= ticksWhenOpen + kTicksWhileOpen) {
+            closedByTicks = true;
+            ModalScript::Press(QMessageBox::Ok)(box);
+        }
+    });
+    timer->Start(1);
     ModalScript script;
     script.Then([&](QWidget* modal) {
         ticksWhenOpen = ticks;
-        QTimer::singleShot(100, modal, [&, modal] {
-            ticksBeforeClose = ticks;
-            ModalScript::Press(QMessageBox::Ok)(modal);
-        });
+        box = modal;
+        QTimer::singleShot(20000, modal, [modal] { ModalScript::Press(QMessageBox::Ok)(modal); });
     });
     platform.ShowMessageBox(u"Waiting", u"Tessaline", 0);
     timer->Stop();
     QVERIFY(ticksWhenOpen >= 0);
-    QVERIFY2(ticksBeforeClose > ticksWhenOpen + 10,
-             qPrintable(QStringLiteral("%1 -> %2").arg(ticksWhenOpen).arg(ticksBeforeClose)));
+    QVERIFY2(
+        closedByTicks,
+        qPrintable(
+            QStringLiteral("the timer ticked %1 times in 20 s while the box was open").arg(ticks - ticksWhenOpen)));
     const int stopped = ticks;
     QVERIFY(LetOneMsTimersFire(20));
     QCOMPARE(ticks, stopped);

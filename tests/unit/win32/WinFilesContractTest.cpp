@@ -1,4 +1,5 @@
 // The Win32 file layer keeps the contract of every file layer, on real files.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +21,7 @@ public:
         m_dir = fs::temp_directory_path() /
                 ("tess-contract-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count));
         fs::create_directories(m_dir);
+        m_writeFolder = m_dir;
     }
     ~WinWorld()
     {
@@ -79,15 +81,34 @@ public:
     }
     bool WriteWholeFile(const std::string& leaf, const std::string& bytes)
     {
-        return InFolder(m_dir, [&] { return m_files.WriteWholeFile(leaf, bytes); });
+        return InFolder(m_writeFolder, [&] { return m_files.WriteWholeFile(leaf, bytes); });
     }
     // Another opener locks the whole file: the layer may open it (the join
     // shares reading and writing), but every write into it fails. Wine does
-    // not hold writes to such locks, so there no write can be made to fail.
+    // not hold writes to such locks; there the writes go instead to the full
+    // drive that TESS_FULL_DRIVE names (scripts/test-windows.sh gives one),
+    // and without one no write can be made to fail.
     std::unique_ptr<Undo> FailWritesTo(const std::string& leaf)
     {
-        if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
-            return nullptr;
+        if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+            const char* full = std::getenv("TESS_FULL_DRIVE");
+            if (!full || !*full)
+                return nullptr;
+            // A file must open there, so that what fails is the write.
+            const fs::path probe = fs::path(full) / "tess-contract-probe";
+            const HANDLE opened =
+                CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (opened == INVALID_HANDLE_VALUE)
+                return nullptr;
+            CloseHandle(opened);
+            DeleteFileW(probe.c_str());
+            m_writeFolder = full;
+            return std::make_unique<Undo>([this, leaf] {
+                std::error_code ignored;
+                fs::remove(m_writeFolder / leaf, ignored);
+                m_writeFolder = m_dir;
+            });
+        }
         const HANDLE holder = CreateFileW(Path(leaf).c_str(), GENERIC_READ | GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -111,6 +132,8 @@ private:
     }
 
     fs::path m_dir;
+    // Where WriteWholeFile writes: the world's folder, or a full drive.
+    fs::path m_writeFolder;
     win32::WinFileSystem m_files;
 };
 

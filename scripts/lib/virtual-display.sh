@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Helpers for running the program under a virtual X display. Source it.
+# Helpers for running the program under a virtual X display. Sourced by the
+# scripts and by the end-to-end tests, never run.
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY;
 # XVFB_PID holds its pid. The screen is 1280x800x24 unless given
