@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "common/Unit3.h"
 #include "join/ProgressTexts.h"
+#include "join/TaskbarReport.h"
 
 namespace tess {
 
@@ -41,6 +42,7 @@ void ReleaseJoin(Joiner& joiner)
 void FinishJoin(Joiner& joiner)
 {
     const WideString inputs = std::move(joiner.Join.ListCopy);
+    ReportTaskbar(joiner, platform::TaskbarState::Hidden);
     ReleaseJoin(joiner);
     EndMessageText(joiner.Platform, joiner.Join, joiner.Join.JoinCancelled);
     ShowMessage(joiner.Platform, joiner.Join.TextBuffer, "Info", MessageStyle::Ok);
@@ -50,10 +52,13 @@ void FinishJoin(Joiner& joiner)
                              joiner.OutputPath, static_cast<std::uint64_t>(joiner.Join.TotalBytes));
 }
 
+// The taskbar shows the error while its report is open.
 void StopJoin(Joiner& joiner, const WideString& text)
 {
+    ReportTaskbar(joiner, platform::TaskbarState::Error);
     ReleaseJoin(joiner);
     ShowMessage(joiner.Platform, text, "Tessaline - Error", MessageStyle::IconError);
+    ReportTaskbar(joiner, platform::TaskbarState::Hidden);
 }
 
 WideString NothingSavedText(const WideString& stopped)

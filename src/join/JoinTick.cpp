@@ -8,6 +8,7 @@
 #include "join/NameExtraction.h"
 #include "join/Probe.h"
 #include "join/ProgressTexts.h"
+#include "join/TaskbarReport.h"
 
 namespace tess {
 
@@ -130,6 +131,7 @@ bool CopyStep(Joiner& joiner)
     join.DoneBytes += static_cast<double>(chunk.count);
     join.InputBytesRead += static_cast<std::uint64_t>(chunk.count);
     ShowProgress(joiner.Platform, join);
+    ReportTaskbar(joiner, platform::TaskbarState::Normal);
 
     // The break question runs no tick, so a break confirmed while the chunk
     // was in flight stops the join after it.

@@ -54,6 +54,12 @@ public:
     WideString OutputDir;
     // The dialog of the current "Save As".
     std::unique_ptr<platform::SaveDialog> SaveDialog;
+    // The join's progress on the taskbar button or launcher entry, from the
+    // first launch on, and what it shows: the state and the bar's position
+    // in thousandths, as the progress bar has it.
+    std::unique_ptr<platform::TaskbarProgress> Taskbar;
+    platform::TaskbarState TaskbarShown = platform::TaskbarState::Hidden;
+    int TaskbarPermille = -1;
     // What Save As found of the current join's files, the checksums beside
     // its parts among them.
     SetupFacts Facts;

@@ -1,6 +1,7 @@
 #include "join/Launch.h"
 
 #include "common/Unit3.h"
+#include "join/TaskbarReport.h"
 
 namespace tess {
 
@@ -46,6 +47,9 @@ void LaunchJoin(Joiner& joiner, WideString listText)
         joiner.JoinTimer = joiner.Platform.CreateTimer([&joiner] { joiner.JoinTimerProc(); });
     join.TimerArmed = 1;
     joiner.JoinTimer->Start(1);
+    if (!joiner.Taskbar)
+        joiner.Taskbar = joiner.Platform.CreateTaskbarProgress(joiner.MainWindow);
+    ReportTaskbar(joiner, platform::TaskbarState::Normal);
 }
 
 } // namespace tess

@@ -15,13 +15,15 @@ wine_exe=${WINE_EXE:-wine}
 # The program's remembered folders: the default values of dir and outputdir.
 memory_key='HKCU\Software\Classes\Interface\{7E64C3CB-5852-4995-82D5-CB8E6CC4C2A0}\opt'
 
-# prepare_wine_test PROGRAM [HOLD_OPEN]: a work folder, a virtual display (of
-# the size in SCREEN when it is set) and Wine set up for a test; all go away
-# at the end. HOLD_OPEN, hold_open.exe, is kept in `hold_open`.
-# shellcheck disable=SC2034 # hold_open is for the test that sources this
+# prepare_wine_test PROGRAM [HOLD_OPEN [WINDOW_PROBE]]: a work folder, a
+# virtual display (of the size in SCREEN when it is set) and Wine set up for
+# a test; all go away at the end. HOLD_OPEN, hold_open.exe, is kept in
+# `hold_open`, and WINDOW_PROBE, window_probe.exe, in `probe`.
+# shellcheck disable=SC2034 # hold_open and probe are for the test that sources this
 prepare_wine_test() {
     begin_test "${1:-}" wine wineserver winepath cmp setxkbmap
     hold_open=${2:-}
+    probe=${3:-}
     WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
     # A keyboard with keys for "ü" and "ß", so that names beyond ASCII can be
     # typed: Wine reads the layout when a program starts.
@@ -106,6 +108,11 @@ shown() {
 # text as \n, a character beyond ASCII as \x.. or \u.....
 box_texts() {
     sed -n 's/^.*:trace:msgbox:MSGBOX_OnInit L"\(.*\)"\r\{0,1\}$/\1/p' "${1:-${app_log:-$work/app.log}}"
+}
+
+# For a test that needs window_probe.exe.
+need_probe() {
+    [ -f "$probe" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe> <window_probe.exe>"
 }
 
 # Has hold_open keep a file open for two minutes (or the seconds given),
