@@ -87,26 +87,40 @@ bool SameContents(const std::string& a, const std::string& b)
     return same;
 }
 
-double TimeCat(const std::vector<std::string>& inputs, const std::string& output)
+namespace {
+
+// Runs `argv` to its end, its standard output into `output` when one is given.
+void RunToEnd(std::vector<char*> argv, const char* output)
 {
-    std::vector<char*> argv{const_cast<char*>("cat")};
-    for (const auto& input : inputs)
-        argv.push_back(const_cast<char*>(input.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const auto start = std::chrono::steady_clock::now();
+    if (output)
+        posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot run cat");
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error(std::string("cannot run ") + argv[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("cat failed");
-    return seconds;
+        throw std::runtime_error(std::string(argv[0]) + " failed");
+}
+
+} // namespace
+
+double TimeCat(const std::vector<std::string>& inputs, const std::string& output, CatEnd end)
+{
+    std::vector<char*> cat{const_cast<char*>("cat")};
+    for (const auto& input : inputs)
+        cat.push_back(const_cast<char*>(input.c_str()));
+    const auto start = std::chrono::steady_clock::now();
+    RunToEnd(cat, output.c_str());
+    // What a careful user types after cat: the output's data and size on the device.
+    if (end == CatEnd::Synced)
+        RunToEnd({const_cast<char*>("sync"), const_cast<char*>("--"), const_cast<char*>(output.c_str())}, nullptr);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void RemoveFile(const std::string& path)

@@ -12,8 +12,12 @@ void MakeFile(const std::string& path, std::uint64_t size, std::uint32_t seed);
 // Reads the files once, so that every run starts with them cached.
 void ReadThrough(const std::vector<std::string>& paths);
 bool SameContents(const std::string& a, const std::string& b);
-// Runs `cat inputs... > output`; returns its wall time in seconds.
-double TimeCat(const std::vector<std::string>& inputs, const std::string& output);
+// How cat's run ends: when cat does, its output perhaps still in the page
+// cache, or after `sync output`, once the output is on the device.
+enum class CatEnd { Exited, Synced };
+// Runs `cat inputs... > output`, then `sync output` if asked; returns the
+// wall time of both in seconds.
+double TimeCat(const std::vector<std::string>& inputs, const std::string& output, CatEnd end = CatEnd::Exited);
 void RemoveFile(const std::string& path);
 
 } // namespace tess::bench

@@ -77,6 +77,10 @@ public:
     std::unique_ptr<platform::OpenDialog> CreateOpenDialog(platform::MainWindowView& owner) override;
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<platform::Worker> CreateWorker() override;
+    std::unique_ptr<platform::TaskbarProgress> CreateTaskbarProgress(platform::MainWindowView& mainWindow) override
+    {
+        return m_real.CreateTaskbarProgress(mainWindow);
+    }
     void RunAwayFromWindows(const std::function<void()>& task) override { m_real.RunAwayFromWindows(task); }
     platform::SettingsStore& Settings() override { return m_real.Settings(); }
     platform::FileSystem& Files() override;

@@ -3,8 +3,10 @@
 // Qt's offscreen platform, or on an X display (QT_QPA_PLATFORM=xcb), where
 // figures are named xcb_... and a join is timed as its user sees it, from the
 // confirmed name to the end box on the screen. As root, --file-systems also
-// joins on loop-mounted ext4, XFS and btrfs images. Prints one
-// `name: value unit` line per figure; asserts nothing.
+// joins on loop-mounted ext4, XFS and btrfs images, beside cat alone and cat
+// followed by `sync` of its output (as durable as the join, which ends once
+// its output is on the device), with the blocks the output shares. Prints
+// one `name: value unit` line per figure; asserts nothing.
 //
 //   tessaline_bench [--size-mib N | --size-mb N] [--runs N] [--dir FOLDER]
 //                   [--parts large,fixed,small,ticks,sizepass,verify,verifyparts,slowcalls,idle,slow]
@@ -207,44 +209,68 @@ double MeanExceptLast(const std::vector<double>& ticks)
 
 struct Comparison {
     std::vector<double> catRates, joinRates, ratios, saveAs, tickShares, newSpace;
+    std::vector<double> syncedCatRates, syncedRatios; // cat, then sync of its output
     std::vector<JoinRun> joins;
     double longestTick = 0, longestTickFiles = 0, longestTickCpu = 0;
     bool identical = true;
 };
 
+// How the output is compared: `measureSpace` takes the free space around
+// each join; `againstSyncedCat` also times cat followed by `sync` of its
+// output, a copy as durable as the join's, from a device with nothing left
+// to write back.
+struct CompareOptions {
+    bool measureSpace = false;
+    bool againstSyncedCat = false;
+};
+
 // Joins `inputs` `runs` times, each time beside cat on the same files, taking
 // turns at going first so that neither always meets the other's writeback.
-// With `measureSpace`, the free space is taken around each join.
 Comparison CompareWithCat(TForm1& form, BenchPlatform& platform, const std::vector<std::string>& inputs,
-                          const std::string& catOutput, const std::string& joinOutput, int runs, bool measureSpace)
+                          const std::string& catOutput, const std::string& joinOutput, int runs,
+                          CompareOptions how = {})
 {
     std::uint64_t bytes = 0;
     for (const auto& input : inputs)
         bytes += std::filesystem::file_size(input);
     const double megabytes = static_cast<double>(bytes) / 1e6;
+    const std::string folder = std::filesystem::path(joinOutput).parent_path().string();
+    enum class Turn { Cat, SyncedCat, Join };
+    std::vector<Turn> turns{Turn::Cat, Turn::Join};
+    if (how.againstSyncedCat)
+        turns.insert(turns.begin() + 1, Turn::SyncedCat);
     // The first join of the process pays for things done once (the first
     // progress window, the copy pipe); it is not counted.
     Join(form, platform, inputs, joinOutput);
     Comparison result;
     for (int run = 0; run < runs; ++run) {
-        double catSeconds = 0;
+        double catSeconds = 0, syncedCatSeconds = 0;
         JoinRun join;
-        for (int half = 0; half < 2; ++half) {
-            const bool catsTurn = (run + half) % 2 == 0;
-            RemoveFile(catsTurn ? catOutput : joinOutput);
-            if (catsTurn) {
+        for (std::size_t i = 0; i < turns.size(); ++i) {
+            const Turn turn = turns[(static_cast<std::size_t>(run) + i) % turns.size()];
+            RemoveFile(turn == Turn::Join ? joinOutput : catOutput);
+            if (turn == Turn::Cat) {
                 catSeconds = TimeCat(inputs, catOutput);
+            } else if (turn == Turn::SyncedCat) {
+                FreeBytesAfterSync(folder);
+                syncedCatSeconds = TimeCat(inputs, catOutput, CatEnd::Synced);
             } else {
-                const std::string folder = std::filesystem::path(joinOutput).parent_path().string();
-                const std::uint64_t before = measureSpace ? FreeBytesAfterSync(folder) : 0;
+                const std::uint64_t before = how.measureSpace ? FreeBytesAfterSync(folder) : 0;
                 join = Join(form, platform, inputs, joinOutput);
-                if (measureSpace)
+                if (how.measureSpace)
                     result.newSpace.push_back(static_cast<double>(before) -
                                               static_cast<double>(FreeBytesAfterSync(folder)));
             }
         }
         result.identical = result.identical && join.finished && SameContents(joinOutput, catOutput);
-        std::printf("# run %d: cat %.3f s, join %.3f s\n", run + 1, catSeconds, join.seconds);
+        if (how.againstSyncedCat) {
+            std::printf("# run %d: cat %.3f s, cat and sync %.3f s, join %.3f s\n", run + 1, catSeconds,
+                        syncedCatSeconds, join.seconds);
+            result.syncedCatRates.push_back(megabytes / syncedCatSeconds);
+            result.syncedRatios.push_back(syncedCatSeconds / join.seconds);
+        } else {
+            std::printf("# run %d: cat %.3f s, join %.3f s\n", run + 1, catSeconds, join.seconds);
+        }
         result.catRates.push_back(megabytes / catSeconds);
         result.joinRates.push_back(megabytes / join.seconds);
         result.ratios.push_back(catSeconds / join.seconds);
@@ -274,6 +300,11 @@ void PrintComparison(const Comparison& c, const char* target)
           *std::max_element(c.joinRates.begin(), c.joinRates.end()) /
               *std::max_element(c.catRates.begin(), c.catRates.end()),
           "x", "(fastest join against fastest cat)");
+    if (!c.syncedRatios.empty()) {
+        Print("cat_sync_throughput", Median(c.syncedCatRates), "MB/s", "(cat, then sync of its output)");
+        Print("join_vs_cat_sync", Median(c.syncedRatios), "x",
+              "(median of the runs' ratios, against cat and sync; target >= 0.9)");
+    }
     std::printf("%sjoin_output_identical_to_cat: %s\n", g_prefix.c_str(), c.identical ? "yes" : "NO");
 }
 
@@ -293,7 +324,7 @@ void LargeJoins(TForm1& form, BenchPlatform& platform, const Options& options, c
     const std::vector<std::string> inputs = MakeInputs(dir, "large", options.partBytes);
     const std::string catOutput = dir + "/cat.out";
     const std::string joinOutput = dir + "/join.out";
-    const Comparison c = CompareWithCat(form, platform, inputs, catOutput, joinOutput, options.runs, false);
+    const Comparison c = CompareWithCat(form, platform, inputs, catOutput, joinOutput, options.runs);
     std::printf("# %d runs of 3 cached inputs of %llu bytes each\n", options.runs,
                 static_cast<unsigned long long>(options.partBytes));
     PrintComparison(c, "(median of the runs' ratios, confirmed name to end box)");
@@ -377,7 +408,8 @@ void FileSystems(TForm1& form, BenchPlatform& platform, const Options& options, 
             const std::string catOutput = mount + "/cat.out";
             const std::string joinOutput = mount + "/join.out";
             const double ticksPerSecond = TimerTicksPerSecond(1000);
-            const Comparison c = CompareWithCat(form, platform, inputs, catOutput, joinOutput, options.runs, true);
+            const Comparison c = CompareWithCat(form, platform, inputs, catOutput, joinOutput, options.runs,
+                                                {.measureSpace = true, .againstSyncedCat = true});
             std::printf("# %s, %s: %d runs of 3 cached inputs of %llu bytes each\n", kind.name, layout.name,
                         options.runs, static_cast<unsigned long long>(layout.size));
             PrintComparison(c, "(median of the runs' ratios, confirmed name to end box)");

@@ -3,7 +3,9 @@
 # benchmark, which prints one `name: value unit` line per figure: first on
 # Qt's offscreen platform, then on a virtual X display (figures named xcb_...),
 # and, as root, on loop-mounted ext4, XFS and btrfs images (figures named
-# xcb_ext4_..., xcb_xfs_..., xcb_btrfs_...). Arguments go to every run of the
+# xcb_ext4_..., xcb_xfs_..., xcb_btrfs_...; there the join is also set against
+# cat followed by `sync` of its output, join_vs_cat_sync, and the output's
+# shared blocks and new space are shown). Arguments go to every run of the
 # benchmark (--size-mib N or --size-mb N, --runs N, --dir FOLDER, --parts
 # large,fixed,small,ticks,sizepass,verify,verifyparts,slowcalls,idle,slow,
 # --copy kernel|splice, --slow-mb N, --slow-rate-mb N, --verify-parts N,

@@ -3,13 +3,30 @@
 # statically linked, after installing what is missing:
 #   build-windows/win64/tessaline.exe  (x86-64)
 #   build-windows/win32/tessaline.exe  (32-bit x86)
-# and their installers, the portable zip and its manifests in
-# build-windows/packages/ (scripts/package-windows.sh).
+# and their installers, the portable zip and (given the download address)
+# its manifests in build-windows/packages/ (scripts/package-windows.sh).
 # With --tests, the 64-bit build also makes the unit tests and benchmarks.
+# With --download-url URL, the address the release's files are published
+# under, the winget and Scoop manifests are written too; without it they are
+# left out.
+#
+#   build-windows.sh [--tests] [--download-url URL]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 extras=OFF
-[[ "${1:-}" == --tests ]] && extras=ON
+packing=()
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --tests) extras=ON ;;
+    --download-url)
+      [[ -n "${2:-}" ]] || { echo "build-windows.sh: --download-url needs an address" >&2; exit 2; }
+      packing=(--download-url "$2")
+      shift
+      ;;
+    *) echo "build-windows.sh: unknown option '$1' (--tests, --download-url URL)" >&2; exit 2 ;;
+  esac
+  shift
+done
 
 bash "$root/scripts/install-deps.sh" windows
 
@@ -24,4 +41,4 @@ build win32 i686 OFF
 for folder in win64 win32; do
   echo "build-windows/$folder/tessaline.exe: $(stat -c %s "$root/build-windows/$folder/tessaline.exe") bytes"
 done
-bash "$root/scripts/package-windows.sh"
+bash "$root/scripts/package-windows.sh" "${packing[@]}"

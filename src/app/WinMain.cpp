@@ -1,7 +1,9 @@
 // Tessaline on Windows: joins files, in the order of a list, into one.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Utf.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinIncoming.h"
 #include "platform/win32/WinPlatform.h"
@@ -13,11 +15,18 @@ int main()
 {
     using tess::CommandLine;
     namespace win32 = tess::win32;
-    // Explorer passes names as UTF-16; the options are read as on Linux.
+    // Explorer passes names as UTF-16; the options are read as on Linux. A
+    // name with a lone surrogate has no UTF-8 form: decoded, it would name
+    // another file, so it is refused, shown with U+FFFD.
     const std::vector<tess::WideString> arguments = win32::CommandLineArguments();
     std::vector<std::string> utf8;
-    for (const tess::WideString& argument : arguments)
-        utf8.push_back(win32::ToUtf8(argument));
+    std::vector<tess::WideString> undecodable;
+    for (const tess::WideString& argument : arguments) {
+        if (const std::optional<std::string> encoded = tess::platform::EncodeUtf8(argument))
+            utf8.push_back(*encoded);
+        else
+            undecodable.push_back(win32::FromUtf8(win32::ToUtf8(argument)));
+    }
     const CommandLine line = tess::ParseCommandLine(utf8);
 
     win32::WinPlatform platform;
@@ -40,5 +49,5 @@ int main()
     std::vector<tess::WideString> files;
     for (const std::string& name : line.files)
         files.push_back(win32::FullPath(win32::FromUtf8(name)));
-    return tess::RunTessaline(platform, files);
+    return tess::RunTessaline(platform, files, undecodable);
 }

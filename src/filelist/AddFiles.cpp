@@ -54,8 +54,8 @@ void FileList::Add()
         AppendBatch(batch, firstDir);
     }
     if (!undecodable.empty())
-        ShowMessage(Platform, NameListReport(kUndecodableIntro, undecodable), "Tessaline - Error",
-                    MessageStyle::IconError);
+        ShowMessage(Platform, NameListReport(UndecodableIntro(Platform.NameEncoding()).c_str(), undecodable),
+                    "Tessaline - Error", MessageStyle::IconError);
 }
 
 void FileList::AppendBatch(const std::vector<WideString>& batch, const WideString& firstDir)

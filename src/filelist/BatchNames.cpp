@@ -46,4 +46,9 @@ WideString LineBreakReport(const std::vector<WideString>& refused)
     return NameListReport("These files were not added because their names contain a line break:\n", refused);
 }
 
+std::string UndecodableIntro(const char* nameEncoding)
+{
+    return std::string("These files were not added because their names are not valid ") + nameEncoding + ":\n";
+}
+
 } // namespace tess

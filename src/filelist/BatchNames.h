@@ -4,6 +4,7 @@
 // entries naming other files; such names are refused and reported instead.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,9 +31,8 @@ WideString NameListReport(const char* intro, const std::vector<WideString>& name
 // The report for the names refused for their line breaks.
 WideString LineBreakReport(const std::vector<WideString>& refused);
 
-// How the report of names that are not valid UTF-8 begins, whichever way
-// they came in.
-inline constexpr const char* kUndecodableIntro =
-    "These files were not added because their names are not valid UTF-8:\n";
+// How the report of names that are not valid in the system's encoding of
+// names (UTF-8, or UTF-16 on Windows) begins, whichever way they came in.
+std::string UndecodableIntro(const char* nameEncoding);
 
 } // namespace tess

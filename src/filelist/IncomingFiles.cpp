@@ -70,7 +70,7 @@ void AddIncoming(FileList& list, const platform::DroppedItems& items)
         list.AppendBatch(expanded.files, DirectoryOf(expanded.files.front()));
     ReportNames(list.Platform, "These files were not added because they do not exist:\n", expanded.missing);
     expanded.undecodable.insert(expanded.undecodable.begin(), items.undecodable.begin(), items.undecodable.end());
-    ReportNames(list.Platform, kUndecodableIntro, expanded.undecodable);
+    ReportNames(list.Platform, UndecodableIntro(list.Platform.NameEncoding()).c_str(), expanded.undecodable);
     ReportNames(list.Platform, "These items were not added because they are not files on this computer:\n",
                 items.otherAddresses);
 }

@@ -39,6 +39,7 @@ void Joiner::ReleaseJoin()
 void Joiner::FinishJoin()
 {
     const WideString inputs = std::move(Join.ListCopy);
+    ReportTaskbar(platform::TaskbarState::Hidden);
     ReleaseJoin();
     EndMessageText(m_platform, Join, Join.JoinCancelled);
     ShowMessage(m_platform, Join.TextBuffer, "Info", MessageStyle::Ok);
@@ -47,10 +48,13 @@ void Joiner::FinishJoin()
                                  static_cast<std::uint64_t>(Join.TotalBytes));
 }
 
+// The taskbar shows the error while its report is open.
 void Joiner::StopJoin(const WideString& text)
 {
+    ReportTaskbar(platform::TaskbarState::Error);
     ReleaseJoin();
     ShowMessage(m_platform, text, "Tessaline - Error", MessageStyle::IconError);
+    ReportTaskbar(platform::TaskbarState::Hidden);
 }
 
 WideString NothingSavedText(const WideString& stopped)

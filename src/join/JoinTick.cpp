@@ -131,6 +131,7 @@ bool Joiner::CopyStep()
     join.DoneBytes += static_cast<double>(chunk.count);
     join.InputBytesRead += static_cast<std::uint64_t>(chunk.count);
     ShowProgress(m_platform, join);
+    ReportTaskbar(platform::TaskbarState::Normal);
 
     // The break question runs no tick, so a break confirmed while the chunk
     // was in flight stops the join after it.

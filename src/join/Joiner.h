@@ -38,6 +38,10 @@ public:
     // One step of the join per call: take in the probe's findings, open the
     // next input, or copy one chunk.
     void JoinTimerProc();
+    // TaskbarReport.cpp: shows the join's progress so far on the taskbar
+    // button or launcher entry in `state`; Hidden clears it. Does nothing
+    // before the first launch.
+    void ReportTaskbar(platform::TaskbarState state);
 
     // The state the main window, its progress window and the tests read.
 
@@ -115,6 +119,12 @@ private:
     // What Save As found of the current join's files, the checksums beside
     // its parts among them.
     SetupFacts m_facts;
+    // The join's progress on the taskbar button or launcher entry, from the
+    // first launch on, and what it shows: the state and the bar's position
+    // in thousandths, as the progress bar has it.
+    std::unique_ptr<platform::TaskbarProgress> m_taskbar;
+    platform::TaskbarState m_taskbarShown = platform::TaskbarState::Hidden;
+    int m_taskbarPermille = -1;
 };
 
 } // namespace tess

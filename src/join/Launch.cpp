@@ -46,6 +46,9 @@ void Joiner::LaunchJoin(WideString listText)
         JoinTimer = m_platform.CreateTimer([this] { JoinTimerProc(); });
     join.TimerArmed = 1;
     JoinTimer->Start(1);
+    if (!m_taskbar)
+        m_taskbar = m_platform.CreateTaskbarProgress(m_mainWindow);
+    ReportTaskbar(platform::TaskbarState::Normal);
 }
 
 } // namespace tess

@@ -178,6 +178,21 @@ public:
     virtual std::vector<WideString> Undecodable() const = 0;
 };
 
+// How the progress of a join shows outside the windows (the taskbar button,
+// a dock's launcher entry): not at all, running, paused (the break question
+// is open), or stopped by an error.
+enum class TaskbarState { Hidden, Normal, Paused, Error };
+
+// The progress of the join on the desktop's own display of the program: the
+// taskbar button on Windows, the launcher entry on Linux. Nothing is shown
+// where the desktop has no such display.
+class TaskbarProgress {
+public:
+    virtual ~TaskbarProgress() = default;
+    // `done` of the join, from 0 to 1, in `state`; Hidden clears it.
+    virtual void Show(TaskbarState state, double done) = 0;
+};
+
 // The join timer: calls its tick function from the event loop, nested modal
 // loops included, every interval until stopped.
 class Timer {
@@ -327,6 +342,8 @@ public:
     virtual std::unique_ptr<OpenDialog> CreateOpenDialog(MainWindowView& owner) = 0;
     virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> tick) = 0;
     virtual std::unique_ptr<Worker> CreateWorker() = 0;
+    // The progress on the main window's taskbar button or launcher entry.
+    virtual std::unique_ptr<TaskbarProgress> CreateTaskbarProgress(MainWindowView& mainWindow) = 0;
     // Runs `task` on a thread of its own and handles the windows' events
     // until it has ended, so that file calls that block on a slow device
     // freeze nothing. The caller gates the windows; `task` touches none. An
@@ -341,6 +358,9 @@ public:
     virtual double Time() = 0;
     // The operating system's version; false when it cannot be told.
     virtual bool GetVersion(int& major, int& minor) = 0;
+    // The encoding in which the system gives file names, as a report of names
+    // that are not valid in it names it.
+    virtual const char* NameEncoding() const { return "UTF-8"; }
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/Unit3.h"
+#include "shell/AboutText.h"
 #include "shell/Unit2.h"
 
 namespace tess {
@@ -49,11 +50,7 @@ void TForm1::FormCanResize(int& /*newWidth*/, int& /*newHeight*/, bool& resize)
 
 void TForm1::OnAbout()
 {
-    ShowMessage(Platform,
-                "Tessaline 1.7.1\n"
-                "Copyright (c) 2026 The Tessaline developers, MIT License\n"
-                "https://tessaline.example/",
-                "About Tessaline", MessageStyle::Ok);
+    ShowMessage(Platform, AboutText(ConfiguredWebAddress()).c_str(), "About Tessaline", MessageStyle::Ok);
 }
 
 void TForm1::OnClick()

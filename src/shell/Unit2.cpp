@@ -1,6 +1,7 @@
 #include "shell/Unit2.h"
 
 #include "common/Messages.h"
+#include "join/Joiner.h"
 #include "shell/Unit1.h"
 
 namespace tess {
@@ -10,14 +11,20 @@ TForm2::TForm2(platform::Platform& platform, TForm1& mainForm)
 {
 }
 
-// Ticks of the join wait while the question is open.
+// Ticks of the join wait while the question is open, and the taskbar shows
+// the join paused.
 bool TForm2::AskBreak()
 {
     MainForm->TickBusy = 1;
+    const bool joining = MainForm->Joining != 0;
+    if (joining)
+        MainForm->JoinOwner.ReportTaskbar(platform::TaskbarState::Paused);
     const bool yes = ShowMessage(MainForm->Platform, "Do you want to break joining?", "Tessaline",
                                  MessageStyle::YesNo) == Answer::Yes;
     if (yes)
         CancelRequested = 1;
+    if (joining && MainForm->Joining)
+        MainForm->JoinOwner.ReportTaskbar(platform::TaskbarState::Normal);
     MainForm->TickBusy = 0;
     return yes;
 }

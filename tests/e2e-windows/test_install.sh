@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine: an older version installed silently for
-# the current user, then the program's own version over it (an upgrade in
-# place: one entry in Apps & Features, with version, publisher, size and
-# uninstall command), the program started from the Start-menu shortcut's
-# target with two files on its command line and a join, a silent uninstall
-# that leaves no file and no key of its own (the remembered folders stay),
-# and a per-machine install asked for with ALLUSERS=1.
+# The Windows installer under Wine. Its tables first (msiinfo): the 32- and
+# 64-bit packages share no component, the 64-bit one marks its components
+# 64-bit, the file's version is recorded, the shortcuts start in the user's
+# Documents folder, and the uninstall removes a log.txt left in the install
+# folder. Then msiexec: an older version installed silently for the current
+# user, the program's own version over it (an upgrade in place: one entry in
+# Apps & Features, with version, publisher, size and uninstall command), a
+# rebuild of the same version over that (still one entry), the program
+# started from the Start-menu shortcut's target with two files on its
+# command line and a join, a silent uninstall that leaves no file (a log.txt
+# in the install folder included) and no key of its own (the remembered
+# folders stay), a per-machine install asked for with ALLUSERS=1, and a
+# per-user install beside it, which must not go under Program Files.
 #
 # Usage: test_install.sh <tessaline.exe> [hold_open.exe]
 set -u
@@ -14,6 +20,7 @@ TEST_NAME=wine_install
 source "$(dirname "$0")/wine-display.sh"
 
 command -v wixl >/dev/null || fail "'wixl' is missing (package: wixl)"
+command -v msiinfo >/dev/null || fail "'msiinfo' is missing (package: msitools)"
 root=$(cd "$here/../.." && pwd)
 version=$(sed -n 's/^project(Tessaline VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 prepare_wine_test "${1:-}"
@@ -56,6 +63,28 @@ msiexec() {
 step="build the installers"
 bash "$root/scripts/build-msi.sh" "$binary" x64 1.7.0 "$work/old.msi" >/dev/null 2>&1 || fail "wixl failed (1.7.0)"
 bash "$root/scripts/build-msi.sh" "$binary" x64 "$version" "$work/new.msi" >/dev/null 2>&1 || fail "wixl failed"
+bash "$root/scripts/build-msi.sh" "$binary" x64 "$version" "$work/rebuilt.msi" >/dev/null 2>&1 || fail "wixl failed (rebuild)"
+bash "$root/scripts/build-msi.sh" "$binary" x86 "$version" "$work/new32.msi" >/dev/null 2>&1 || fail "wixl failed (x86)"
+
+step="the installers' tables"
+# A table's rows, without the three header lines that name and type its columns.
+rows() {
+    msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4
+}
+shared=$(comm -12 <(rows "$work/new.msi" Component | cut -f2 | sort) <(rows "$work/new32.msi" Component | cut -f2 | sort))
+[ -z "$shared" ] || fail "the 32- and 64-bit packages share components: $shared"
+# msidbComponentAttributes64bit is 256.
+rows "$work/new.msi" Component | awk -F'\t' 'int($4 / 256) % 2 == 0 { print $1; bad = 1 } END { exit bad }' >"$work/bad" ||
+    fail "64-bit components not marked 64-bit: $(cat "$work/bad")"
+rows "$work/new32.msi" Component | awk -F'\t' 'int($4 / 256) % 2 == 1 { print $1; bad = 1 } END { exit bad }' >"$work/bad" ||
+    fail "32-bit components marked 64-bit: $(cat "$work/bad")"
+file_version=$(rows "$work/new.msi" File | awk -F'\t' '$3 == "tessaline.exe" { print $5 }')
+[ "$file_version" = "$version.0" ] || fail "the file's version in the File table is '$file_version', not $version.0"
+rows "$work/new.msi" Shortcut | awk -F'\t' '$12 != "PersonalFolder" { print $1 " in " $12; bad = 1 } END { exit bad }' \
+    >"$work/bad" || fail "shortcuts that do not start in the Documents folder: $(cat "$work/bad")"
+rows "$work/new.msi" RemoveFile | grep -qP '^\w+\tProgram\tlog\.txt\tINSTALLDIR\t2$' ||
+    fail "the uninstall does not remove log.txt from the install folder: $(rows "$work/new.msi" RemoveFile)"
+echo "$TEST_NAME: tables: no shared component, 64-bit marked, file version $file_version, shortcuts in PersonalFolder"
 [ -z "$(entries)" ] || fail "Tessaline is installed already: $(entries)"
 before=$(files_now)
 
@@ -83,7 +112,19 @@ echo "$TEST_NAME: Apps & Features: $key: version $shown_version, publisher $publ
 cmp "$binary" "$installed" || fail "the installed program is not the new one"
 [ "$(find "$(dirname "$installed")" -type f | wc -l)" -eq 1 ] || fail "more than the program in its folder"
 
+step="a rebuild of the same version over it"
+msiexec /i "$(windows_path "$work/rebuilt.msi")" /qn
+[ "$(entries | wc -l)" -eq 1 ] || fail "not one entry after installing a rebuild of $version: $(entries)"
+[ "$(entries | cut -d'|' -f1)" != "$key" ] || fail "the rebuild did not replace the installed product"
+IFS='|' read -r key shown_version publisher size uninstall <<<"$(entries)"
+[ -f "$installed" ] || fail "the rebuild took the program away"
+
 step="start the program from the Start-menu shortcut's target with a join"
+documents=$(windows_path "$user/Documents")
+for link in "$start_menu" "$send_to"; do
+    strings -a -el "$link" | sed 's/\\$//' | grep -qixF "$documents" ||
+        fail "${link##*/} does not start in $documents: $(strings -a -el "$link" | tr '\n' ' ')"
+done
 target=$(strings -a "$start_menu" | grep -i -m1 '^[A-Z]:.*tessaline\.exe$')
 [ "$(realpath "$(winepath -u "$target" 2>/dev/null)")" = "$(realpath "$installed")" ] ||
     fail "the shortcut leads to '$target'"
@@ -104,6 +145,10 @@ xdotool key Return
 cat "$work/in/a.bin" "$work/in/b.bin" | cmp - "$work/in/joined.bin" || fail "the installed program joined wrongly"
 close_program
 
+# Started from its own folder (a double click on it in Explorer), the program
+# writes its log there.
+printf 'Cannot open file.\r\n' >"$(dirname "$installed")/log.txt"
+
 step="a silent uninstall with the entry's command"
 product=${uninstall#MsiExec.exe /X}
 msiexec /x "$product" /qn
@@ -113,10 +158,20 @@ left=$(comm -13 <(echo "$before") <(files_now))
 "$wine_exe" reg query 'HKCU\Software\Tessaline' >/dev/null 2>&1 && fail "HKCU\\Software\\Tessaline is left"
 "$wine_exe" reg query "$memory_key\\outputdir" >/dev/null 2>&1 || fail "the remembered output folder is gone"
 
-step="a per-machine install when asked, and its uninstall"
+step="a per-machine install when asked"
 msiexec /i "$(windows_path "$work/new.msi")" ALLUSERS=1 /qn
 [ -f "$c_drive/Program Files/Tessaline/tessaline.exe" ] || fail "not in Program Files with ALLUSERS=1"
 [ -f "$installed" ] && fail "also installed for the user with ALLUSERS=1"
+
+step="a per-user install beside the per-machine one"
+machine_files=$(find "$c_drive/Program Files/Tessaline" | sort)
+msiexec /i "$(windows_path "$work/rebuilt.msi")" /qn
+[ -f "$installed" ] || fail "the per-user install is not under LocalAppData\\Programs$(
+    [ "$(find "$c_drive/Program Files/Tessaline" | sort)" != "$machine_files" ] && echo ': it went to Program Files')"
+msiexec /x "$(windows_path "$work/rebuilt.msi")" /qn
+[ -f "$installed" ] && fail "the per-user uninstall left the program"
+
+step="the per-machine uninstall"
 msiexec /x "$(windows_path "$work/new.msi")" /qn
 left=$(comm -13 <(echo "$before") <(files_now))
 [ -z "$left" ] || fail "files are left after the per-machine uninstall: ${left//$c_drive\//}"

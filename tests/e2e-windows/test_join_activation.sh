@@ -2,19 +2,22 @@
 # Three joins in one run of the Windows program under Wine, with the progress
 # window clicked active during each, so that each join ends by destroying the
 # active window: the program must stay alive and every output must be right.
-# During the second join the progress window is minimised, which minimises
-# the main window; the main window restored must come back at its own size,
-# not at its minimised one. During the third, a log-off is refused. Before
-# all that, Enter and Escape on the main window must run no command (no About
-# box).
+# During the first join another program maximises the main window
+# (ShowWindow with SW_MAXIMIZE, the path of Aero Snap's drag to the top): it
+# must keep its size. During the second the progress window is minimised,
+# which minimises the main window; one restore of the main window must bring
+# it back at its own size, not at its minimised one, and the progress window
+# with it. During the third, a log-off is refused. Before all that, Enter and
+# Escape on the main window must run no command (no About box).
 #
-# Usage: test_join_activation.sh <tessaline.exe> <hold_open.exe>
+# Usage: test_join_activation.sh <tessaline.exe> <hold_open.exe> <window_probe.exe>
 set -u
 TEST_NAME=wine_join_activation
 # shellcheck source=wine-drive.sh
 source "$(dirname "$0")/wine-drive.sh"
 
-prepare_wine_test "${1:-}" "${2:-}"
+prepare_wine_test "${1:-}" "${2:-}" "${3:-}"
+need_probe
 
 step="make the inputs"
 outputs="$work/out"
@@ -42,19 +45,12 @@ wait_main_size() {
     done
     return 1
 }
-# The main window minimised by its system menu, and restored by a double
-# click on the caption that Wine shows for a minimised window: it must come
-# back at its own size.
-minimise_main() {
-    click "$main" 200 10
-    xdotool key alt+space
-    sleep 0.5
-    xdotool key n
-    wait_main_size 160x24 10 || fail "the main window was not minimised: $(main_size)"
-}
+# The main window restored once, as a click on its taskbar button restores
+# it (a double click on the caption that Wine shows for a minimised window
+# races with the menu that its first click opens): it must come back at its
+# own size.
 restore_main() {
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    xdotool mousemove --window "$main" 40 12 click --repeat 2 --delay 100 1
+    "$wine_exe" "$probe" restore || fail "the probe found no main window to restore"
     wait_main_size "$normal_size" 10 ||
         fail "the main window came back at $(main_size), not at its size of $normal_size"
     eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -85,6 +81,20 @@ for join in 1 2 3; do
     click "$progress" "$label_x" "$label_y"
     shown 'Joinng progress' || fail "the join ended before the progress window was clicked"
 
+    if [ "$join" = 1 ]; then
+        step="join 1: the main window maximised by another program"
+        # The probe returns when the window has handled the call, and prints
+        # its frame's size before and after as Windows records it.
+        sizes=$("$wine_exe" "$probe" maximize 2>&1 | tr -d '\r')
+        echo "$TEST_NAME: SW_MAXIMIZE during the join: $sizes"
+        read -r _ before _ after <<<"$sizes"
+        if [ -z "$before" ] || [ "$before" != "$after" ]; then
+            fail "SW_MAXIMIZE during the join: $sizes"
+        fi
+        [ "$(main_size)" = "$normal_size" ] || fail "SW_MAXIMIZE during the join made the main window $(main_size)"
+        shown 'Joinng progress' || fail "the join ended before the maximise was tried"
+    fi
+
     if [ "$join" = 2 ]; then
         step="join 2: the progress window minimised"
         xdotool key alt+space
@@ -93,13 +103,7 @@ for join in 1 2 3; do
         wait_main_size 160x24 10 || fail "the main window was not minimised with the progress window: $(main_size)"
         step="join 2: the main window restored"
         restore_main
-        # Windows paints a restored window once, and that first paint after
-        # the minimise only clears the skip; the next paint brings the
-        # progress window back. Another minimise and restore gives it.
-        if ! shown 'Joinng progress'; then
-            minimise_main
-            restore_main
-        fi
+        # One restore, as a user gives it: the progress window must come back.
         find_progress_window 10
         click "$progress" "$label_x" "$label_y"
         shown 'Joinng progress' || fail "the join ended before the progress window was clicked again"

@@ -15,13 +15,15 @@ wine_exe=${WINE_EXE:-wine}
 # The program's remembered folders: the default values of dir and outputdir.
 memory_key='HKCU\Software\Classes\Interface\{7E64C3CB-5852-4995-82D5-CB8E6CC4C2A0}\opt'
 
-# prepare_wine_test PROGRAM [HOLD_OPEN]: a work folder, a virtual display (of
-# the size in SCREEN when it is set) and Wine set up for a test; all go away
-# at the end. HOLD_OPEN, hold_open.exe, is kept in `hold_open`.
-# shellcheck disable=SC2034 # hold_open is for the test that sources this
+# prepare_wine_test PROGRAM [HOLD_OPEN [WINDOW_PROBE]]: a work folder, a
+# virtual display (of the size in SCREEN when it is set) and Wine set up for
+# a test; all go away at the end. HOLD_OPEN, hold_open.exe, is kept in
+# `hold_open`, and WINDOW_PROBE, window_probe.exe, in `probe`.
+# shellcheck disable=SC2034 # hold_open and probe are for the test that sources this
 prepare_wine_test() {
     begin_test "${1:-}" wine wineserver winepath cmp setxkbmap
     hold_open=${2:-}
+    probe=${3:-}
     WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
     # A keyboard with keys for "ü" and "ß", so that names beyond ASCII can be
     # typed: Wine reads the layout when a program starts.
@@ -49,15 +51,17 @@ prepare_wine_test() {
 # Starts the program in a folder, with any further arguments on its command
 # line, and waits for its main window; `main` is its id, `frame` the width of
 # its frame and `top` the height above its client area, in screen pixels;
-# `scale` (1 unless set) is the screen's pixels per designed pixel.
+# `scale` (1 unless set) is the screen's pixels per designed pixel. Its output
+# goes to $work/app.log, or to `app_log` when that is set, with the text of
+# every message box it shows (see box_texts). A main window already shown,
+# `other_main`, is not taken for the new one.
 # shellcheck disable=SC2034 # frame and top are for the test that sources this
 start_program() {
     local program=$1 folder=$2
     shift 2
-    (cd "$folder" && exec "$wine_exe" "$program" "$@" >"$work/app.log" 2>&1) &
+    (cd "$folder" && WINEDEBUG=-all,trace+msgbox exec "$wine_exe" "$program" "$@" >"${app_log:-$work/app.log}" 2>&1) &
     app_pid=$!
-    main=$(wait_for_window '^Tessaline$' 60)
-    [ -n "$main" ] || fail "no main window named 'Tessaline' within 60 s"
+    main=$(window_other_than Tessaline 60 "${other_main:-0}") || fail "no main window named 'Tessaline' within 60 s"
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$main")"
     frame=$(((WIDTH - 561 * ${scale:-1}) / 2))
@@ -76,20 +80,39 @@ windows_path() {
     winepath -w "$1" 2>/dev/null
 }
 
-# A dialog or box by title, other than the main window (boxes may share its
-# title): waits for it and prints its id.
-window() {
-    local id
-    for _ in $(seq $((${2:-20} * 10))); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$main" | head -n 1)
+# window_other_than TITLE SECONDS ID...: waits for a window with this title
+# that is none of the ones given, and prints its id.
+window_other_than() {
+    local title=$1 seconds=$2 id
+    shift 2
+    local others=("${@/#/-e}")
+    for _ in $(seq $((seconds * 10))); do
+        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vx "${others[@]}" | head -n 1)
         [ -n "$id" ] && echo "$id" && return 0
         sleep 0.1
     done
     return 1
 }
-# True while a window with this title, other than the main window, is shown.
+# A dialog or box by title, other than the main window (boxes may share its
+# title) and `other_main`: waits for it and prints its id.
+window() {
+    window_other_than "$1" "${2:-20}" "$main" "${other_main:-0}"
+}
+# True while a window with this title, other than the main windows, is shown.
 shown() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qvx "$main"
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qvx -e "$main" -e "${other_main:-0}"
+}
+
+# The texts of the message boxes that the program has shown so far, one a
+# line, from its output (or the log given): Wine writes a line break in a
+# text as \n, a character beyond ASCII as \x.. or \u.....
+box_texts() {
+    sed -n 's/^.*:trace:msgbox:MSGBOX_OnInit L"\(.*\)"\r\{0,1\}$/\1/p' "${1:-${app_log:-$work/app.log}}"
+}
+
+# For a test that needs window_probe.exe.
+need_probe() {
+    [ -f "$probe" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe> <window_probe.exe>"
 }
 
 # Has hold_open keep a file open for two minutes (or the seconds given),

@@ -27,6 +27,13 @@ fail() {
     exit 1
 }
 
+# Ends the test as skipped, with the reason: ctest counts exit code 77 as a
+# skip, not a pass.
+skip_test() {
+    echo "SKIPPED: ${TEST_NAME:?}: $*"
+    exit 77
+}
+
 # begin_test PROGRAM TOOL...: checks that the program is a file and that the
 # tools are installed, makes the scratch folder and starts a virtual display
 # (of the size in SCREEN when it is set, else the default).
@@ -45,13 +52,6 @@ begin_test() {
     mkdir "$inputs"
     start_virtual_display "${SCREEN:-}" || fail "Xvfb did not start"
     echo "$TEST_NAME: virtual display $DISPLAY"
-}
-
-# skip_test REASON: the test cannot run here. It says why and exits 77,
-# which ctest shows as a skip.
-skip_test() {
-    echo "${TEST_NAME:?}: SKIPPED: $*"
-    exit 77
 }
 
 # at_end FUNCTION: the function runs when the test ends, however it ends,

@@ -230,6 +230,21 @@ public:
     int interval = 0;
 };
 
+// One call of the taskbar progress: what it was asked to show.
+struct TaskbarShown {
+    platform::TaskbarState state;
+    double done;
+    bool operator==(const TaskbarShown&) const = default;
+};
+
+// Records every call in its platform's `taskbar`.
+class FakeTaskbarProgress : public platform::TaskbarProgress {
+public:
+    explicit FakeTaskbarProgress(std::vector<TaskbarShown>& record) : calls(record) {}
+    void Show(platform::TaskbarState state, double done) override { calls.push_back({state, done}); }
+    std::vector<TaskbarShown>& calls;
+};
+
 class FakeSettings : public platform::SettingsStore {
 public:
     std::optional<WideString> ReadDefault(const WideString& keyPath) override;
@@ -377,6 +392,11 @@ public:
     std::unique_ptr<platform::OpenDialog> CreateOpenDialog(platform::MainWindowView& owner) override;
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<platform::Worker> CreateWorker() override;
+    std::unique_ptr<platform::TaskbarProgress> CreateTaskbarProgress(platform::MainWindowView&) override
+    {
+        ++taskbarsCreated;
+        return std::make_unique<FakeTaskbarProgress>(taskbar);
+    }
     // Runs the task at once, counting it; `away` holds while it runs.
     void RunAwayFromWindows(const std::function<void()>& task) override;
 
@@ -385,6 +405,7 @@ public:
     platform::CheckCalls& Checks() override { return checks; }
     double Time() override;
     bool GetVersion(int& major, int& minor) override;
+    const char* NameEncoding() const override { return nameEncoding; }
 
     // Runs the join timer's tick once, as the event loop would; false when no
     // timer exists or it is stopped.
@@ -410,6 +431,11 @@ public:
     // empty script) is a cancel. `onDialog` runs while a dialog is "open".
     std::deque<std::optional<WideString>> saveAnswers;
     std::deque<std::optional<std::vector<WideString>>> openAnswers;
+    // What the taskbar progress was asked to show, in order.
+    std::vector<TaskbarShown> taskbar;
+    int taskbarsCreated = 0;
+    // The system's encoding of names, as NameEncoding gives it.
+    const char* nameEncoding = "UTF-8";
     // Names every confirmed open dialog reports as not valid UTF-8.
     std::vector<WideString> openUndecodable;
     std::vector<WideString> saveDialogInitialDirs; // one per Execute

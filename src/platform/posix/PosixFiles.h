@@ -43,6 +43,8 @@ private:
         std::optional<struct stat> replaced; // the file it replaces
     };
     PendingOutput TakeOutput(int fd);
+    // Starts writing back what a join wrote into its output so far.
+    void StartWriteback(int fd);
 
     // Remembers errno of a failed call for LastErrorText.
     int Fail();

@@ -97,6 +97,20 @@ platform::FileHandle PosixFileSystem::OpenOutput(const WideString& name)
     return static_cast<platform::FileHandle>(fd);
 }
 
+void PosixFileSystem::StartWriteback(int fd)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_outputsGuard);
+        if (!m_outputs.contains(fd))
+            return;
+    }
+    // The output is flushed whole at its end: writing each chunk back as it
+    // lands, without waiting for it, leaves that flush little to wait for
+    // and keeps the device busy while the next chunk is read. Any error
+    // still shows at the flush.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool PosixFileSystem::FlushOutput(platform::FileHandle output)
 {
     const int fd = static_cast<int>(output);

@@ -37,6 +37,8 @@ QtMainWindow::QtMainWindow(platform::MainWindowEvents& events)
 
     new FileDropTarget(this, m_events);
     BindMainWindowKeys(this, m_list, m_events);
+    // Down, Delete and the list's other keys work from the start.
+    m_list->setFocus();
 
     resize(form.clientSize.width, form.clientSize.height + menuBar()->sizeHint().height());
 }

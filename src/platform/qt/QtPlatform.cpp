@@ -1,5 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
+#include "platform/qt/LauncherEntryProgress.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
@@ -63,7 +65,7 @@ void QtPlatform::Prepare()
 void QtPlatform::Initialize()
 {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessaline/tessaline.png")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tessaline"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryId));
 }
 
 void QtPlatform::SetTitle(const WideString& title)
@@ -124,6 +126,11 @@ std::unique_ptr<platform::SaveDialog> QtPlatform::CreateSaveDialog(platform::Mai
 std::unique_ptr<platform::OpenDialog> QtPlatform::CreateOpenDialog(platform::MainWindowView& owner)
 {
     return std::make_unique<QtOpenDialog>(AsWidget(owner));
+}
+
+std::unique_ptr<platform::TaskbarProgress> QtPlatform::CreateTaskbarProgress(platform::MainWindowView&)
+{
+    return std::make_unique<LauncherEntryProgress>();
 }
 
 std::unique_ptr<platform::Worker> QtPlatform::CreateWorker()

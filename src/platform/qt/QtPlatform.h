@@ -42,6 +42,7 @@ public:
     std::unique_ptr<platform::OpenDialog> CreateOpenDialog(platform::MainWindowView& owner) override;
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<platform::Worker> CreateWorker() override;
+    std::unique_ptr<platform::TaskbarProgress> CreateTaskbarProgress(platform::MainWindowView& mainWindow) override;
     void RunAwayFromWindows(const std::function<void()>& task) override;
 
     platform::SettingsStore& Settings() override { return m_settings; }

@@ -60,6 +60,9 @@ protected:
         m_onKey = [table, &events](std::size_t index) { (events.*table[index].handler)(); };
     }
 
+    // The control that gets the focus when the window is first activated.
+    void FocusAtStart(HWND control) { m_lastFocus = control; }
+
     Tooltips& Tips() { return *m_tips; }
     const platform::form::FormDesign& Design() const { return m_design; }
 

@@ -4,17 +4,47 @@
 
 namespace tess::win32 {
 
+namespace {
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+std::vector<WideString> SplitCommandLine(std::u16string_view line)
+{
+    // The program's name: up to its closing quote, or to the first blank.
+    std::size_t at = 0;
+    if (!line.empty() && line[0] == u'"') {
+        const std::size_t end = line.find(u'"', 1);
+        at = end == std::u16string_view::npos ? line.size() : end + 1;
+    } else {
+        while (at < line.size() && !IsBlank(line[at]))
+            ++at;
+    }
+    std::vector<WideString> arguments;
+    for (;;) {
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        if (at == line.size())
+            return arguments;
+        WideString argument;
+        bool quoted = false;
+        for (; at < line.size() && (quoted || !IsBlank(line[at])); ++at) {
+            if (line[at] == u'"')
+                quoted = !quoted;
+            else
+                argument.push_back(line[at]);
+        }
+        arguments.push_back(std::move(argument));
+    }
+}
+
 std::vector<WideString> CommandLineArguments()
 {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<WideString> names;
-    if (!arguments)
-        return names;
-    for (int i = 1; i < count; ++i)
-        names.push_back(FromWide(arguments[i]));
-    LocalFree(arguments);
-    return names;
+    return SplitCommandLine(FromWide(GetCommandLineW()));
 }
 
 platform::DroppedItems TakeDroppedFiles(HDROP drop)

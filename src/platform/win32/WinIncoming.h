@@ -2,6 +2,7 @@
 // "Send To") and files dropped on a window, as UTF-16 and in full.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -11,8 +12,13 @@
 
 namespace tess::win32 {
 
-// The arguments of the command line without the program's own name, split as
-// Windows splits them (quoted names with spaces are one argument).
+// The arguments of a command line without the program's own name. Quoted
+// names with spaces are one argument, and a backslash is always itself: a
+// file name holds no double quotation mark, and Explorer, Send To and
+// scripts quote a folder as "C:\parts\" or a drive as "D:\", which the
+// C run-time's rule (and CommandLineToArgvW's) reads as an escaped quote.
+std::vector<WideString> SplitCommandLine(std::u16string_view line);
+// The arguments of this process's command line, split so.
 std::vector<WideString> CommandLineArguments();
 
 // The files and folders of a drop, in the dropped order. Frees the drop.

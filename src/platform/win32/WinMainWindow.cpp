@@ -34,6 +34,8 @@ WinMainWindow::WinMainWindow(platform::MainWindowEvents& events)
     for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
         m_buttons.emplace_back(Control(name), Tips());
     BindKeys(std::span(platform::keys::kMainWindowKeys), m_events, Control("ListBox1"));
+    // Down, Delete and the list's other keys work from the start.
+    FocusAtStart(Control("ListBox1"));
     // Files and folders dropped from Explorer arrive as WM_DROPFILES.
     DragAcceptFiles(Window(), TRUE);
 }
@@ -67,11 +69,13 @@ void WinMainWindow::OnCommand(WORD id)
 bool WinMainWindow::MayResize(WINDOWPOS& position)
 {
     // Only a change of the normal size is asked about. Minimising is not, and
-    // neither is a restore: it brings back the normal size, or the maximised
-    // one (the window is then marked maximised already), from the minimised
-    // size that the window has until then.
-    if ((position.flags & SWP_NOSIZE) || IsIconic(Window()) || IsZoomed(Window()) || position.x <= -32000 ||
-        (position.cx == m_normalSize.cx && position.cy == m_normalSize.cy))
+    // neither is a restore from the minimised state: it brings back the
+    // normal size, or the maximised one of a window maximised before. A
+    // maximise is asked about however it comes (the system menu, the caption,
+    // ShowWindow, Aero Snap): the window is marked maximised already when its
+    // new size is announced here.
+    if ((position.flags & SWP_NOSIZE) || IsIconic(Window()) || m_wasIconic || position.x <= -32000 ||
+        (!IsZoomed(Window()) && position.cx == m_normalSize.cx && position.cy == m_normalSize.cy))
         return true;
     int newWidth = position.cx;
     int newHeight = position.cy;
@@ -82,6 +86,16 @@ bool WinMainWindow::MayResize(WINDOWPOS& position)
     position.cx = newWidth;
     position.cy = newHeight;
     return true;
+}
+
+void WinMainWindow::OnRestored()
+{
+    // Windows paints a restored window once. The progress window's rule counts
+    // two paints of the main window after a minimise (the first only clears
+    // its skip), as a toolkit that paints a restored window twice gives them;
+    // here the restore itself stands for both.
+    m_events.FormPaint();
+    m_events.FormPaint();
 }
 
 LRESULT WinMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -113,16 +127,29 @@ LRESULT WinMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_WINDOWPOSCHANGING: {
         auto& position = *reinterpret_cast<WINDOWPOS*>(lParam);
-        if (!MayResize(position))
+        if (!MayResize(position)) {
             position.flags |= SWP_NOSIZE;
+            // A refused maximise keeps the place too, and the window is then
+            // given back its normal state, at the size it has.
+            if (IsZoomed(Window())) {
+                position.flags |= SWP_NOMOVE;
+                PostMessageW(Window(), WM_SYSCOMMAND, SC_RESTORE, 0);
+            }
+        }
         break;
     }
-    case WM_WINDOWPOSCHANGED:
+    case WM_WINDOWPOSCHANGED: {
         // The system's own record of the normal size follows the window into
         // the minimised state (under Wine), so the window keeps its own.
-        if (!IsIconic(Window()) && !IsZoomed(Window()))
+        const bool iconic = IsIconic(Window());
+        if (!iconic && !IsZoomed(Window()))
             m_normalSize = FrameSize();
+        const bool restored = m_wasIconic && !iconic;
+        m_wasIconic = iconic;
+        if (restored)
+            OnRestored();
         break;
+    }
     case WM_SYSCOMMAND:
         // A maximise the logic refuses leaves the window as it is.
         if ((wParam & 0xFFF0) == SC_MAXIMIZE) {

@@ -32,10 +32,14 @@ private:
     // False when the logic refuses the size the window is about to take.
     bool MayResize(WINDOWPOS& position);
     SIZE FrameSize() const;
+    // Coming back from the minimised state.
+    void OnRestored();
 
     platform::MainWindowEvents& m_events;
     // The size of the window when neither minimised nor maximised.
     SIZE m_normalSize{};
+    // Minimised when the change in progress began.
+    bool m_wasIconic = false;
     WinListBox m_listBox1;
     std::vector<WinButton> m_buttons;
 };

@@ -13,6 +13,7 @@
 #include "platform/win32/WinMainWindow.h"
 #include "platform/win32/WinModality.h"
 #include "platform/win32/WinProgressWindow.h"
+#include "platform/win32/WinTaskbarProgress.h"
 #include "platform/win32/WinText.h"
 #include "platform/win32/WinTimer.h"
 
@@ -190,6 +191,11 @@ std::unique_ptr<platform::SaveDialog> WinPlatform::CreateSaveDialog(platform::Ma
 std::unique_ptr<platform::OpenDialog> WinPlatform::CreateOpenDialog(platform::MainWindowView& owner)
 {
     return std::make_unique<WinOpenDialog>(WindowOf(owner));
+}
+
+std::unique_ptr<platform::TaskbarProgress> WinPlatform::CreateTaskbarProgress(platform::MainWindowView& mainWindow)
+{
+    return std::make_unique<WinTaskbarProgress>(WindowOf(mainWindow));
 }
 
 std::unique_ptr<platform::Worker> WinPlatform::CreateWorker()

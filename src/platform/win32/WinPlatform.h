@@ -35,6 +35,7 @@ public:
     std::unique_ptr<platform::OpenDialog> CreateOpenDialog(platform::MainWindowView& owner) override;
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<platform::Worker> CreateWorker() override;
+    std::unique_ptr<platform::TaskbarProgress> CreateTaskbarProgress(platform::MainWindowView& mainWindow) override;
     void RunAwayFromWindows(const std::function<void()>& task) override;
 
     platform::SettingsStore& Settings() override { return m_registry; }
@@ -42,6 +43,7 @@ public:
     platform::CheckCalls& Checks() override { return m_checks; }
     double Time() override;
     bool GetVersion(int& major, int& minor) override;
+    const char* NameEncoding() const override { return "UTF-16"; }
 
 private:
     // One message of the loop, with the keys of dialogs and accelerators.

@@ -4,9 +4,14 @@
 
 #include "platform/Guard.h"
 
+#include <timeapi.h>
+
 namespace tess::win32 {
 
 namespace {
+
+// Intervals below the default tick of Windows' timer need a finer one.
+constexpr int kDefaultTickMs = 16;
 
 // A timer with no window is known to its callback only by its id.
 std::map<UINT_PTR, WinTimer*>& Running()
@@ -28,8 +33,11 @@ void WinTimer::Start(int intervalMs)
 {
     Stop();
     m_id = SetTimer(nullptr, 0, UINT(intervalMs), &WinTimer::TimerProc);
-    if (m_id != 0)
-        Running()[m_id] = this;
+    if (m_id == 0)
+        return;
+    Running()[m_id] = this;
+    if (intervalMs < kDefaultTickMs)
+        m_fineResolution = timeBeginPeriod(1) == TIMERR_NOERROR;
 }
 
 void WinTimer::Stop()
@@ -39,6 +47,9 @@ void WinTimer::Stop()
     KillTimer(nullptr, m_id);
     Running().erase(m_id);
     m_id = 0;
+    if (m_fineResolution)
+        timeEndPeriod(1);
+    m_fineResolution = false;
 }
 
 void CALLBACK WinTimer::TimerProc(HWND, UINT, UINT_PTR id, DWORD)

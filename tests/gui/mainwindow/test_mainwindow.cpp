@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "common/DirectoryMemory.h"
 #include "gui/support/EventWaits.h"
@@ -22,6 +23,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "shell/AboutText.h"
 #include "shell/Unit1.h"
 #include "shell/Unit2.h"
 
@@ -102,6 +104,7 @@ private slots:
     void layout();
     void windowAndClientArea();
     void tabOrder();
+    void listHasTheFocusAtStart();
     void hints();
     void hintSwitchHidesTooltip();
     void infoMenuOpensAboutBox();
@@ -124,6 +127,7 @@ private slots:
     void reportsNoWindowsVersion();
 
 private:
+    QString focused;
     static QString SettingsFile()
     {
         return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
@@ -194,6 +198,28 @@ void MainWindowTest::tabOrder()
     }
 }
 
+// Down and Delete work before a click: the list has the focus when the
+// window is first shown, as the program shows it.
+void MainWindowTest::listHasTheFocusAtStart()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    form.ListBox1.ReplaceItems({u"/in/a", u"/in/b"});
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitForWindowActive(MainWindowOf(form)))
+            qWarning("the main window did not become active");
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        focused = QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        MainWindowOf(form)->close();
+    });
+    focused.clear();
+    platform.Run(*form.View);
+    QCOMPARE(focused, QStringLiteral("ListBox1"));
+    QCOMPARE(form.ListBox1.Count(), 1);
+}
+
 void MainWindowTest::hints()
 {
     QtPlatform platform;
@@ -259,9 +285,8 @@ void MainWindowTest::infoMenuOpensAboutBox()
     QCOMPARE(script.Seen().size(), 1);
     const SeenModal seen = script.Seen().front();
     QCOMPARE(seen.title, QStringLiteral("About Tessaline"));
-    const QStringList lines = seen.text.split(u'\n');
-    QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0], QStringLiteral("Tessaline 1.7.1"));
+    QCOMPARE(seen.text, QString::fromStdString(tess::AboutText(tess::ConfiguredWebAddress())));
+    QVERIFY(seen.text.startsWith(QStringLiteral("Tessaline 1.7.1\n")));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(window->isVisible());

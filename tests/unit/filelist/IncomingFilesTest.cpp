@@ -145,6 +145,25 @@ TEST_F(IncomingFilesTest, CommandLineAndDropTable)
     }
 }
 
+// A name that is not valid in the system's encoding of names is refused in a
+// report that names that encoding: UTF-8 on Linux, UTF-16 on Windows (a lone
+// surrogate in a Windows command line).
+TEST_F(IncomingFilesTest, UndecodableNamesAreReportedInTheSystemsEncoding)
+{
+    for (const char* encoding : {"UTF-8", "UTF-16"}) {
+        SCOPED_TRACE(encoding);
+        platform.nameEncoding = encoding;
+        platform.messages.clear();
+        SetList({}, -1);
+        form.AddFileNames({u"/in/a"}, {u"C:\\bad\ufffd.bin"});
+        EXPECT_EQ(list.items, Entries{u"/in/a"});
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, u"These files were not added because their names are not valid " +
+                                                 AnsiToWide(encoding) + u":\n\"C:\\bad\ufffd.bin\"");
+        EXPECT_EQ(platform.messages[0].Caption(), "Tessaline - Error");
+    }
+}
+
 TEST_F(IncomingFilesTest, NothingHappensWhileJoining)
 {
     SetList({u"/old"}, 0);

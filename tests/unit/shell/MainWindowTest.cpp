@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "fake/FakePlatform.h"
+#include "shell/AboutText.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 
@@ -63,10 +65,26 @@ TEST(MainWindow, AboutBoxNamesTheVersionAndLeavesAJoinRunning)
     const auto& box = platform.messages[0];
     EXPECT_EQ(box.Caption(), "About Tessaline");
     EXPECT_EQ(box.flags, MessageStyle::Ok);
+    EXPECT_EQ(box.Text(), AboutText(ConfiguredWebAddress()));
     EXPECT_EQ(box.Text().substr(0, box.Text().find('\n')), "Tessaline 1.7.1");
-    EXPECT_EQ(std::count(box.text.begin(), box.text.end(), u'\n'), 2);
     EXPECT_EQ(box.text.find(u'\r'), std::u16string::npos);
     EXPECT_EQ(form.TickBusy, 0);
+}
+
+// No address is shown that the build was not given: no placeholder.
+TEST(MainWindow, AboutTextShowsAWebAddressOnlyWhenOneIsConfigured)
+{
+    const struct {
+        std::string address;
+        std::string text;
+    } cases[] = {
+        {"", "Tessaline 1.7.1\nCopyright (c) 2026 The Tessaline developers, MIT License"},
+        {"https://downloads.example.net/tessaline/",
+         "Tessaline 1.7.1\nCopyright (c) 2026 The Tessaline developers, MIT License\n"
+         "https://downloads.example.net/tessaline/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AboutText(c.address), c.text) << c.address;
 }
 
 TEST(Startup, RunsTheMainWindowAndReturnsZero)

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/win32/WinFiles.h"
+#include "platform/win32/WinIncoming.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
@@ -52,6 +53,36 @@ TEST_F(WinIncomingTest, FullPathMakesNamesWholeAgainstTheCurrentFolder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToUtf8(FullPath(c.given)), ToUtf8(c.expected)) << ToUtf8(c.given);
+}
+
+// A command line split as Explorer, Send To and scripts write it: a quoted
+// folder or drive that ends in a backslash keeps it, and the next name stays
+// a name of its own.
+TEST(WinCommandLineTest, SplitKeepsBackslashesBeforeAClosingQuote)
+{
+    using Names = std::vector<WideString>;
+    const struct {
+        const char16_t* line;
+        Names names;
+    } cases[] = {
+        {u"tessaline.exe \"C:\\parts\\\"", {u"C:\\parts\\"}},
+        {u"tessaline.exe \"D:\\\"", {u"D:\\"}},
+        {u"tessaline.exe \"C:\\parts\\\" \"D:\\two words.bin\"", {u"C:\\parts\\", u"D:\\two words.bin"}},
+        {u"tessaline.exe C:\\parts\\ D:\\", {u"C:\\parts\\", u"D:\\"}},
+        {u"tessaline.exe \"\\\\server\\share\\\"", {u"\\\\server\\share\\"}},
+        {u"\"C:\\Program Files\\Tessaline\\tessaline.exe\" a.bin", {u"a.bin"}},
+        {u"\"C:\\Program Files\\Tessaline\\tessaline.exe\"a.bin b.bin", {u"a.bin", u"b.bin"}},
+        {u"tessaline.exe  \"two words.bin\"\t\"b.bin\"  ", {u"two words.bin", u"b.bin"}},
+        {u"tessaline.exe \"a\"b\" c\"", {u"ab c"}},
+        {u"tessaline.exe \"\"", {u""}},
+        {u"tessaline.exe \"open at the end", {u"open at the end"}},
+        {u"tessaline.exe --version", {u"--version"}},
+        {u"tessaline.exe", {}},
+        {u"", {}},
+        {u"tessaline.exe bad\xD800.bin", {u"bad\xD800.bin"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitCommandLine(c.line), c.names) << ToUtf8(c.line);
 }
 
 // The listing marks what is hidden or system; the shared logic leaves it out.

@@ -2,6 +2,8 @@
 // the keys the dialog manager turns into commands, and the end of a session.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "WindowEventsRecorder.h"
@@ -83,6 +85,71 @@ TEST_F(WinMainWindowTest, RestoreDuringAJoinBringsBackAMaximisedWindow)
     Command(SC_RESTORE);
     EXPECT_TRUE(IsZoomed(Main()));
     EXPECT_EQ(SizeOf(Main()), maximised);
+}
+
+// Every way to a new size is refused during a join, and taken outside one:
+// the system commands, ShowWindow (Aero Snap's drag to the top maximises
+// through it), and a new size set directly (a border drag, Aero Snap to one
+// half of the screen). A refused maximise leaves the window in its normal
+// state, not marked maximised at its old size.
+TEST_F(WinMainWindowTest, EveryWayToANewSizeIsRefusedDuringAJoin)
+{
+    const Size normal = SizeOf(Main());
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const struct {
+        const char* way;
+        std::function<void(HWND)> resize;
+    } kWays[] = {
+        {"SC_MAXIMIZE", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+        {"ShowWindow(SW_MAXIMIZE)", [](HWND w) { ShowWindow(w, SW_MAXIMIZE); }},
+        {"ShowWindow(SW_SHOWMAXIMIZED)", [](HWND w) { ShowWindow(w, SW_SHOWMAXIMIZED); }},
+        {"SetWindowPos to the left half",
+         [&work](HWND w) {
+             SetWindowPos(w, nullptr, work.left, work.top, (work.right - work.left) / 2, work.bottom - work.top,
+                          SWP_NOZORDER);
+         }},
+        {"MoveWindow larger",
+         [&normal](HWND w) { MoveWindow(w, 10, 10, normal.first + 50, normal.second + 40, TRUE); }},
+    };
+    for (const auto& way : kWays) {
+        for (const bool joining : {true, false}) {
+            SCOPED_TRACE(std::string(way.way) + (joining ? ", joining" : ", idle"));
+            ShowWindow(Main(), SW_RESTORE);
+            SetWindowPos(Main(), nullptr, 0, 0, normal.first, normal.second, SWP_NOMOVE | SWP_NOZORDER);
+            Pump();
+            ASSERT_EQ(SizeOf(Main()), normal);
+            events.joining = joining;
+            way.resize(Main());
+            Pump();
+            if (joining) {
+                EXPECT_EQ(SizeOf(Main()), normal);
+                EXPECT_FALSE(IsZoomed(Main())) << "marked maximised at its normal size";
+            } else {
+                EXPECT_NE(SizeOf(Main()), normal) << "the way does not resize at all";
+            }
+            events.joining = false;
+        }
+    }
+}
+
+// Windows paints a restored window once; the restore must give the logic
+// the two paints after which the progress window comes back.
+TEST_F(WinMainWindowTest, ARestoreFromTheMinimisedStateGivesThePaintsTheRuleCounts)
+{
+    events.joining = true;
+    Command(SC_MINIMIZE);
+    ASSERT_TRUE(IsIconic(Main()));
+    events.paints = 0;
+    Command(SC_RESTORE);
+    ASSERT_FALSE(IsIconic(Main()));
+    EXPECT_GE(events.paints, 2);
+}
+
+// The list has the focus from the start, so that its keys work before a click.
+TEST_F(WinMainWindowTest, TheListHasTheFocusAtStart)
+{
+    EXPECT_EQ(GetFocus(), window.Control("ListBox1"));
 }
 
 // A log-off or shutdown is a close: refused while a close would be.

@@ -17,12 +17,13 @@ struct MainEventsRecorder : platform::MainWindowEvents {
     void FormCloseQuery(bool& canClose) override { canClose = !joining; }
     void FormCanResize(int&, int&, bool& resize) override { resize = !joining; }
     void FormActivate() override {}
-    void FormPaint() override {}
+    void FormPaint() override { ++paints; }
     void OnDropFiles(const platform::DroppedItems&) override {}
 
     bool joining = false;
     int commands = 0; // the buttons' commands
     int abouts = 0;
+    int paints = 0;
 };
 
 struct ProgressEventsRecorder : platform::ProgressWindowEvents {
