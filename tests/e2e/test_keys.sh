@@ -61,7 +61,18 @@ xdotool windowfocus --sync "$main" 2>/dev/null
 # three, two, one
 
 step="save as with Ctrl+S"
-xdotool key Home ctrl+s
+# The window must have taken the focus back from the Open dialog in Qt's own
+# view too before a shortcut reaches it (a key reaches the list before
+# then); with no window manager that can lag behind the X focus under load,
+# so the keys are given again once if no dialog came.
+xdotool key --delay 150 Home
+for attempt in 1 2; do
+    sleep 0.5
+    xdotool key ctrl+s
+    wait_for_window '^Save As$' 5 >/dev/null && break
+    echo "test_keys: no 'Save As' dialog 5 s after Ctrl+S (attempt $attempt); focusing the window again"
+    xdotool windowfocus --sync "$main" 2>/dev/null
+done
 answer_file_dialog "Save As" "$output"
 
 step="wait for the Info box"
