@@ -6,7 +6,7 @@
 #include "checks/ChecksumVerdict.h"
 #include "checks/PartSequence.h"
 #include "common/DirectoryMemory.h"
-#include "platform/FormDesign.h"
+#include "forms/FormDesign.h"
 
 namespace tess {
 
@@ -56,8 +56,7 @@ std::unique_ptr<CheckRun> StartOutputCheck(platform::Platform& platform, Progres
             return;
         ReportOutputVerdict(platform, Judge(expected, *results[0], size));
     };
-    return std::make_unique<CheckRun>(platform, host, gate, platform::form::kCheckHeading, std::move(jobs),
-                                      std::move(done));
+    return std::make_unique<CheckRun>(platform, host, gate, form::kCheckHeading, std::move(jobs), std::move(done));
 }
 
 } // namespace tess

@@ -6,7 +6,7 @@
 #include "checks/ChecksumVerdict.h"
 #include "checks/PartSequence.h"
 #include "common/DirectoryMemory.h"
-#include "platform/FormDesign.h"
+#include "forms/FormDesign.h"
 
 namespace tess {
 
@@ -85,8 +85,7 @@ std::unique_ptr<CheckRun> StartPartsCheck(platform::Platform& platform, Progress
         }
         goOn(true);
     };
-    return std::make_unique<CheckRun>(platform, host, gate, platform::form::kPartsCheckHeading, std::move(jobs),
-                                      std::move(done));
+    return std::make_unique<CheckRun>(platform, host, gate, form::kPartsCheckHeading, std::move(jobs), std::move(done));
 }
 
 } // namespace tess

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "common/Unit3.h"
-#include "platform/ThreadWorker.h"
+#include "platform/kit/ThreadWorker.h"
 
 namespace tess::fake {
 

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/HashWorker.h"
 #include "platform/Utf.h"
+#include "platform/kit/HashWorker.h"
 #include "platform/posix/OutputTarget.h"
 
 namespace tess::posix {

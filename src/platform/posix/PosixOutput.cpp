@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/TemporaryName.h"
 #include "platform/Utf.h"
+#include "platform/kit/TemporaryName.h"
 #include "platform/posix/OutputTarget.h"
 #include "platform/posix/PosixFiles.h"
 

@@ -4,11 +4,9 @@
 
 namespace tess::qt {
 
-AnchoredArea::AnchoredArea(platform::form::Size designSize, QWidget* parent) : QWidget(parent), m_designSize(designSize)
-{
-}
+AnchoredArea::AnchoredArea(form::Size designSize, QWidget* parent) : QWidget(parent), m_designSize(designSize) {}
 
-void AnchoredArea::Place(QWidget* child, const platform::form::ControlDesign& design)
+void AnchoredArea::Place(QWidget* child, const form::ControlDesign& design)
 {
     m_children.push_back({child, &design});
     Arrange(size());
@@ -23,8 +21,8 @@ void AnchoredArea::resizeEvent(QResizeEvent* event)
 void AnchoredArea::Arrange(QSize size)
 {
     for (const Anchored& a : m_children) {
-        const platform::form::Rect r =
-            platform::form::Anchored(a.design->rect, a.design->anchors, m_designSize, {size.width(), size.height()});
+        const form::Rect r =
+            form::Anchored(a.design->rect, a.design->anchors, m_designSize, {size.width(), size.height()});
         a.child->setGeometry(r.left, r.top, r.width, r.height);
     }
 }

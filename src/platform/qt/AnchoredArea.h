@@ -6,17 +6,17 @@
 
 #include <QWidget>
 
-#include "platform/FormDesign.h"
+#include "forms/FormDesign.h"
 
 namespace tess::qt {
 
 class AnchoredArea : public QWidget {
     Q_OBJECT
 public:
-    AnchoredArea(platform::form::Size designSize, QWidget* parent = nullptr);
+    AnchoredArea(form::Size designSize, QWidget* parent = nullptr);
 
     // Places `child` where `design` puts it and keeps it there by its anchors.
-    void Place(QWidget* child, const platform::form::ControlDesign& design);
+    void Place(QWidget* child, const form::ControlDesign& design);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -24,12 +24,12 @@ protected:
 private:
     struct Anchored {
         QWidget* child;
-        const platform::form::ControlDesign* design;
+        const form::ControlDesign* design;
     };
 
     void Arrange(QSize size);
 
-    platform::form::Size m_designSize;
+    form::Size m_designSize;
     std::vector<Anchored> m_children;
 };
 

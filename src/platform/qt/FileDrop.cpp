@@ -5,8 +5,8 @@
 #include <QMimeData>
 #include <QWidget>
 
-#include "platform/Guard.h"
 #include "platform/Utf.h"
+#include "platform/kit/Guard.h"
 #include "platform/qt/QtText.h"
 
 namespace tess::qt {

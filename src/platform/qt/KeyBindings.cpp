@@ -3,16 +3,16 @@
 #include <QShortcut>
 #include <QWidget>
 
-#include "platform/Guard.h"
-#include "platform/KeyTable.h"
+#include "forms/KeyTable.h"
+#include "platform/kit/Guard.h"
 
 namespace tess::qt {
 
 namespace {
 
-Qt::Key QtKey(platform::keys::Key key)
+Qt::Key QtKey(keys::Key key)
 {
-    using platform::keys::Key;
+    using keys::Key;
     switch (key) {
     case Key::Delete:
         return Qt::Key_Delete;
@@ -35,9 +35,9 @@ Qt::Key QtKey(platform::keys::Key key)
 // A key of the list works only while the list has the focus; a key of the
 // window anywhere in it.
 template <class Events>
-void Bind(QWidget* window, QWidget* list, const platform::keys::KeyBinding<Events>& binding, Events& events)
+void Bind(QWidget* window, QWidget* list, const keys::KeyBinding<Events>& binding, Events& events)
 {
-    const bool inList = binding.scope == platform::keys::Scope::List;
+    const bool inList = binding.scope == keys::Scope::List;
     QWidget* owner = inList ? list : window;
     auto* shortcut =
         new QShortcut(QKeySequence(binding.ctrl ? Qt::CTRL | QtKey(binding.key) : QtKey(binding.key)), owner);
@@ -50,13 +50,13 @@ void Bind(QWidget* window, QWidget* list, const platform::keys::KeyBinding<Event
 
 void BindMainWindowKeys(QWidget* window, QWidget* list, platform::MainWindowEvents& events)
 {
-    for (const auto& binding : platform::keys::kMainWindowKeys)
+    for (const auto& binding : keys::kMainWindowKeys)
         Bind(window, list, binding, events);
 }
 
 void BindProgressWindowKeys(QWidget* window, platform::ProgressWindowEvents& events)
 {
-    for (const auto& binding : platform::keys::kProgressWindowKeys)
+    for (const auto& binding : keys::kProgressWindowKeys)
         Bind(window, window, binding, events);
 }
 

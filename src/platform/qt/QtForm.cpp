@@ -7,17 +7,17 @@ namespace tess::qt {
 
 namespace {
 
-using platform::form::ControlDesign;
-using platform::form::ControlKind;
+using form::ControlDesign;
+using form::ControlKind;
 
-Qt::Alignment ToAlignment(platform::form::TextAlign align)
+Qt::Alignment ToAlignment(form::TextAlign align)
 {
     switch (align) {
-    case platform::form::TextAlign::Centre:
+    case form::TextAlign::Centre:
         return Qt::AlignHCenter;
-    case platform::form::TextAlign::Right:
+    case form::TextAlign::Right:
         return Qt::AlignRight;
-    case platform::form::TextAlign::Left:
+    case form::TextAlign::Left:
         break;
     }
     return Qt::AlignLeft;
@@ -54,7 +54,7 @@ QWidget* MakeControl(const ControlDesign& design, QWidget* parent)
 
 } // namespace
 
-QtForm::QtForm(const platform::form::FormDesign& design, QWidget* parent, const Placement& place) : m_design(design)
+QtForm::QtForm(const form::FormDesign& design, QWidget* parent, const Placement& place) : m_design(design)
 {
     QWidget* previousStop = nullptr;
     for (const ControlDesign& control : design.controls) {
@@ -79,7 +79,7 @@ QWidget* QtForm::Widget(std::string_view name) const
     throw std::out_of_range("no control " + std::string(name) + " on " + m_design.name);
 }
 
-QRect ToQRect(const platform::form::Rect& rect)
+QRect ToQRect(const form::Rect& rect)
 {
     return {rect.left, rect.top, rect.width, rect.height};
 }

@@ -15,19 +15,19 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "platform/FormDesign.h"
+#include "forms/FormDesign.h"
 
 namespace tess::qt {
 
 class QtForm {
 public:
     // Where a control goes; given each control once, after it is made.
-    using Placement = std::function<void(QWidget* widget, const platform::form::ControlDesign& design)>;
+    using Placement = std::function<void(QWidget* widget, const form::ControlDesign& design)>;
 
     // Makes the controls of `design` as children of `parent`.
-    QtForm(const platform::form::FormDesign& design, QWidget* parent, const Placement& place);
+    QtForm(const form::FormDesign& design, QWidget* parent, const Placement& place);
 
-    const platform::form::FormDesign& Design() const { return m_design; }
+    const form::FormDesign& Design() const { return m_design; }
 
     // The control `name` of the design; std::out_of_range when the design has
     // no such control, std::logic_error when it is of another kind.
@@ -46,11 +46,11 @@ private:
         return control;
     }
 
-    const platform::form::FormDesign& m_design;
-    std::vector<std::pair<const platform::form::ControlDesign*, QWidget*>> m_controls;
+    const form::FormDesign& m_design;
+    std::vector<std::pair<const form::ControlDesign*, QWidget*>> m_controls;
 };
 
 // The rectangle of the form design as Qt's.
-QRect ToQRect(const platform::form::Rect& rect);
+QRect ToQRect(const form::Rect& rect);
 
 } // namespace tess::qt

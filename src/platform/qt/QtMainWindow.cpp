@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 
-#include "platform/Guard.h"
+#include "platform/kit/Guard.h"
 #include "platform/qt/AnchoredArea.h"
 #include "platform/qt/FileDrop.h"
 #include "platform/qt/KeyBindings.h"
@@ -13,20 +13,20 @@
 namespace tess::qt {
 
 QtMainWindow::QtMainWindow(platform::MainWindowEvents& events)
-    : m_events(events), m_client(new AnchoredArea(platform::form::kMainForm.clientSize, this)),
-      m_form(platform::form::kMainForm, m_client,
-             [this](QWidget* widget, const platform::form::ControlDesign& design) { m_client->Place(widget, design); }),
+    : m_events(events), m_client(new AnchoredArea(form::kMainForm.clientSize, this)),
+      m_form(form::kMainForm, m_client,
+             [this](QWidget* widget, const form::ControlDesign& design) { m_client->Place(widget, design); }),
       m_list(m_form.ListBox("ListBox1")), m_listBox1(m_list)
 {
-    const platform::form::FormDesign& form = m_form.Design();
+    const form::FormDesign& form = m_form.Design();
     setObjectName(QString::fromUtf8(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
     setCentralWidget(m_client);
 
     m_buttons.reserve(6);
-    for (const platform::form::ControlDesign& control : form.controls) {
-        if (control.kind == platform::form::ControlKind::Button)
-            WireButton(m_form.Button(control.name), platform::form::ButtonHandler(control.name));
+    for (const form::ControlDesign& control : form.controls) {
+        if (control.kind == form::ControlKind::Button)
+            WireButton(m_form.Button(control.name), form::ButtonHandler(control.name));
     }
 
     QMenu* info = menuBar()->addMenu(QString::fromUtf8(form.menu->caption));
@@ -45,7 +45,7 @@ QtMainWindow::QtMainWindow(platform::MainWindowEvents& events)
 
 QtMainWindow::~QtMainWindow() = default;
 
-void QtMainWindow::WireButton(QPushButton* button, platform::form::MainWindowHandler handler)
+void QtMainWindow::WireButton(QPushButton* button, form::MainWindowHandler handler)
 {
     connect(button, &QPushButton::clicked, this,
             [this, handler] { platform::Guarded([this, handler] { (m_events.*handler)(); }); });

@@ -8,8 +8,8 @@
 
 #include <QMainWindow>
 
-#include "platform/FormDesign.h"
-#include "platform/FormEvents.h"
+#include "forms/FormDesign.h"
+#include "forms/FormEvents.h"
 #include "platform/Platform.h"
 #include "platform/qt/QtControls.h"
 #include "platform/qt/QtForm.h"
@@ -40,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void WireButton(QPushButton* button, platform::form::MainWindowHandler handler);
+    void WireButton(QPushButton* button, form::MainWindowHandler handler);
     // Asks the logic whether the window may take `size`.
     bool MayResizeTo(QSize& size);
     void RestoreNormalLater();

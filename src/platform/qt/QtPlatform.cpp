@@ -10,9 +10,9 @@
 #include <exception>
 #include <thread>
 
-#include "platform/AwayThread.h"
-#include "platform/Guard.h"
-#include "platform/ThreadWorker.h"
+#include "platform/kit/AwayThread.h"
+#include "platform/kit/Guard.h"
+#include "platform/kit/ThreadWorker.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtIconCache.h"

@@ -5,7 +5,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
-#include "platform/Guard.h"
+#include "platform/kit/Guard.h"
 #include "platform/qt/KeyBindings.h"
 
 namespace tess::qt {
@@ -19,15 +19,13 @@ constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowTitleHint | Qt::Window
 
 QtProgressWindow::QtProgressWindow(platform::ProgressWindowEvents& events, QWidget* mainWindow)
     : QWidget(nullptr, kFlags), m_events(events), m_mainWindow(mainWindow),
-      m_form(platform::form::kProgressForm, this,
-             [](QWidget* widget, const platform::form::ControlDesign& design) {
-                 widget->setGeometry(ToQRect(design.rect));
-             }),
+      m_form(form::kProgressForm, this,
+             [](QWidget* widget, const form::ControlDesign& design) { widget->setGeometry(ToQRect(design.rect)); }),
       m_label1(m_form.Label("Label1")), m_label3(m_form.Label("Label3")), m_label4(m_form.Label("Label4")),
       m_progressBar1(m_form.ProgressBar("ProgressBar1")), m_label2(m_form.Label("Label2")),
       m_button1(m_form.Button("Button1"))
 {
-    const platform::form::FormDesign& form = m_form.Design();
+    const form::FormDesign& form = m_form.Design();
     setObjectName(QString::fromUtf8(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
     resize(form.clientSize.width, form.clientSize.height);
@@ -42,7 +40,7 @@ QtProgressWindow::QtProgressWindow(platform::ProgressWindowEvents& events, QWidg
 void QtProgressWindow::FitLabelsToFont()
 {
     const QFontMetrics metrics(m_form.Label("Label1")->font());
-    const platform::form::ProgressLabelPlaces places = platform::form::FitProgressLabels(
+    const form::ProgressLabelPlaces places = form::FitProgressLabels(
         [&](std::string_view text) {
             return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
         },

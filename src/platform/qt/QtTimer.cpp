@@ -1,6 +1,6 @@
 #include "platform/qt/QtTimer.h"
 
-#include "platform/Guard.h"
+#include "platform/kit/Guard.h"
 
 namespace tess::qt {
 

@@ -4,9 +4,9 @@
 
 namespace tess::win32 {
 
-WORD VirtualKey(platform::keys::Key key)
+WORD VirtualKey(keys::Key key)
 {
-    using platform::keys::Key;
+    using keys::Key;
     switch (key) {
     case Key::Delete:
         return VK_DELETE;
@@ -46,7 +46,7 @@ WinAccelerators::WinAccelerators(const std::vector<AcceleratorKey>& keys) : m_co
         const ACCEL entry{BYTE(FVIRTKEY | (keys[i].ctrl ? FCONTROL : 0)), VirtualKey(keys[i].key),
                           WORD(kFirstCommand + i)};
         list.push_back(entry);
-        if (keys[i].scope == platform::keys::Scope::Window)
+        if (keys[i].scope == keys::Scope::Window)
             window.push_back(entry);
     }
     m_window = MakeTable(window);

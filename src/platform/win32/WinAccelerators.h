@@ -7,15 +7,15 @@
 #include <optional>
 #include <vector>
 
-#include "platform/KeyTable.h"
+#include "forms/KeyTable.h"
 #include "platform/win32/WinApi.h"
 
 namespace tess::win32 {
 
 struct AcceleratorKey {
-    platform::keys::Key key;
+    keys::Key key;
     bool ctrl;
-    platform::keys::Scope scope;
+    keys::Scope scope;
 };
 
 class WinAccelerators {
@@ -45,6 +45,6 @@ private:
 };
 
 // The virtual-key code of a key of the table.
-WORD VirtualKey(platform::keys::Key key);
+WORD VirtualKey(keys::Key key);
 
 } // namespace tess::win32

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/HashWorker.h"
+#include "platform/kit/HashWorker.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinText.h"
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/Guard.h"
+#include "platform/kit/Guard.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
@@ -52,10 +52,10 @@ struct ChildStyle {
     DWORD exStyle;
 };
 
-ChildStyle StyleOf(const platform::form::ControlDesign& control)
+ChildStyle StyleOf(const form::ControlDesign& control)
 {
-    using platform::form::ControlKind;
-    using platform::form::TextAlign;
+    using form::ControlKind;
+    using form::TextAlign;
     const DWORD tabStop = control.tabStop ? WS_TABSTOP : 0;
     switch (control.kind) {
     case ControlKind::ListBox:
@@ -76,7 +76,7 @@ ChildStyle StyleOf(const platform::form::ControlDesign& control)
 
 } // namespace
 
-WinForm::WinForm(const platform::form::FormDesign& design, DWORD style, DWORD exStyle, HMENU menu) : m_design(design)
+WinForm::WinForm(const form::FormDesign& design, DWORD style, DWORD exStyle, HMENU menu) : m_design(design)
 {
     RegisterFormClass();
     const WideString caption = FromUtf8(design.caption);
@@ -110,7 +110,7 @@ WinForm::~WinForm()
 void WinForm::CreateControls()
 {
     int id = kFirstControlId;
-    for (const platform::form::ControlDesign& control : m_design.controls) {
+    for (const form::ControlDesign& control : m_design.controls) {
         const ChildStyle child = StyleOf(control);
         const WideString caption = FromUtf8(control.caption);
         // Created in tab order: Tab follows the order of creation.
@@ -178,7 +178,7 @@ int WinForm::LineHeight() const
     return MulDiv(metrics.tmHeight, 96, m_dpi);
 }
 
-platform::form::Rect WinForm::DesignedPlace(const platform::form::ControlDesign& control) const
+form::Rect WinForm::DesignedPlace(const form::ControlDesign& control) const
 {
     return control.rect;
 }
@@ -187,11 +187,10 @@ void WinForm::Layout()
 {
     RECT client{};
     GetClientRect(m_window, &client);
-    const platform::form::Size size{MulDiv(client.right, 96, m_dpi), MulDiv(client.bottom, 96, m_dpi)};
+    const form::Size size{MulDiv(client.right, 96, m_dpi), MulDiv(client.bottom, 96, m_dpi)};
     const auto& controls = m_design.controls;
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const platform::form::Rect r =
-            platform::form::Anchored(DesignedPlace(controls[i]), controls[i].anchors, m_design.clientSize, size);
+        const form::Rect r = form::Anchored(DesignedPlace(controls[i]), controls[i].anchors, m_design.clientSize, size);
         MoveWindow(m_controls[i], Scale(r.left), Scale(r.top), Scale(r.width), Scale(r.height), TRUE);
     }
 }

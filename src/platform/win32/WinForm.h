@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FormDesign.h"
-#include "platform/KeyTable.h"
+#include "forms/FormDesign.h"
+#include "forms/KeyTable.h"
 #include "platform/win32/WinAccelerators.h"
 #include "platform/win32/WinApi.h"
 #include "platform/win32/WinControls.h"
@@ -34,13 +34,13 @@ public:
     static bool TranslateKeys(MSG& message);
 
 protected:
-    WinForm(const platform::form::FormDesign& design, DWORD style, DWORD exStyle, HMENU menu);
+    WinForm(const form::FormDesign& design, DWORD style, DWORD exStyle, HMENU menu);
 
     // Handles a message; returns DefWindowProc's answer for what it leaves.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Where a control goes on the designed client area; the design's place
     // unless the form fits it to its font.
-    virtual platform::form::Rect DesignedPlace(const platform::form::ControlDesign& control) const;
+    virtual form::Rect DesignedPlace(const form::ControlDesign& control) const;
     // Places every control by its anchors on the current client area.
     void Layout();
     // The width of `text` in the controls' font, in designed pixels.
@@ -50,7 +50,7 @@ protected:
     // Gives the window the keys of `table`; keys of the list work while
     // `list` has the focus.
     template <class Events, std::size_t N>
-    void BindKeys(std::span<const platform::keys::KeyBinding<Events>, N> table, Events& events, HWND list)
+    void BindKeys(std::span<const keys::KeyBinding<Events>, N> table, Events& events, HWND list)
     {
         std::vector<AcceleratorKey> keys;
         for (const auto& binding : table)
@@ -64,7 +64,7 @@ protected:
     void FocusAtStart(HWND control) { m_lastFocus = control; }
 
     Tooltips& Tips() { return *m_tips; }
-    const platform::form::FormDesign& Design() const { return m_design; }
+    const form::FormDesign& Design() const { return m_design; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,7 +73,7 @@ private:
     void CreateControls();
     void UpdateFont();
 
-    const platform::form::FormDesign& m_design;
+    const form::FormDesign& m_design;
     HWND m_window = nullptr;
     int m_dpi = 96;
     HFONT m_font = nullptr;

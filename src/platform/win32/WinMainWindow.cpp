@@ -1,6 +1,6 @@
 #include "platform/win32/WinMainWindow.h"
 
-#include "platform/FormEvents.h"
+#include "forms/FormEvents.h"
 #include "platform/win32/WinIncoming.h"
 #include "platform/win32/WinText.h"
 
@@ -15,7 +15,7 @@ constexpr UINT_PTR kAboutCommand = 40001;
 
 HMENU MakeMenu()
 {
-    const platform::form::MenuDesign& design = *platform::form::kMainForm.menu;
+    const form::MenuDesign& design = *form::kMainForm.menu;
     HMENU popup = CreatePopupMenu();
     AppendMenuW(popup, MF_STRING, kAboutCommand, AsWide(FromUtf8(design.itemCaption)));
     HMENU bar = CreateMenu();
@@ -26,14 +26,14 @@ HMENU MakeMenu()
 } // namespace
 
 WinMainWindow::WinMainWindow(platform::MainWindowEvents& events)
-    : WinForm(platform::form::kMainForm, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, MakeMenu()),
+    : WinForm(form::kMainForm, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, MakeMenu()),
       m_events(events), m_listBox1(Control("ListBox1"), Tips())
 {
     m_normalSize = FrameSize();
     m_buttons.reserve(6);
     for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
         m_buttons.emplace_back(Control(name), Tips());
-    BindKeys(std::span(platform::keys::kMainWindowKeys), m_events, Control("ListBox1"));
+    BindKeys(std::span(keys::kMainWindowKeys), m_events, Control("ListBox1"));
     // Down, Delete and the list's other keys work from the start.
     FocusAtStart(Control("ListBox1"));
     // Files and folders dropped from Explorer arrive as WM_DROPFILES.
@@ -58,9 +58,9 @@ void WinMainWindow::OnCommand(WORD id)
         m_events.OnAbout();
         return;
     }
-    for (const platform::form::ControlDesign& control : Design().controls) {
-        if (control.kind == platform::form::ControlKind::Button && GetDlgCtrlID(Control(control.name)) == id) {
-            (m_events.*platform::form::ButtonHandler(control.name))();
+    for (const form::ControlDesign& control : Design().controls) {
+        if (control.kind == form::ControlKind::Button && GetDlgCtrlID(Control(control.name)) == id) {
+            (m_events.*form::ButtonHandler(control.name))();
             return;
         }
     }

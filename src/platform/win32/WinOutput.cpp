@@ -1,6 +1,6 @@
 // The join's output on Windows: written into a new hidden file beside the one
 // it replaces, flushed, and moved over it only once whole.
-#include "platform/TemporaryName.h"
+#include "platform/kit/TemporaryName.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinText.h"
 

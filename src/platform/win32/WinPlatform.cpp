@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/AwayThread.h"
-#include "platform/Guard.h"
-#include "platform/ThreadWorker.h"
+#include "platform/kit/AwayThread.h"
+#include "platform/kit/Guard.h"
+#include "platform/kit/ThreadWorker.h"
 #include "platform/win32/WinDialogs.h"
 #include "platform/win32/WinMainWindow.h"
 #include "platform/win32/WinModality.h"

@@ -14,20 +14,20 @@ constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
 } // namespace
 
 WinProgressWindow::WinProgressWindow(platform::ProgressWindowEvents& events, HWND mainWindow)
-    : WinForm(platform::form::kProgressForm, kStyle, kExStyle, nullptr), m_events(events), m_mainWindow(mainWindow),
+    : WinForm(form::kProgressForm, kStyle, kExStyle, nullptr), m_events(events), m_mainWindow(mainWindow),
       m_label1(Control("Label1"), Tips()), m_label2(Control("Label2"), Tips()), m_label3(Control("Label3"), Tips()),
       m_label4(Control("Label4"), Tips()), m_progressBar1(Control("ProgressBar1"), Tips()),
       m_button1(Control("Button1"), Tips())
 {
     // A window of its own on the desktop, not a child of the main window.
     SetParent(Window(), GetDesktopWindow());
-    m_labelPlaces = platform::form::FitProgressLabels(
-        [this](std::string_view text) { return TextWidth(ToWide(FromUtf8(text))); }, LineHeight());
+    m_labelPlaces = form::FitProgressLabels([this](std::string_view text) { return TextWidth(ToWide(FromUtf8(text))); },
+                                            LineHeight());
     Layout();
-    BindKeys(std::span(platform::keys::kProgressWindowKeys), m_events, nullptr);
+    BindKeys(std::span(keys::kProgressWindowKeys), m_events, nullptr);
 }
 
-platform::form::Rect WinProgressWindow::DesignedPlace(const platform::form::ControlDesign& control) const
+form::Rect WinProgressWindow::DesignedPlace(const form::ControlDesign& control) const
 {
     const std::string_view name = control.name;
     if (name == "Label1")

@@ -26,7 +26,7 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    platform::form::Rect DesignedPlace(const platform::form::ControlDesign& control) const override;
+    form::Rect DesignedPlace(const form::ControlDesign& control) const override;
 
 private:
     void CentreOverMainWindow();
@@ -35,7 +35,7 @@ private:
     HWND m_mainWindow;
     bool m_placed = false;
     bool m_wasMinimized = false;
-    platform::form::ProgressLabelPlaces m_labelPlaces;
+    form::ProgressLabelPlaces m_labelPlaces;
     WinLabel m_label1;
     WinLabel m_label2;
     WinLabel m_label3;

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/Guard.h"
+#include "platform/kit/Guard.h"
 
 #include <timeapi.h>
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/FormDesign.h"
+#include "forms/FormDesign.h"
 
-namespace tess::platform::form {
+namespace tess::form {
 namespace {
 
 struct AnchorCase {
@@ -103,4 +103,4 @@ TEST(FitProgressLabelsTest, WideTallFontKeepsEdgesAndCentres)
 }
 
 } // namespace
-} // namespace tess::platform::form
+} // namespace tess::form

@@ -5,7 +5,7 @@
 #include <future>
 #include <stdexcept>
 
-#include "platform/ThreadWorker.h"
+#include "platform/kit/ThreadWorker.h"
 
 namespace tess::platform {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/FormDesign.h"
+#include "forms/FormDesign.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-namespace tess::platform::form {
+namespace tess::form {
 
 namespace {
 
@@ -124,4 +124,4 @@ ProgressLabelPlaces FitProgressLabels(const std::function<int(std::string_view t
     return places;
 }
 
-} // namespace tess::platform::form
+} // namespace tess::form

@@ -1,4 +1,4 @@
-#include "platform/HashWorker.h"
+#include "platform/kit/HashWorker.h"
 
 #include <algorithm>
 #include <thread>

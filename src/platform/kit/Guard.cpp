@@ -1,4 +1,4 @@
-#include "platform/Guard.h"
+#include "platform/kit/Guard.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/AwayThread.h"
+#include "platform/kit/AwayThread.h"
 
 namespace tess::platform {
 

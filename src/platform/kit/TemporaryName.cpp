@@ -1,4 +1,4 @@
-#include "platform/TemporaryName.h"
+#include "platform/kit/TemporaryName.h"
 
 #include <cstdio>
 #include <mutex>

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-namespace tess::platform::form {
+namespace tess::form {
 
 struct Size {
     int width = 0;
@@ -94,4 +94,4 @@ struct ProgressLabelPlaces {
 // height of one line of it.
 ProgressLabelPlaces FitProgressLabels(const std::function<int(std::string_view text)>& textWidth, int lineHeight);
 
-} // namespace tess::platform::form
+} // namespace tess::form

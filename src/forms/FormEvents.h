@@ -8,9 +8,9 @@
 
 #include "platform/Platform.h"
 
-namespace tess::platform::form {
+namespace tess::form {
 
-using MainWindowHandler = void (MainWindowEvents::*)();
+using MainWindowHandler = void (platform::MainWindowEvents::*)();
 
 inline MainWindowHandler ButtonHandler(std::string_view buttonName)
 {
@@ -18,9 +18,9 @@ inline MainWindowHandler ButtonHandler(std::string_view buttonName)
         std::string_view name;
         MainWindowHandler handler;
     } kHandlers[] = {
-        {"Button1", &MainWindowEvents::OnClick},  {"Button2", &MainWindowEvents::OnSaveAs},
-        {"Button3", &MainWindowEvents::OnUp},     {"Button4", &MainWindowEvents::OnDown},
-        {"Button5", &MainWindowEvents::OnDelete}, {"Button6", &MainWindowEvents::OnClearAll},
+        {"Button1", &platform::MainWindowEvents::OnClick},  {"Button2", &platform::MainWindowEvents::OnSaveAs},
+        {"Button3", &platform::MainWindowEvents::OnUp},     {"Button4", &platform::MainWindowEvents::OnDown},
+        {"Button5", &platform::MainWindowEvents::OnDelete}, {"Button6", &platform::MainWindowEvents::OnClearAll},
     };
     for (const auto& entry : kHandlers) {
         if (entry.name == buttonName)
@@ -29,4 +29,4 @@ inline MainWindowHandler ButtonHandler(std::string_view buttonName)
     throw std::out_of_range("no handler for " + std::string(buttonName));
 }
 
-} // namespace tess::platform::form
+} // namespace tess::form

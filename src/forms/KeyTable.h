@@ -7,7 +7,7 @@
 
 #include "platform/Platform.h"
 
-namespace tess::platform::keys {
+namespace tess::keys {
 
 // The keys the tables name; each layer maps them to its own key codes.
 enum class Key { Delete, Insert, Up, Down, Escape, O, S };
@@ -23,20 +23,20 @@ template <class Events> struct KeyBinding {
     void (Events::*handler)();
 };
 
-using MainWindowKey = KeyBinding<MainWindowEvents>;
-using ProgressWindowKey = KeyBinding<ProgressWindowEvents>;
+using MainWindowKey = KeyBinding<platform::MainWindowEvents>;
+using ProgressWindowKey = KeyBinding<platform::ProgressWindowEvents>;
 
 inline constexpr MainWindowKey kMainWindowKeys[] = {
-    {Key::Delete, false, Scope::List, &MainWindowEvents::OnDelete},
-    {Key::Up, true, Scope::List, &MainWindowEvents::OnUp},
-    {Key::Down, true, Scope::List, &MainWindowEvents::OnDown},
-    {Key::O, true, Scope::Window, &MainWindowEvents::OnClick},
-    {Key::Insert, false, Scope::Window, &MainWindowEvents::OnClick},
-    {Key::S, true, Scope::Window, &MainWindowEvents::OnSaveAs},
+    {Key::Delete, false, Scope::List, &platform::MainWindowEvents::OnDelete},
+    {Key::Up, true, Scope::List, &platform::MainWindowEvents::OnUp},
+    {Key::Down, true, Scope::List, &platform::MainWindowEvents::OnDown},
+    {Key::O, true, Scope::Window, &platform::MainWindowEvents::OnClick},
+    {Key::Insert, false, Scope::Window, &platform::MainWindowEvents::OnClick},
+    {Key::S, true, Scope::Window, &platform::MainWindowEvents::OnSaveAs},
 };
 
 inline constexpr ProgressWindowKey kProgressWindowKeys[] = {
-    {Key::Escape, false, Scope::Window, &ProgressWindowEvents::OnCancel},
+    {Key::Escape, false, Scope::Window, &platform::ProgressWindowEvents::OnCancel},
 };
 
-} // namespace tess::platform::keys
+} // namespace tess::keys

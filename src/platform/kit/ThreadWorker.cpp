@@ -1,4 +1,4 @@
-#include "platform/ThreadWorker.h"
+#include "platform/kit/ThreadWorker.h"
 
 #include <chrono>
 #include <stdexcept>
