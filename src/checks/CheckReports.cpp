@@ -14,7 +14,7 @@ namespace {
 // "SHA-256 in SHA256SUMS"
 WideString Where(const CatalogEntry& entry)
 {
-    return AnsiToWide(std::string(HashName(*entry.kind)) + " in ") + FileNameOf(entry.file);
+    return AnsiToWide(std::string(HashName(*entry.kind)) + " in ") + LeafOf(entry.file);
 }
 
 } // namespace
@@ -51,7 +51,7 @@ void ReportOutputNotChecked(platform::Platform& platform, const Expectations& ex
     else if (!expected.unknown.empty())
         ShowMessage(platform,
                     AnsiToWide("The output was not checked: the kind of checksum in ") +
-                        FileNameOf(expected.unknown.front().file) + AnsiToWide(" is not known."),
+                        LeafOf(expected.unknown.front().file) + AnsiToWide(" is not known."),
                     "Info", MessageStyle::Ok);
 }
 
@@ -64,7 +64,7 @@ bool AskPartMismatch(platform::Platform& platform, const WideString& part, const
 
 bool AskNamedButNotListed(platform::Platform& platform, const WideString& part, const WideString& checksumFile)
 {
-    const WideString text = Quoted(part) + AnsiToWide(" is named in ") + FileNameOf(checksumFile) +
+    const WideString text = Quoted(part) + AnsiToWide(" is named in ") + LeafOf(checksumFile) +
                             AnsiToWide(" but is not in the list.\nJoin anyway?");
     return ShowMessage(platform, text, "Tessaline", MessageStyle::YesNo) == Answer::Yes;
 }

@@ -13,10 +13,10 @@ namespace tess {
 std::vector<CatalogEntry> OutputEntries(const ChecksumCatalog& catalog, platform::CheckCalls& checks,
                                         const std::vector<WideString>& inputs, const WideString& output)
 {
-    std::vector<WideString> names{FileNameOf(output)};
+    std::vector<WideString> names{LeafOf(output)};
     std::vector<WideString> inputNames;
     for (const auto& input : inputs)
-        inputNames.push_back(FileNameOf(input));
+        inputNames.push_back(LeafOf(input));
     const auto same = [&checks](const WideString& a, const WideString& b) { return checks.SameFileName(a, b); };
     if (const auto sequence = FindPartSequence(inputNames, same))
         if (auto shared = SharedName(*sequence); shared && !checks.SameFileName(*shared, names[0]))

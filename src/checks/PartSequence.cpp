@@ -201,11 +201,6 @@ WideString NumberText(const PartSequence& sequence, std::uint64_t number)
 
 } // namespace
 
-WideString FileNameOf(const WideString& path)
-{
-    return path.substr(DirectoryOf(path).size());
-}
-
 std::optional<PartSequence> FindPartSequence(const std::vector<WideString>& names, const SameName& same)
 {
     if (names.size() < 2)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/PathNames.h"
 #include "platform/Platform.h"
 
 namespace tess {
@@ -59,8 +60,5 @@ WideString PartName(const PartSequence& sequence, std::uint64_t number);
 // The name the parts share: "video.mkv" for "video.mkv.001", "video.rar" for
 // "video.part1.rar"; nullopt when nothing is left of it.
 std::optional<WideString> SharedName(const PartSequence& sequence);
-
-// The file name in `path`: what follows its last separator.
-WideString FileNameOf(const WideString& path);
 
 } // namespace tess

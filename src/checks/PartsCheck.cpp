@@ -26,7 +26,7 @@ bool ConfirmNamedParts(platform::Platform& platform, const SetupFacts& facts)
     const SameName same = [&checks](const WideString& a, const WideString& b) { return checks.SameFileName(a, b); };
     std::vector<WideString> listed;
     for (const auto& entry : facts.entries)
-        listed.push_back(FileNameOf(entry.name));
+        listed.push_back(LeafOf(entry.name));
     const auto sequence = FindPartSequence(listed, same);
     if (!sequence)
         return true;
@@ -58,7 +58,7 @@ std::unique_ptr<CheckRun> StartPartsCheck(platform::Platform& platform, Progress
     std::vector<Part> parts;
     std::vector<HashJob> jobs;
     for (const auto& entry : facts.entries) {
-        const WideString name = FileNameOf(entry.name);
+        const WideString name = LeafOf(entry.name);
         Expectations expected =
             Expect(EntriesNaming(facts.catalog, platform.Checks(), DirectoryOf(entry.name), name), platform.Checks());
         if (expected.kinds.empty() || !entry.size)

@@ -23,7 +23,7 @@ bool ConfirmNumberedParts(platform::Platform& platform, platform::ListBox& list,
     std::vector<WideString> entries = SplitLines(listText);
     std::vector<WideString> names;
     for (const auto& entry : entries)
-        names.push_back(FileNameOf(entry));
+        names.push_back(LeafOf(entry));
     platform::CheckCalls& checks = platform.Checks();
     const auto sequence = FindPartSequence(
         names, [&checks](const WideString& a, const WideString& b) { return checks.SameFileName(a, b); });

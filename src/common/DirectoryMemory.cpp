@@ -14,10 +14,4 @@ void StoreDirectory(platform::SettingsStore& settings, const char* keyPath, cons
     settings.WriteDefault(AnsiToWide(keyPath), dir);
 }
 
-WideString DirectoryOf(const WideString& path)
-{
-    const auto last = path.find_last_of(kPathSeparators);
-    return last == WideString::npos ? WideString{} : path.substr(0, last + 1);
-}
-
 } // namespace tess

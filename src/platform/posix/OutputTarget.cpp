@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PathNames.h"
+
 namespace tess::posix {
 
 namespace {
@@ -23,20 +25,6 @@ std::string LinkText(const std::string& path)
 
 } // namespace
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string LeafOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string ResolveOutputPath(const std::string& path)
 {
     std::string current = path;
@@ -47,7 +35,7 @@ std::string ResolveOutputPath(const std::string& path)
         const std::string target = LinkText(current);
         if (target.empty())
             return current;
-        current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
+        current = target.front() == '/' ? target : FolderOf(current) + target;
     }
     return path;
 }

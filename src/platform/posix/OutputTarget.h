@@ -6,16 +6,13 @@
 
 #include <string>
 
+#include "platform/PathNames.h"
+
 namespace tess::posix {
 
 // `path` with every symbolic link in its last part followed (a dangling link
 // gives the name its target would have). A loop of links gives `path` as it
 // is, which the open then refuses.
 std::string ResolveOutputPath(const std::string& path);
-
-// The folder that holds `path` ("." for a bare name, "/" for one in the root)
-// and its last part.
-std::string FolderOf(const std::string& path);
-std::string LeafOf(const std::string& path);
 
 } // namespace tess::posix

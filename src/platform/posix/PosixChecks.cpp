@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Utf.h"
 #include "platform/kit/HashWorker.h"
 #include "platform/posix/OutputTarget.h"
+#include "platform/posix/PosixInput.h"
 
 namespace tess::posix {
 
@@ -83,39 +83,23 @@ std::unique_ptr<platform::Digest> MakeDigest(platform::HashKind kind)
     return type ? std::make_unique<EvpDigest>(type) : nullptr;
 }
 
+// The file as the hash reads it: opened and read as a join's input is.
 class FdReader : public platform::FileReader {
 public:
-    explicit FdReader(int fd) : m_fd(fd) {}
-    ~FdReader() override { close(m_fd); }
-    FdReader(const FdReader&) = delete;
-    FdReader& operator=(const FdReader&) = delete;
-
-    std::int64_t Read(void* buffer, std::uint32_t count) override
-    {
-        ssize_t got;
-        do {
-            got = read(m_fd, buffer, count);
-        } while (got < 0 && errno == EINTR);
-        return got;
-    }
+    explicit FdReader(UniqueFd fd) : m_fd(std::move(fd)) {}
+    std::int64_t Read(void* buffer, std::uint32_t count) override { return ReadSome(m_fd.Get(), buffer, count); }
 
 private:
-    int m_fd;
+    UniqueFd m_fd;
 };
 
 std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name)
 {
-    const int fd = open(platform::ToUtf8(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    UniqueFd fd = OpenRegularForReading(name);
+    if (!fd)
         return nullptr;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<FdReader>(fd);
+    ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<FdReader>(std::move(fd));
 }
 
 } // namespace
@@ -124,7 +108,7 @@ platform::VolumeFacts PosixChecks::VolumeOf(const WideString& path)
 {
     // The output is written beside the file it replaces: through a link,
     // beside the link's target.
-    const std::string folder = FolderOf(ResolveOutputPath(platform::ToUtf8(path)));
+    const std::string folder = FolderOf(ResolveOutputPath(EncodeName(path)));
     platform::VolumeFacts facts;
     struct statvfs space {};
     // A file system of no size (FUSE without statfs, proc) tells nothing of

@@ -1,5 +1,7 @@
 #include "platform/posix/PosixFiles.h"
 
+#include <memory>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,19 +12,12 @@
 
 #include "platform/Utf.h"
 #include "platform/WriteAll.h"
+#include "platform/posix/PosixInput.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace tess::posix {
 
 namespace {
-
-// The name's bytes. A name that has none (a lone surrogate, or a NUL, which
-// would end the name early) becomes the empty path, which names no file
-// (ENOENT): it must never name another one.
-std::string Encode(const WideString& name)
-{
-    const std::optional<std::string> bytes = platform::EncodeUtf8(name);
-    return bytes && bytes->find('\0') == std::string::npos ? *bytes : std::string();
-}
 
 int Fd(platform::FileHandle handle)
 {
@@ -52,7 +47,7 @@ platform::FileStatus PosixFileSystem::Status(const WideString& name)
 {
     platform::FileStatus status;
     struct stat st {};
-    if (::stat(Encode(name).c_str(), &st) != 0) {
+    if (::stat(EncodeName(name).c_str(), &st) != 0) {
         Fail();
         return status;
     }
@@ -65,23 +60,21 @@ platform::FileStatus PosixFileSystem::Status(const WideString& name)
 
 bool PosixFileSystem::CanOpenForReading(const WideString& name)
 {
-    const std::string path = Encode(name);
+    const std::string path = EncodeName(name);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return Fail(), false;
     // A FIFO would block until a writer comes, a device might do anything.
     if (!S_ISREG(st.st_mode))
         return true;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (!UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)))
         return Fail(), false;
-    ::close(fd);
     return true;
 }
 
 bool PosixFileSystem::CanOpenForUpdate(const WideString& name)
 {
-    const std::string path = Encode(name);
+    const std::string path = EncodeName(name);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return Fail(), false;
@@ -89,16 +82,14 @@ bool PosixFileSystem::CanOpenForUpdate(const WideString& name)
         m_lastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (!UniqueFd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)))
         return Fail(), false;
-    ::close(fd);
     return true;
 }
 
 std::optional<std::uint64_t> PosixFileSystem::MeasureSize(const WideString& name)
 {
-    const std::string path = Encode(name);
+    const std::string path = EncodeName(name);
     struct stat st {};
     // Looking first keeps a FIFO from being opened at all.
     if (::stat(path.c_str(), &st) != 0)
@@ -107,59 +98,31 @@ std::optional<std::uint64_t> PosixFileSystem::MeasureSize(const WideString& name
         m_lastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return std::nullopt;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return Fail(), std::nullopt;
     // The name may have been replaced between stat and open: trust the handle.
-    if (fstat(fd, &st) != 0) {
-        Fail();
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (fstat(fd.Get(), &st) != 0)
+        return Fail(), std::nullopt;
     if (!S_ISREG(st.st_mode)) {
         m_lastError = EINVAL;
-        ::close(fd);
         return std::nullopt;
     }
-    ::close(fd);
     return static_cast<std::uint64_t>(st.st_size);
 }
 
 platform::FileHandle PosixFileSystem::OpenInput(const WideString& name)
 {
-    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
-    const int fd = ::open(Encode(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        Fail();
-        return platform::kInvalidFile;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        Fail();
-        ::close(fd);
-        return platform::kInvalidFile;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        Fail();
-        ::close(fd);
-        return platform::kInvalidFile;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags != -1)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return Handle(fd);
+    UniqueFd fd = OpenRegularForReading(name);
+    if (!fd)
+        return Fail(), platform::kInvalidFile;
+    return Handle(fd.Release());
 }
 
 std::int64_t PosixFileSystem::Read(platform::FileHandle handle, void* buffer, std::uint32_t count)
 {
-    for (;;) {
-        const ssize_t n = ::read(Fd(handle), buffer, count);
-        if (n >= 0)
-            return n;
-        if (errno != EINTR)
-            return Fail();
-    }
+    const std::int64_t n = ReadSome(Fd(handle), buffer, count);
+    return n >= 0 ? n : Fail();
 }
 
 std::int64_t PosixFileSystem::Write(platform::FileHandle handle, const void* buffer, std::uint32_t count)
@@ -201,9 +164,7 @@ bool PosixFileSystem::Close(platform::FileHandle handle)
 {
     if (Fd(handle) < 0)
         return true;
-    // On Linux the descriptor is gone even when close fails; EINTR says
-    // nothing about the data.
-    if (::close(Fd(handle)) != 0 && errno != EINTR)
+    if (!UniqueFd(Fd(handle)).Close())
         return Fail(), false;
     return true;
 }
@@ -224,34 +185,28 @@ bool PosixFileSystem::WriteWholeFile(const std::string& name, const std::string&
     }
     // O_NONBLOCK: should a FIFO take the name after the look, the open fails
     // or returns at once instead of waiting; the check below then refuses it.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
+    const UniqueFd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!fd)
         return Fail(), false;
-    if (!IsRegular(fd)) {
+    if (!IsRegular(fd.Get())) {
         m_lastError = EINVAL;
-        ::close(fd);
         return false;
     }
-    if (::ftruncate(fd, 0) != 0) {
-        Fail();
-        ::close(fd);
-        return false;
-    }
-    const bool written = !platform::WriteAll(*this, Handle(fd), bytes.data(), bytes.size());
-    ::close(fd);
-    return written;
+    if (::ftruncate(fd.Get(), 0) != 0)
+        return Fail(), false;
+    return !platform::WriteAll(*this, Handle(fd.Get()), bytes.data(), bytes.size());
 }
 
 std::optional<std::vector<platform::FolderEntry>> PosixFileSystem::ListRegularFiles(const WideString& dir)
 {
-    std::string path = Encode(dir);
-    DIR* folder = ::opendir(path.c_str());
+    std::string path = EncodeName(dir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
     if (!folder)
         return Fail(), std::nullopt;
     if (path.empty() || path.back() != '/')
         path.push_back('/');
     std::vector<platform::FolderEntry> files;
-    while (const dirent* entry = ::readdir(folder)) {
+    while (const dirent* entry = ::readdir(folder.get())) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -262,7 +217,6 @@ std::optional<std::vector<platform::FolderEntry>> PosixFileSystem::ListRegularFi
         const bool undecodable = !platform::DecodeUtf8(path + name);
         files.push_back({platform::FromUtf8(path + name), platform::FromUtf8(name), false, undecodable});
     }
-    ::closedir(folder);
     return files;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/posix/KernelCopy.h"
 #include "platform/posix/SplicePipe.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace tess::posix {
 
@@ -36,7 +37,7 @@ public:
 private:
     // An output not yet put in place.
     struct PendingOutput {
-        int folder = -1;  // the folder that takes it, open to flush the rename
+        UniqueFd folder;  // the folder that takes it, open to flush the rename
         std::string leaf; // the name it replaces or takes there
         // Its hidden name there; empty while it has none (O_TMPFILE).
         std::string hiddenLeaf;

@@ -10,6 +10,8 @@
 #include "platform/kit/TemporaryName.h"
 #include "platform/posix/OutputTarget.h"
 #include "platform/posix/PosixFiles.h"
+#include "platform/posix/PosixInput.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace tess::posix {
 
@@ -18,12 +20,6 @@ namespace {
 // Tries new hidden names until one is free; another join into the same
 // folder may hold the first.
 constexpr int kNameTries = 100;
-
-std::string Encode(const WideString& name)
-{
-    const std::optional<std::string> bytes = platform::EncodeUtf8(name);
-    return bytes && bytes->find('\0') == std::string::npos ? *bytes : std::string();
-}
 
 // A file system without O_TMPFILE says so in one of these ways; any other
 // error (no right to write the folder, no space) is the folder's answer.
@@ -55,7 +51,7 @@ bool NameNamelessFile(int fd, int folder, std::string& hiddenLeaf, const std::st
 
 platform::FileHandle PosixFileSystem::OpenOutput(const WideString& name)
 {
-    const std::string path = ResolveOutputPath(Encode(name));
+    const std::string path = ResolveOutputPath(EncodeName(name));
     PendingOutput output;
     output.leaf = LeafOf(path);
     struct stat st {};
@@ -66,32 +62,27 @@ platform::FileHandle PosixFileSystem::OpenOutput(const WideString& name)
         }
         // The file is replaced only at the end, but a file that may not be
         // written must not be replaced at all. Opening it writes nothing.
-        const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0)
+        if (!UniqueFd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)))
             return static_cast<platform::FileHandle>(Fail());
-        ::close(probe);
         output.replaced = st;
     } else if (path.empty() || output.leaf.empty()) {
         errno = path.empty() ? ENOENT : EISDIR;
         return static_cast<platform::FileHandle>(Fail());
     }
-    output.folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (output.folder < 0)
+    output.folder = UniqueFd(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!output.folder)
         return static_cast<platform::FileHandle>(Fail());
-    int fd = ::openat(output.folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    int fd = ::openat(output.folder.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0 && NamelessFilesUnsupported(errno)) {
         for (int tries = 0; tries < kNameTries && fd < 0; ++tries) {
             output.hiddenLeaf = platform::TemporaryLeaf(output.leaf);
-            fd = ::openat(output.folder, output.hiddenLeaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::openat(output.folder.Get(), output.hiddenLeaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST)
                 break;
         }
     }
-    if (fd < 0) {
-        Fail();
-        ::close(output.folder);
-        return platform::kInvalidFile;
-    }
+    if (fd < 0)
+        return static_cast<platform::FileHandle>(Fail());
     const std::lock_guard<std::mutex> lock(m_outputsGuard);
     m_outputs[fd] = std::move(output);
     return static_cast<platform::FileHandle>(fd);
@@ -126,8 +117,9 @@ bool PosixFileSystem::FlushOutput(platform::FileHandle output)
 bool PosixFileSystem::CommitOutput(platform::FileHandle handle)
 {
     const int fd = static_cast<int>(handle);
+    UniqueFd file(fd);
     PendingOutput output = TakeOutput(fd);
-    if (output.folder < 0) {
+    if (!output.folder) {
         errno = EBADF;
         return Fail(), false;
     }
@@ -147,25 +139,25 @@ bool PosixFileSystem::CommitOutput(platform::FileHandle handle)
             done = ::fchmod(fd, bits) == 0;
     }
     if (done && output.hiddenLeaf.empty())
-        done = NameNamelessFile(fd, output.folder, output.hiddenLeaf, output.leaf);
+        done = NameNamelessFile(fd, output.folder.Get(), output.hiddenLeaf, output.leaf);
     if (!done)
         Fail();
-    if (::close(fd) != 0 && errno != EINTR && done) {
+    if (!file.Close() && done) {
         Fail();
         done = false;
     }
-    if (done && ::renameat(output.folder, output.hiddenLeaf.c_str(), output.folder, output.leaf.c_str()) != 0) {
+    const int folder = output.folder.Get();
+    if (done && ::renameat(folder, output.hiddenLeaf.c_str(), folder, output.leaf.c_str()) != 0) {
         Fail();
         done = false;
     }
     if (!done && !output.hiddenLeaf.empty())
-        ::unlinkat(output.folder, output.hiddenLeaf.c_str(), 0);
+        ::unlinkat(folder, output.hiddenLeaf.c_str(), 0);
     // The rename itself reaches the device only with its folder.
-    if (done && ::fsync(output.folder) != 0 && errno != EINVAL && errno != ENOSYS) {
+    if (done && ::fsync(folder) != 0 && errno != EINVAL && errno != ENOSYS) {
         Fail();
         done = false;
     }
-    ::close(output.folder);
     return done;
 }
 
@@ -174,13 +166,11 @@ void PosixFileSystem::DiscardOutput(platform::FileHandle handle)
     const int fd = static_cast<int>(handle);
     if (fd < 0)
         return;
+    UniqueFd file(fd);
     PendingOutput output = TakeOutput(fd);
-    ::close(fd);
-    if (output.folder < 0)
-        return;
-    if (!output.hiddenLeaf.empty())
-        ::unlinkat(output.folder, output.hiddenLeaf.c_str(), 0);
-    ::close(output.folder);
+    file.Reset();
+    if (output.folder && !output.hiddenLeaf.empty())
+        ::unlinkat(output.folder.Get(), output.hiddenLeaf.c_str(), 0);
 }
 
 PosixFileSystem::PendingOutput PosixFileSystem::TakeOutput(int fd)

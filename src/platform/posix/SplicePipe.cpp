@@ -13,34 +13,26 @@ constexpr int kWantedPipeSize = 1 << 20;
 
 } // namespace
 
-SplicePipe::~SplicePipe()
-{
-    Reset();
-}
-
 bool SplicePipe::Open()
 {
-    if (m_read >= 0)
+    if (m_read)
         return true;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    m_read = fds[0];
-    m_write = fds[1];
+    m_read = UniqueFd(fds[0]);
+    m_write = UniqueFd(fds[1]);
     // Fall back to the default size when the system limit is lower.
-    const int size = ::fcntl(m_write, F_SETPIPE_SZ, kWantedPipeSize);
-    m_size = static_cast<std::uint32_t>(size > 0 ? size : ::fcntl(m_write, F_GETPIPE_SZ));
+    const int size = ::fcntl(m_write.Get(), F_SETPIPE_SZ, kWantedPipeSize);
+    m_size = static_cast<std::uint32_t>(size > 0 ? size : ::fcntl(m_write.Get(), F_GETPIPE_SZ));
     return true;
 }
 
 // A pipe left holding bytes would hand them to the next copy: start afresh.
 void SplicePipe::Reset()
 {
-    if (m_read >= 0) {
-        ::close(m_read);
-        ::close(m_write);
-    }
-    m_read = m_write = -1;
+    m_read.Reset();
+    m_write.Reset();
 }
 
 CopyResult SplicePipe::Copy(int input, int output, std::uint32_t count)
@@ -50,7 +42,7 @@ CopyResult SplicePipe::Copy(int input, int output, std::uint32_t count)
     std::int64_t copied = 0;
     while (copied < count) {
         const auto want = std::min<std::uint64_t>(m_size, count - static_cast<std::uint64_t>(copied));
-        const ssize_t in = m_calls.splice(input, nullptr, m_write, nullptr, want, SPLICE_F_MOVE);
+        const ssize_t in = m_calls.splice(input, nullptr, m_write.Get(), nullptr, want, SPLICE_F_MOVE);
         if (in < 0 && errno == EINTR)
             continue;
         if (in <= 0) {
@@ -61,7 +53,7 @@ CopyResult SplicePipe::Copy(int input, int output, std::uint32_t count)
         }
         for (ssize_t left = in; left > 0;) {
             const ssize_t out =
-                m_calls.splice(m_read, nullptr, output, nullptr, static_cast<std::size_t>(left), SPLICE_F_MOVE);
+                m_calls.splice(m_read.Get(), nullptr, output, nullptr, static_cast<std::size_t>(left), SPLICE_F_MOVE);
             if (out < 0 && errno == EINTR)
                 continue;
             if (out <= 0) {

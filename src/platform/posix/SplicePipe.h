@@ -8,15 +8,13 @@
 #include <cstdint>
 
 #include "platform/posix/KernelCopy.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace tess::posix {
 
 class SplicePipe {
 public:
     explicit SplicePipe(KernelCopyCalls calls) : m_calls(calls) {}
-    ~SplicePipe();
-    SplicePipe(const SplicePipe&) = delete;
-    SplicePipe& operator=(const SplicePipe&) = delete;
 
     // Copies up to `count` bytes from the input's position to the output's,
     // advancing both by the bytes copied. Bytes that reached the pipe but not
@@ -30,8 +28,8 @@ private:
     void Reset();
 
     KernelCopyCalls m_calls;
-    int m_read = -1;
-    int m_write = -1;
+    UniqueFd m_read;
+    UniqueFd m_write;
     std::uint32_t m_size = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/PathNames.h"
 #include "platform/kit/HashWorker.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinText.h"
@@ -93,10 +94,9 @@ constexpr std::uint32_t kSectorAlignment = 4096;
 
 class HandleReader : public platform::FileReader {
 public:
-    HandleReader(HANDLE handle, bool unbuffered) : m_handle(handle), m_unbuffered(unbuffered) {}
+    HandleReader(UniqueHandle handle, bool unbuffered) : m_handle(std::move(handle)), m_unbuffered(unbuffered) {}
     ~HandleReader() override
     {
-        CloseHandle(m_handle);
         if (m_aligned)
             VirtualFree(m_aligned, 0, MEM_RELEASE);
     }
@@ -106,7 +106,7 @@ public:
     std::int64_t Read(void* buffer, std::uint32_t count) override
     {
         if (!m_unbuffered)
-            return ReadInto(buffer, count);
+            return ReadSome(m_handle.Get(), buffer, count);
         const std::uint32_t whole = (count + kSectorAlignment - 1) / kSectorAlignment * kSectorAlignment;
         if (whole > m_alignedSize) {
             if (m_aligned)
@@ -118,7 +118,7 @@ public:
         }
         // The hash asks for whole mebibytes, so only the end of the file
         // gives fewer bytes than asked; more would be lost, and fail.
-        const std::int64_t got = ReadInto(m_aligned, whole);
+        const std::int64_t got = ReadSome(m_handle.Get(), m_aligned, whole);
         if (got > static_cast<std::int64_t>(count))
             return -1;
         if (got > 0)
@@ -127,56 +127,33 @@ public:
     }
 
 private:
-    std::int64_t ReadInto(void* buffer, std::uint32_t count)
-    {
-        DWORD got = 0;
-        if (!ReadFile(m_handle, buffer, count, &got, nullptr))
-            return -1;
-        return got;
-    }
-
-    HANDLE m_handle;
+    UniqueHandle m_handle;
     bool m_unbuffered;
     void* m_aligned = nullptr;
     std::uint32_t m_alignedSize = 0;
 };
 
-// Unbuffered where the file system allows it, so that a file that "matches"
-// was read back from the device, not from the cache that the join filled.
+// Opened and read as a join's inputs are, and unbuffered where the file
+// system allows it, so that a file that "matches" was read back from the
+// device, not from the cache that the join filled.
 std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name)
 {
-    const std::wstring path = LongPathName(name);
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     bool unbuffered = true;
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_NO_BUFFERING, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    UniqueHandle handle = OpenRegularFile(name, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_NO_BUFFERING);
+    if (!handle) {
         unbuffered = false;
-        handle = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                             nullptr);
+        handle = OpenRegularFile(name, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN);
     }
-    if (handle == INVALID_HANDLE_VALUE)
+    if (!handle)
         return nullptr;
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        return nullptr;
-    }
-    return std::make_unique<HandleReader>(handle, unbuffered);
-}
-
-// The folder that would hold `path`, with its separator.
-std::wstring FolderOf(const WideString& path)
-{
-    const std::wstring full = ToWide(path);
-    const auto separator = full.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? L".\\" : full.substr(0, separator + 1);
+    return std::make_unique<HandleReader>(std::move(handle), unbuffered);
 }
 
 } // namespace
 
 platform::VolumeFacts WinChecks::VolumeOf(const WideString& path)
 {
-    const std::wstring folder = FolderOf(path);
+    const std::wstring folder = ToWide(FolderOf(path));
     platform::VolumeFacts facts;
     ULARGE_INTEGER freeToCaller{};
     if (GetDiskFreeSpaceExW(folder.c_str(), &freeToCaller, nullptr, nullptr))

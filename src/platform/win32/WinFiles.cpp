@@ -95,46 +95,69 @@ void WinFileSystem::Fail(DWORD error)
     m_lastError = error;
 }
 
-platform::FileStatus WinFileSystem::Status(const WideString& name)
+namespace {
+
+// The file `path` names, looked at without any access asked; backup
+// semantics open directories too. Missing when it cannot be opened.
+platform::FileStatus StatusOfPath(const std::wstring& path)
 {
-    const std::wstring path = LongPathName(name);
     platform::FileStatus status;
     if (IsDeviceName(path)) {
         status.kind = platform::FileKind::Other;
         return status;
     }
-    // No access asked: this only looks. Backup semantics open directories too.
-    const HANDLE handle = Open(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-    if (handle == INVALID_HANDLE_VALUE) {
-        Fail();
-        return status;
+    const UniqueHandle handle(Open(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    return handle ? StatusOf(handle.Get()) : status;
+}
+
+} // namespace
+
+UniqueHandle OpenRegularFile(const WideString& name, DWORD access, DWORD flags)
+{
+    const std::wstring path = LongPathName(name);
+    const platform::FileStatus status = StatusOfPath(path);
+    if (status.kind == platform::FileKind::Missing)
+        return {};
+    if (status.kind != platform::FileKind::Regular) {
+        SetLastError(NotRegularError(status.kind));
+        return {};
     }
-    status = StatusOf(handle);
-    CloseHandle(handle);
+    UniqueHandle handle(Open(path, access, OPEN_EXISTING, flags));
+    if (!handle)
+        return handle;
+    // The name may have been replaced since the look: trust the handle.
+    const platform::FileStatus opened = StatusOf(handle.Get());
+    if (opened.kind != platform::FileKind::Regular) {
+        handle.Reset();
+        SetLastError(NotRegularError(opened.kind));
+        return {};
+    }
+    return handle;
+}
+
+std::int64_t ReadSome(HANDLE handle, void* buffer, std::uint32_t count)
+{
+    DWORD done = 0;
+    if (ReadFile(handle, buffer, count, &done, nullptr))
+        return done;
+    if (GetLastError() == ERROR_HANDLE_EOF)
+        return 0;
+    return -1;
+}
+
+platform::FileStatus WinFileSystem::Status(const WideString& name)
+{
+    const platform::FileStatus status = StatusOfPath(LongPathName(name));
+    if (status.kind == platform::FileKind::Missing)
+        Fail();
     return status;
 }
 
-HANDLE WinFileSystem::OpenRegular(const WideString& name, DWORD access)
+UniqueHandle WinFileSystem::OpenRegular(const WideString& name, DWORD access)
 {
-    const platform::FileStatus status = Status(name);
-    if (status.kind == platform::FileKind::Missing)
-        return INVALID_HANDLE_VALUE;
-    if (status.kind != platform::FileKind::Regular) {
-        Fail(NotRegularError(status.kind));
-        return INVALID_HANDLE_VALUE;
-    }
-    const HANDLE handle = Open(LongPathName(name), access, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) {
+    UniqueHandle handle = OpenRegularFile(name, access);
+    if (!handle)
         Fail();
-        return handle;
-    }
-    // The name may have been replaced since the look: trust the handle.
-    const platform::FileStatus opened = StatusOf(handle);
-    if (opened.kind != platform::FileKind::Regular) {
-        CloseHandle(handle);
-        Fail(NotRegularError(opened.kind));
-        return INVALID_HANDLE_VALUE;
-    }
     return handle;
 }
 
@@ -145,53 +168,38 @@ bool WinFileSystem::CanOpenForReading(const WideString& name)
         return false;
     if (status.kind != platform::FileKind::Regular)
         return true;
-    const HANDLE handle = OpenRegular(name, GENERIC_READ);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(handle);
-    return true;
+    return static_cast<bool>(OpenRegular(name, GENERIC_READ));
 }
 
 bool WinFileSystem::CanOpenForUpdate(const WideString& name)
 {
-    const HANDLE handle = OpenRegular(name, GENERIC_READ | GENERIC_WRITE);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(handle);
-    return true;
+    return static_cast<bool>(OpenRegular(name, GENERIC_READ | GENERIC_WRITE));
 }
 
 std::optional<std::uint64_t> WinFileSystem::MeasureSize(const WideString& name)
 {
-    const HANDLE handle = OpenRegular(name, GENERIC_READ);
-    if (handle == INVALID_HANDLE_VALUE)
+    const UniqueHandle handle = OpenRegular(name, GENERIC_READ);
+    if (!handle)
         return std::nullopt;
     LARGE_INTEGER size{};
-    const bool measured = GetFileSizeEx(handle, &size);
-    if (!measured)
+    if (!GetFileSizeEx(handle.Get(), &size)) {
         Fail();
-    CloseHandle(handle);
-    if (!measured)
         return std::nullopt;
+    }
     return std::uint64_t(size.QuadPart);
 }
 
 platform::FileHandle WinFileSystem::OpenInput(const WideString& name)
 {
-    const HANDLE handle = OpenRegular(name, GENERIC_READ);
-    return handle == INVALID_HANDLE_VALUE ? platform::kInvalidFile : FromHandle(handle);
+    UniqueHandle handle = OpenRegular(name, GENERIC_READ);
+    return handle ? FromHandle(handle.Release()) : platform::kInvalidFile;
 }
 
 std::int64_t WinFileSystem::Read(platform::FileHandle handle, void* buffer, std::uint32_t count)
 {
-    DWORD done = 0;
-    if (!ReadFile(ToHandle(handle), buffer, count, &done, nullptr)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_HANDLE_EOF)
-            return 0;
-        Fail(error);
-        return -1;
-    }
+    const std::int64_t done = ReadSome(ToHandle(handle), buffer, count);
+    if (done < 0)
+        Fail();
     return done;
 }
 
@@ -216,7 +224,7 @@ bool WinFileSystem::Close(platform::FileHandle handle)
 {
     if (handle == platform::kInvalidFile)
         return true;
-    if (CloseHandle(ToHandle(handle)))
+    if (UniqueHandle(ToHandle(handle)).Close())
         return true;
     Fail();
     return false;
@@ -228,8 +236,8 @@ std::optional<std::vector<platform::FolderEntry>> WinFileSystem::ListRegularFile
     if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/')
         folder.push_back(u'\\');
     WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW(LongPathName(folder + u"*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) {
+    const UniqueFindHandle search(FindFirstFileW(LongPathName(folder + u"*").c_str(), &entry));
+    if (!search) {
         Fail();
         return std::nullopt;
     }
@@ -244,8 +252,7 @@ std::optional<std::vector<platform::FolderEntry>> WinFileSystem::ListRegularFile
         const bool hidden = (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         if (Status(path).kind == platform::FileKind::Regular)
             files.push_back({path, name, hidden, false});
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &entry));
     return files;
 }
 
@@ -269,15 +276,13 @@ std::string WinFileSystem::LastErrorText()
 
 bool WinFileSystem::WriteWholeFile(const std::string& name, const std::string& bytes)
 {
-    const HANDLE handle = Open(LongPathName(FromUtf8(name)), GENERIC_WRITE, CREATE_ALWAYS);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const UniqueHandle handle(Open(LongPathName(FromUtf8(name)), GENERIC_WRITE, CREATE_ALWAYS));
+    if (!handle) {
         Fail();
         return false;
     }
     // A log cut short is a log not written.
-    const bool written = !platform::WriteAll(*this, FromHandle(handle), bytes.data(), bytes.size());
-    CloseHandle(handle);
-    return written;
+    return !platform::WriteAll(*this, FromHandle(handle.Get()), bytes.data(), bytes.size());
 }
 
 } // namespace tess::win32

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinApi.h"
 
 namespace tess::win32 {
@@ -20,6 +21,14 @@ std::wstring LongPathName(const WideString& name);
 // `name` made absolute against the current folder, of any length; an empty
 // name stays empty, as it names no file.
 WideString FullPath(const WideString& name);
+
+// The one way a file is opened and read for its bytes, by a join's inputs and
+// the checks' hashes alike: an existing regular file, shared with other
+// readers and writers. No handle when it cannot be opened or is no regular
+// file; GetLastError then says why. `flags` are CreateFileW's.
+UniqueHandle OpenRegularFile(const WideString& name, DWORD access, DWORD flags = FILE_ATTRIBUTE_NORMAL);
+// Bytes read (0 at the end), or -1 with GetLastError set.
+std::int64_t ReadSome(HANDLE handle, void* buffer, std::uint32_t count);
 
 class WinFileSystem : public platform::FileSystem {
 public:
@@ -49,9 +58,8 @@ private:
     };
     std::optional<PendingOutput> TakeOutput(platform::FileHandle handle);
 
-    // Opens an existing regular file; INVALID_HANDLE_VALUE otherwise, with the
-    // reason kept for LastErrorText.
-    HANDLE OpenRegular(const WideString& name, DWORD access);
+    // OpenRegularFile, with the reason of a failure kept for LastErrorText.
+    UniqueHandle OpenRegular(const WideString& name, DWORD access);
     // Keeps the error of the last failed call.
     void Fail(DWORD error);
     void Fail() { Fail(GetLastError()); }

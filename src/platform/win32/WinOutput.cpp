@@ -1,5 +1,6 @@
 // The join's output on Windows: written into a new hidden file beside the one
 // it replaces, flushed, and moved over it only once whole.
+#include "platform/PathNames.h"
 #include "platform/kit/TemporaryName.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinText.h"
@@ -19,11 +20,6 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
 HANDLE ToHandle(platform::FileHandle handle)
 {
     return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
-}
-
-std::size_t LastSeparator(const WideString& path)
-{
-    return path.find_last_of(u"\\/");
 }
 
 // The name that the open handle reaches, links followed; `name` when the
@@ -55,26 +51,25 @@ platform::FileHandle WinFileSystem::OpenOutput(const WideString& name)
         // The file is replaced only at the end, but a file that may not be
         // written (read-only, locked) must not be replaced at all. Opening it
         // writes nothing; through a link, the target is the file replaced.
-        const HANDLE existing = CreateFileW(LongPathName(output.target).c_str(), GENERIC_WRITE,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (existing == INVALID_HANDLE_VALUE) {
+        const UniqueHandle existing(CreateFileW(LongPathName(output.target).c_str(), GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!existing) {
             Fail();
             return platform::kInvalidFile;
         }
-        output.target = FinalName(existing, output.target);
-        CloseHandle(existing);
+        output.target = FinalName(existing.Get(), output.target);
         const DWORD attributes = GetFileAttributesW(LongPathName(output.target).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES)
             output.replacedAttributes = attributes & kSettableAttributes;
     }
-    const std::size_t separator = LastSeparator(output.target);
-    if (output.target.empty() || separator == WideString::npos || separator + 1 == output.target.size()) {
+    const WideString folder = DirectoryOf(output.target);
+    const WideString leafName = LeafOf(output.target);
+    if (folder.empty() || leafName.empty()) {
         Fail(ERROR_INVALID_NAME);
         return platform::kInvalidFile;
     }
-    const WideString folder = output.target.substr(0, separator + 1);
-    const std::string leaf = ToUtf8(output.target.substr(separator + 1));
+    const std::string leaf = ToUtf8(leafName);
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int tries = 0; tries < kNameTries && handle == INVALID_HANDLE_VALUE; ++tries) {
         output.hidden = folder + FromUtf8(platform::TemporaryLeaf(leaf));
@@ -111,7 +106,7 @@ bool WinFileSystem::CommitOutput(platform::FileHandle handle)
         return false;
     }
     const std::wstring hidden = LongPathName(output->hidden);
-    bool done = CloseHandle(ToHandle(handle));
+    bool done = UniqueHandle(ToHandle(handle)).Close();
     // The replaced file's attributes, or none: the new file is hidden only
     // while it is being written.
     done = done && SetFileAttributesW(hidden.c_str(), output->replacedAttributes.value_or(FILE_ATTRIBUTE_NORMAL));
@@ -129,7 +124,7 @@ void WinFileSystem::DiscardOutput(platform::FileHandle handle)
     if (handle == platform::kInvalidFile)
         return;
     const std::optional<PendingOutput> output = TakeOutput(handle);
-    CloseHandle(ToHandle(handle));
+    UniqueHandle(ToHandle(handle)).Reset();
     if (output)
         DeleteFileW(LongPathName(output->hidden).c_str());
 }

@@ -9,6 +9,7 @@
 #include "platform/kit/AwayThread.h"
 #include "platform/kit/Guard.h"
 #include "platform/kit/ThreadWorker.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinDialogs.h"
 #include "platform/win32/WinMainWindow.h"
 #include "platform/win32/WinModality.h"
@@ -91,9 +92,10 @@ void WinPlatform::Dispatch(MSG& message)
 
 void WinPlatform::RunAwayFromWindows(const std::function<void()>& task)
 {
-    const HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!ended)
+    const UniqueHandle endedEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!endedEvent)
         throw std::runtime_error("Cannot create an event.");
+    const HANDLE ended = endedEvent.Get();
     std::exception_ptr failure;
     std::thread thread = platform::StartAwayThread(task, failure, [ended] { SetEvent(ended); });
     bool quit = false;
@@ -111,7 +113,6 @@ void WinPlatform::RunAwayFromWindows(const std::function<void()>& task)
     }
     // The task has ended: this waits for nothing but the thread's exit.
     thread.join();
-    CloseHandle(ended);
     // The main loop ends on a quit that came in meanwhile.
     if (quit)
         PostQuitMessage(quitCode);

@@ -126,11 +126,5 @@ TEST(PartSequence, StemsCompareAsTheFileSystemDoes)
     EXPECT_EQ(Utf8(MissingPart(*sequence).value_or(u"")), "Video.MKV.002");
 }
 
-TEST(PartSequence, FileNameOfAPath)
-{
-    EXPECT_EQ(Utf8(FileNameOf(u"/in/video.mkv.001")), "video.mkv.001");
-    EXPECT_EQ(Utf8(FileNameOf(u"video.mkv.001")), "video.mkv.001");
-}
-
 } // namespace
 } // namespace tess

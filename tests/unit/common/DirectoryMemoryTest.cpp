@@ -9,24 +9,6 @@ namespace {
 
 using fake::FakePlatform;
 
-TEST(DirectoryOf, KeepsEverythingUpToTheLastSeparator)
-{
-    EXPECT_EQ(DirectoryOf(u"/data/a.bin"), u"/data/");
-    EXPECT_EQ(DirectoryOf(u"/a.bin"), u"/");
-    EXPECT_EQ(DirectoryOf(u"a.bin"), u"");
-    EXPECT_EQ(DirectoryOf(u""), u"");
-    EXPECT_EQ(DirectoryOf(u"/data/sub/"), u"/data/sub/");
-}
-
-#ifdef _WIN32
-TEST(DirectoryOf, TakesBothSeparatorsOnWindows)
-{
-    EXPECT_EQ(DirectoryOf(u"C:\\data\\a.bin"), u"C:\\data\\");
-    EXPECT_EQ(DirectoryOf(u"C:\\data/sub\\a.bin"), u"C:\\data/sub\\");
-    EXPECT_EQ(DirectoryOf(u"C:\\data\\sub/a.bin"), u"C:\\data\\sub/");
-}
-#endif
-
 TEST(DirectoryMemory, MissingKeysGiveEmptyFolders)
 {
     FakePlatform platform;

@@ -96,11 +96,11 @@ TEST(PosixVolumeFolderTest, AsksAboutTheOutputsFolder)
         const char16_t* output;
         const char* folder;
     } cases[] = {
-        {u"/media/stick/out.bin", "/media/stick"},
+        {u"/media/stick/out.bin", "/media/stick/"},
         {u"/out.bin", "/"},
-        {u"out.bin", "."},
+        {u"out.bin", "./"},
         {u"/media/st\u00fcck/out.bin", "/media/st\xc3\xbc"
-                                       "ck"},
+                                       "ck/"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> asked;
