@@ -64,4 +64,13 @@ template <PathString String> String FolderOf(const String& path)
     return folder;
 }
 
+// `folder` with a separator at its end, to put a name after; an empty
+// folder stays empty, as it names the current one.
+template <PathString String> String WithSeparator(String folder)
+{
+    if (!folder.empty() && !paths_detail::IsSeparator(folder.back()))
+        folder.push_back(typename String::value_type(kPathSeparator));
+    return folder;
+}
+
 } // namespace tess

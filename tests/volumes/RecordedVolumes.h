@@ -57,17 +57,27 @@ inline struct statvfs VfatStatVfs()
 
 // The volume calls of a system on which `folder` is that FAT32 image; every
 // other folder answers as the machine's own.
+// The same folder, with or without its trailing separator.
+inline bool SameFolder(std::string a, std::string b)
+{
+    for (std::string* path : {&a, &b}) {
+        while (path->size() > 1 && path->back() == '/')
+            path->pop_back();
+    }
+    return a == b;
+}
+
 inline posix::VolumeCalls VfatAt(std::string folder)
 {
     posix::VolumeCalls calls;
     calls.statVfs = [folder](const char* path, struct statvfs* space) {
-        if (folder != path)
+        if (!SameFolder(folder, path))
             return ::statvfs(path, space);
         *space = VfatStatVfs();
         return 0;
     };
     calls.statFs = [folder](const char* path, struct statfs* system) {
-        if (folder != path)
+        if (!SameFolder(folder, path))
             return ::statfs(path, system);
         *system = VfatStatFs();
         return 0;

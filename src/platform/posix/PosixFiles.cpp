@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PathNames.h"
 #include "platform/Utf.h"
 #include "platform/WriteAll.h"
 #include "platform/posix/PosixInput.h"
@@ -199,12 +200,11 @@ bool PosixFileSystem::WriteWholeFile(const std::string& name, const std::string&
 
 std::optional<std::vector<platform::FolderEntry>> PosixFileSystem::ListRegularFiles(const WideString& dir)
 {
-    std::string path = EncodeName(dir);
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
+    const std::string encoded = EncodeName(dir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(encoded.c_str()), ::closedir);
     if (!folder)
         return Fail(), std::nullopt;
-    if (path.empty() || path.back() != '/')
-        path.push_back('/');
+    const std::string path = WithSeparator(encoded);
     std::vector<platform::FolderEntry> files;
     while (const dirent* entry = ::readdir(folder.get())) {
         const std::string name = entry->d_name;

@@ -1,6 +1,6 @@
 // The application object: a QApplication whose event delivery reports an
 // exception that escapes a handler instead of ending the program. The calls
-// into the program's logic are guarded themselves (platform/Guard.h); this is the
+// into the program's logic are guarded themselves (platform/kit/Guard.h); this is the
 // last line for anything else.
 #pragma once
 

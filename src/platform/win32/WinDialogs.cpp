@@ -4,6 +4,7 @@
 
 #include <commdlg.h>
 
+#include "platform/PathNames.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
@@ -42,9 +43,7 @@ std::vector<WideString> SelectedFiles(const wchar_t* buffer, std::size_t nameOff
             files.push_back(first);
         return files;
     }
-    WideString folder = first;
-    if (!folder.empty() && folder.back() != u'\\')
-        folder.push_back(u'\\');
+    const WideString folder = WithSeparator(first);
     for (const wchar_t* name = buffer + first.size() + 1; *name; name += std::wcslen(name) + 1)
         files.push_back(folder + FromWide(name));
     return files;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/PathNames.h"
 #include "platform/WriteAll.h"
 #include "platform/win32/WinText.h"
 
@@ -232,9 +233,7 @@ bool WinFileSystem::Close(platform::FileHandle handle)
 
 std::optional<std::vector<platform::FolderEntry>> WinFileSystem::ListRegularFiles(const WideString& dir)
 {
-    WideString folder = dir;
-    if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/')
-        folder.push_back(u'\\');
+    const WideString folder = WithSeparator(dir);
     WIN32_FIND_DATAW entry{};
     const UniqueFindHandle search(FindFirstFileW(LongPathName(folder + u"*").c_str(), &entry));
     if (!search) {

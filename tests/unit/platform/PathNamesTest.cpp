@@ -70,5 +70,23 @@ TEST(PathNames, TakeThePlatformsSeparators)
         ExpectSplit(c);
 }
 
+TEST(PathNames, EndAFolderWithOneSeparator)
+{
+    const std::string separator(1, static_cast<char>(kPathSeparator));
+    const struct {
+        std::string folder;
+        std::string expected;
+    } cases[] = {
+        {"/data", "/data" + separator},
+        {"/data/", "/data/"},
+        {"/", "/"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithSeparator(c.folder), c.expected) << c.folder;
+        EXPECT_EQ(platform::ToUtf8(WithSeparator(platform::FromUtf8(c.folder))), c.expected) << c.folder;
+    }
+}
+
 } // namespace
 } // namespace tess
