@@ -16,7 +16,7 @@ source "$root/scripts/lib/skips.sh"
 # The stages, in order: the function that runs each, its title, what it does.
 stages=(
   packages "Packages"
-  "Whatever Debian packages building and testing need and are missing are installed (scripts/install-deps.sh)."
+  "Whatever Debian packages building and testing need and are missing are installed, with the tools that make the benchmark's XFS and btrfs images (scripts/install-deps.sh bench)."
   readme_first "The README's first command, scripts/run.sh, without a display"
   "As the README's first command would run in the same clone: the program starts on a virtual display, a screenshot is kept, and it closes. Its build (build-package/) is apart from the tests' one."
   format "Formatting, includes and shell scripts"
@@ -39,7 +39,7 @@ stages=(
   "Both programs cross-built with MinGW-w64, the unit tests, the Win32 file layer and the real 64-bit program under Wine (scripts/test-windows.sh)."
 )
 
-packages() { bash "$root/scripts/install-deps.sh"; }
+packages() { bash "$root/scripts/install-deps.sh" bench; }
 
 # run.sh builds in a folder of its own, so the tests' build below is
 # configured as if it had not run. Without a display, as in CI, it starts the
