@@ -1,5 +1,6 @@
 #include "join/ProgressTexts.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -22,11 +23,16 @@ HoursMinutesSeconds SplitDayFraction(double span)
     constexpr int kMostHours = std::numeric_limits<int>::max();
     if (span * 24 >= kMostHours)
         return {kMostHours, 59, 59};
+    // Whole seconds once, then split. Truncating the minutes and the seconds
+    // from the span each on its own let span * 1440 round just below a whole
+    // minute while span * 86400 reached it: 1:54'60". The clock counts
+    // milliseconds, so the span is first read to the nearest one, and 6900 s
+    // shows as 1:55'00", not 1:54'59".
+    const std::int64_t seconds = std::llround(span * 86'400'000) / 1000;
     HoursMinutesSeconds parts;
-    parts.hours = TruncateToInt(span * 24);
-    parts.minutes = TruncateToInt(span * 60 * 24 - static_cast<double>(std::int64_t{parts.hours} * 60));
-    parts.seconds = TruncateToInt(span * 3600 * 24 - static_cast<double>(std::int64_t{parts.hours} * 3600) -
-                                  static_cast<double>(std::int64_t{parts.minutes} * 60));
+    parts.hours = static_cast<int>(seconds / 3600);
+    parts.minutes = static_cast<int>(seconds / 60 % 60);
+    parts.seconds = static_cast<int>(seconds % 60);
     return parts;
 }
 

@@ -13,8 +13,8 @@ struct HoursMinutesSeconds {
     bool operator==(const HoursMinutesSeconds&) const = default;
 };
 
-// A span given as a day fraction; every part truncated, hours not reduced to
-// a day.
+// A span given as a day fraction, read to the nearest millisecond and cut to
+// whole seconds; hours not reduced to a day.
 HoursMinutesSeconds SplitDayFraction(double span);
 
 // The span from `start` to `now`, both times of day. A join that crossed

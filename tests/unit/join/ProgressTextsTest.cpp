@@ -110,7 +110,7 @@ TEST_F(ProgressTextsTest, NoByteReadLeavesTheClockAloneAndEveryRefreshRepaintsTh
     EXPECT_EQ(platform.progressWindow->labels[3].repaints, 0);
 }
 
-TEST(SplitDayFraction, TruncatesEachPart)
+TEST(SplitDayFraction, TruncatesToWholeSeconds)
 {
     struct Case {
         double seconds;
@@ -124,6 +124,13 @@ TEST(SplitDayFraction, TruncatesEachPart)
         {3723.5, {1, 2, 3}},
         {3909.75, {1, 5, 9}},
         {86400, {24, 0, 0}},
+        // Whole minutes whose day fraction rounds below them: never 60 seconds
+        // (the fuzz target of these texts found 1:54'60").
+        {5820, {1, 37, 0}},
+        {6900, {1, 55, 0}},
+        {7260, {2, 1, 0}},
+        {11640, {3, 14, 0}},
+        {59.9996, {0, 1, 0}}, // to the nearest millisecond
         {129600, {36, 0, 0}},
         {-1e-4, {0, 0, 0}}, // a hair below zero
         {1e13, {INT_MAX, 59, 59}},
