@@ -17,7 +17,7 @@ bool ConfirmOutputSpace(platform::Platform& platform, const SetupFacts& facts)
     case SpaceVerdict::Fits:
         return true;
     case SpaceVerdict::BeyondFileSizeLimit: {
-        const auto [size, limit] = SizeTexts(*total, *volume.maxFileSize);
+        const auto [size, limit] = SizeTexts(*total, *MaxFileSize(volume));
         ShowMessage(platform,
                     "The output's drive cannot hold a file of " + size + " (its file system allows at most " + limit +
                         ").\nChoose another output file.",

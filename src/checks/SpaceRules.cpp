@@ -2,9 +2,22 @@
 
 namespace tess {
 
+std::optional<std::uint64_t> MaxFileSize(const platform::VolumeFacts& volume)
+{
+    constexpr std::uint64_t kFatMaxFileSize = 0xFFFF'FFFFull;
+    switch (volume.fileSystem) {
+    case platform::FileSystemKind::Fat:
+        return kFatMaxFileSize;
+    case platform::FileSystemKind::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
 SpaceVerdict JudgeSpace(std::uint64_t total, const platform::VolumeFacts& volume)
 {
-    if (volume.maxFileSize && total > *volume.maxFileSize)
+    const auto limit = MaxFileSize(volume);
+    if (limit && total > *limit)
         return SpaceVerdict::BeyondFileSizeLimit;
     if (volume.freeBytes && *volume.freeBytes < total)
         return SpaceVerdict::ShortOfSpace;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/CheckCalls.h"
 
@@ -15,6 +16,10 @@ enum class SpaceVerdict {
     // shares blocks may need less.
     ShortOfSpace,
 };
+
+// The largest file the volume's file system can hold, where it is known to
+// have a limit: FAT's sizes are 32-bit, so 4 GiB - 1.
+std::optional<std::uint64_t> MaxFileSize(const platform::VolumeFacts& volume);
 
 // `total` is the sum of the inputs. The join writes a new file and replaces
 // an older one only at its end, so it needs all of `total` free, whatever it

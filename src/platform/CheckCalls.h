@@ -47,12 +47,19 @@ public:
     virtual HashProgress Poll() = 0;
 };
 
-// What is known of the volume that would hold a file; nullopt where the
-// system cannot tell (and then nothing is asked).
+// The file systems whose rules the checks know; the checks, not the
+// platform, know what each allows.
+enum class FileSystemKind {
+    Other,
+    // FAT12, FAT16 and FAT32; not exFAT.
+    Fat,
+};
+
+// What is known of the volume that would hold a file; nullopt or Other where
+// the system cannot tell (and then nothing is asked).
 struct VolumeFacts {
     std::optional<std::uint64_t> freeBytes;
-    // The largest file its file system can hold (FAT: 4 GiB - 1).
-    std::optional<std::uint64_t> maxFileSize;
+    FileSystemKind fileSystem = FileSystemKind::Other;
 };
 
 class CheckCalls {

@@ -17,7 +17,6 @@ namespace {
 
 // statfs' f_type of FAT12, FAT16 and FAT32 (the kernel's msdos and vfat).
 constexpr long kMsdosMagic = 0x4d44;
-constexpr std::uint64_t kFatMaxFileSize = 0xFFFFFFFFull;
 
 class EvpDigest : public platform::Digest {
 public:
@@ -117,7 +116,7 @@ platform::VolumeFacts PosixChecks::VolumeOf(const WideString& path)
         facts.freeBytes = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
     struct statfs system {};
     if (m_volume.statFs(folder.c_str(), &system) == 0 && system.f_type == kMsdosMagic)
-        facts.maxFileSize = kFatMaxFileSize;
+        facts.fileSystem = platform::FileSystemKind::Fat;
     return facts;
 }
 

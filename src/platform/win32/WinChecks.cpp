@@ -18,8 +18,6 @@ namespace tess::win32 {
 
 namespace {
 
-constexpr std::uint64_t kFatMaxFileSize = 0xFFFFFFFFull;
-
 class BCryptDigest : public platform::Digest {
 public:
     explicit BCryptDigest(const wchar_t* algorithm)
@@ -164,7 +162,7 @@ platform::VolumeFacts WinChecks::VolumeOf(const WideString& path)
         GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH)) {
         // "FAT", "FAT12", "FAT16" and "FAT32"; not "exFAT".
         if (std::wcsncmp(system, L"FAT", 3) == 0)
-            facts.maxFileSize = kFatMaxFileSize;
+            facts.fileSystem = platform::FileSystemKind::Fat;
     }
     return facts;
 }

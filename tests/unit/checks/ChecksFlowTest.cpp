@@ -92,7 +92,7 @@ TEST_F(ChecksTest, AnOutputBeyondTheFileSystemsLimitIsRefusedAndLeftUntouched)
     Input("/in/b.bin").reportedSize = 2 * kGiB;
     Input(kOut, "OLD");
     List({"/in/a.bin", "/in/b.bin"});
-    platform.checks.volume = {100 * kGiB, 4 * kGiB - 1};
+    platform.checks.volume = {100 * kGiB, platform::FileSystemKind::Fat};
     platform.answers = {Answer::Yes};
     SaveAs();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"File already exists. Overwrite?",

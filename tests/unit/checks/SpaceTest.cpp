@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::uint64_t kGiB = 1ull << 30;
 constexpr std::uint64_t kFatLimit = 4 * kGiB - 1;
+constexpr auto kFat = platform::FileSystemKind::Fat;
+constexpr auto kOther = platform::FileSystemKind::Other;
 
 TEST(SizeText, OneDecimalInThousands)
 {
@@ -70,9 +72,10 @@ TEST(SpaceRules, RefusesBeyondTheLimitAndAsksWhenShort)
         {"exactly the free space", 1000, {1000, {}}, SpaceVerdict::Fits},
         {"one byte short", 1001, {1000, {}}, SpaceVerdict::ShortOfSpace},
         {"no free space at all", 1, {0, {}}, SpaceVerdict::ShortOfSpace},
-        {"FAT at its limit", kFatLimit, {{}, kFatLimit}, SpaceVerdict::Fits},
-        {"FAT one byte beyond", kFatLimit + 1, {{}, kFatLimit}, SpaceVerdict::BeyondFileSizeLimit},
-        {"the limit goes before free space", 5 * kGiB, {1, kFatLimit}, SpaceVerdict::BeyondFileSizeLimit},
+        {"FAT at its limit", kFatLimit, {{}, kFat}, SpaceVerdict::Fits},
+        {"FAT one byte beyond", kFatLimit + 1, {{}, kFat}, SpaceVerdict::BeyondFileSizeLimit},
+        {"the limit goes before free space", 5 * kGiB, {1, kFat}, SpaceVerdict::BeyondFileSizeLimit},
+        {"another file system has no limit", 5 * kGiB, {{}, kOther}, SpaceVerdict::Fits},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

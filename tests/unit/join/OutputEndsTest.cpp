@@ -118,9 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
             "file.\nTry removing/substituting characters with diacritics.",
             false},
         End{"BeyondTheFileSizeLimit",
-            [](FakePlatform& p) { p.checks.volume.maxFileSize = 7; },
+            [](FakePlatform& p) {
+                p.checks.volume.fileSystem = platform::FileSystemKind::Fat;
+                p.files.Find(u"/in/a")->reportedSize = 0xFFFF'FFFCull; // one byte beyond, with b's four
+            },
             {},
-            "The output's drive cannot hold a file of 8 bytes (its file system allows at most 7 bytes).\n"
+            "The output's drive cannot hold a file of 4.294967296 GB (its file system allows at most 4.294967295 "
+            "GB).\n"
             "Choose another output file.",
             false}),
     [](const testing::TestParamInfo<End>& end) { return std::string(end.param.name); });

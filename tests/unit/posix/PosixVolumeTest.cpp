@@ -1,6 +1,6 @@
-// What the POSIX checks make of a volume's statvfs and statfs answers: the
-// FAT limit from the file system's type, the free space from its blocks, and
-// the folder they ask about for an output name.
+// What the POSIX checks make of a volume's statvfs and statfs answers: FAT
+// from the file system's type, the free space from its blocks, and the
+// folder they ask about for an output name.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,14 +15,15 @@
 namespace tess {
 namespace {
 
-constexpr std::uint64_t kFatLimit = 0xFFFFFFFFull;
+constexpr auto kFat = platform::FileSystemKind::Fat;
+constexpr auto kOther = platform::FileSystemKind::Other;
 
 struct VolumeCase {
     const char* name;
     std::optional<struct statvfs> space; // none: statvfs fails
     std::optional<struct statfs> system; // none: statfs fails
     std::optional<std::uint64_t> freeBytes;
-    std::optional<std::uint64_t> maxFileSize;
+    platform::FileSystemKind fileSystem;
 };
 
 struct statfs OfType(long type)
@@ -66,22 +67,22 @@ TEST_P(PosixVolumeTest, ReadsTheAnswers)
     posix::PosixChecks checks(calls);
     const platform::VolumeFacts facts = checks.VolumeOf(u"/media/stick/out.bin");
     EXPECT_EQ(facts.freeBytes, c.freeBytes);
-    EXPECT_EQ(facts.maxFileSize, c.maxFileSize);
+    EXPECT_EQ(facts.fileSystem, c.fileSystem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, PosixVolumeTest,
-    testing::Values(VolumeCase{"vfat", volumes::VfatStatVfs(), volumes::VfatStatFs(), 129'021ull * 512, kFatLimit},
+    testing::Values(VolumeCase{"vfat", volumes::VfatStatVfs(), volumes::VfatStatFs(), 129'021ull * 512, kFat},
                     // The free space is in fragments, not blocks: 4 KiB blocks of 1 KiB fragments.
-                    VolumeCase{"ext4", WithBlocks(1000, 10, 1024), OfType(0xEF53), 10'240, std::nullopt},
+                    VolumeCase{"ext4", WithBlocks(1000, 10, 1024), OfType(0xEF53), 10'240, kOther},
                     // Beyond 4 GiB of free space the product must not wrap.
                     VolumeCase{"large", WithBlocks(1ul << 40, 1ul << 33, 4096), OfType(0xEF53), (1ull << 33) * 4096,
-                               std::nullopt},
+                               kOther},
                     // FUSE without statfs answers with no blocks at all: no free space known.
-                    VolumeCase{"no size", WithBlocks(0, 0, 4096), OfType(0x65735546), std::nullopt, std::nullopt},
-                    VolumeCase{"statfs fails", volumes::VfatStatVfs(), std::nullopt, 129'021ull * 512, std::nullopt},
-                    VolumeCase{"statvfs fails", std::nullopt, volumes::VfatStatFs(), std::nullopt, kFatLimit},
-                    VolumeCase{"both fail", std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
+                    VolumeCase{"no size", WithBlocks(0, 0, 4096), OfType(0x65735546), std::nullopt, kOther},
+                    VolumeCase{"statfs fails", volumes::VfatStatVfs(), std::nullopt, 129'021ull * 512, kOther},
+                    VolumeCase{"statvfs fails", std::nullopt, volumes::VfatStatFs(), std::nullopt, kFat},
+                    VolumeCase{"both fail", std::nullopt, std::nullopt, std::nullopt, kOther}),
     [](const testing::TestParamInfo<VolumeCase>& param) {
         std::string name = param.param.name;
         for (char& c : name)
