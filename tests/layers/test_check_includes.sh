@@ -19,7 +19,13 @@ cases=(
   'join/Probe.cpp|#include "Joiner.h"|is found beside the file'
   'join/Probe.cpp|#include "shell/Unit2.h"|passes'
   'platform/qt/Probe.cpp|#include "platform/Platform.h"|passes'
+  'join/Probe.cpp|#include <../kit/platform/kit/ThreadWorker.h>|leaves its folder'
+  'join/Probe.cpp|#include <join/../shell/Unit2.h>|leaves its folder'
+  'join/Probe.cpp| # include <./vector>|leaves its folder'
+  'platform/qt/Probe.cpp|#include </usr/include/stdio.h>|leaves its folder'
   'join/Probe.cpp|#include <vector>|passes'
+  'join/Probe.cpp|#include <sys/stat.h>|passes'
+  'join/Probe.cpp|#include <Joiner.h>|passes'
   'join/Probe.cpp|// #include "../shell/Unit2.h" was here|passes'
 )
 failures=0
