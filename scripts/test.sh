@@ -33,8 +33,8 @@ stages=(
   "The targets of tests/fuzz/, each printing its count of inputs and its time (scripts/test-fuzz.sh)."
   sanitizers "Unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer"
   "The unit and GUI tests once more, in build-sanitize/."
-  thread_sanitizer "The join's worker thread and the rebuilding's threads with ThreadSanitizer"
-  "The tests of the worker thread, of the join that hands it chunks, and of the scan and the rebuild on their pools, in build-tsan/."
+  thread_sanitizer "The threads with ThreadSanitizer: the worker, the hashes, the background work, the rebuilding"
+  "Every case of the unit programs whose code runs on threads of its own, in build-tsan/: the worker thread (test_worker), the join that hands it chunks and its checks in the background (test_join), the hashes on their threads and the verification (test_checks, and test_posix on real files), and the scan and the rebuild on their pools (test_repair)."
   windows "The Windows programs, cross-built and tested under Wine"
   "Both programs cross-built with MinGW-w64, the unit tests, the Win32 file layer and the real 64-bit program under Wine (scripts/test-windows.sh)."
 )
@@ -68,8 +68,11 @@ sanitizers() {
 
 thread_sanitizer() {
   bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DTESS_TSAN=ON -DTESS_BUILD_TESTS=ON \
-    -DTESS_BUILD_BENCH=OFF -DTESS_FUZZ=OFF -DTESS_SANITIZE=OFF --target test_worker test_join test_repair
-  TSAN_OPTIONS=halt_on_error=1 run_ctest "$root/build-tsan" -j 2 -R '^(ThreadWorkerTest|ChunkHandOff|SliceScan|Rebuild)'
+    -DTESS_BUILD_BENCH=OFF -DTESS_FUZZ=OFF -DTESS_SANITIZE=OFF --target test_worker test_join test_repair test_checks \
+    test_posix
+  # The unit label holds the cases of the programs built here; the layer
+  # probes, which build the tree, are the format stage's and the main build's.
+  TSAN_OPTIONS=halt_on_error=1 run_ctest "$root/build-tsan" -j 2 -L unit -E '^layers_'
 }
 
 windows() { bash "$root/scripts/test-windows.sh"; }
