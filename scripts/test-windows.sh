@@ -34,14 +34,7 @@ source "$root/scripts/lib/wine-setup.sh"
 source "$root/scripts/lib/virtual-display.sh"
 # shellcheck source=lib/skips.sh
 source "$root/scripts/lib/skips.sh"
-full="$builds/full-drive"
-umount_full_drive() {
-  if mountpoint -q "$full" 2>/dev/null; then
-    umount -l "$full"
-  fi
-  rm -f "$WINEPREFIX/dosdevices/t:"
-}
-trap 'wineserver -k 2>/dev/null || true; stop_virtual_display; umount_full_drive' EXIT
+trap 'wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display
 make_wine_prefix
 # One server for the whole stage: every Wine start then takes a moment only.
@@ -49,18 +42,9 @@ wineserver -w
 wineserver -p 900
 start_wine_services
 
-# A full drive, for the Win32 file layer's failing write (Wine does not hold
-# writes to a locked region, which fails them on Windows): a tmpfs of 64 KiB,
-# filled, given to Wine as drive T:. Mounting it needs root.
-mkdir -p "$full"
-if mountpoint -q "$full" || mount -t tmpfs -o size=64k tessaline-full-drive "$full" 2>"$builds/full-drive.log"; then
-  head -c 1M /dev/zero >"$full/filler" 2>/dev/null || true
-  ln -sfn "$full" "$WINEPREFIX/dosdevices/t:"
-  export TESS_FULL_DRIVE="T:\\"
-else
-  echo "No full drive for Wine: $(cat "$builds/full-drive.log")"
-fi
-
+# Each Wine drive letter a test needs is made and removed by that test (the
+# Win32 file layer's full drive by its ctest fixture), so no test depends on
+# another having run first.
 echo "== Windows: tests under Wine"
 run_ctest "$builds/win64" -j 2
 

@@ -50,7 +50,7 @@ done
 printf 'a\n' >"$work/drive/a.bin"
 printf 'b\n' >"$work/drive/b.bin"
 printf 'two\n' >"$inputs/two words.bin"
-# A drive of its own, T:, whose root holds two files.
+# A drive of its own, T:, whose root holds two files: no other test uses T:.
 ln -sfn "$work/drive" "$WINEPREFIX/dosdevices/t:"
 trap 'rm -f "$WINEPREFIX/dosdevices/t:"; end_test' EXIT
 parts=$(windows_path "$inputs/parts")

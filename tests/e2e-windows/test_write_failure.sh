@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A join that fails part-way because its drive fills, with the Windows
-# program under Wine: a 1 MB file system given to Wine as drive T:, holding
+# program under Wine: a 1 MB file system given to Wine as drive S:, holding
 # an earlier output that the join of 2 MB would replace. The free-space
 # question is answered Yes, the writes fail, and the join ends with the
 # write-failure box, which says that nothing was saved; the earlier file is
@@ -17,10 +17,12 @@ prepare_wine_test "${1:-}" "${2:-}"
 
 step="mount a small drive"
 small="$work/small"
-drive="$WINEPREFIX/dosdevices/t:"
+# S: is this test's alone, made here and removed at its end: a link left by
+# a run that was killed is its own, and is replaced.
+drive="$WINEPREFIX/dosdevices/s:"
 mkdir -p "$small"
 [ "$(id -u)" -eq 0 ] || skip_test "mounting a small file system needs root"
-if [ -e "$drive" ] || [ -L "$drive" ]; then fail "drive T: is taken in $WINEPREFIX"; fi
+rm -f "$drive"
 mount -t tmpfs -o size=1m tessaline-test "$small" 2>"$work/mount.log" ||
     skip_test "cannot mount a tmpfs here: $(cat "$work/mount.log")"
 # The program, the drive and the mount go before the work folder does.
@@ -44,7 +46,7 @@ cp "$work/old.bin" "$output"
 step="join onto the small drive over the earlier output"
 start_program "$binary" "$inputs" one.bin two.bin
 click_button SaveAs
-answer_file_dialog "Save As" 'T:\joined.bin'
+answer_file_dialog "Save As" 'S:\joined.bin'
 # Two questions of one title, one after the other: each is answered by its id.
 answer_question() {
     local box

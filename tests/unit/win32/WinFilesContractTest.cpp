@@ -86,7 +86,7 @@ public:
     // Another opener locks the whole file: the layer may open it (the join
     // shares reading and writing), but every write into it fails. Wine does
     // not hold writes to such locks; there the writes go instead to the full
-    // drive that TESS_FULL_DRIVE names (scripts/test-windows.sh gives one),
+    // drive that TESS_FULL_DRIVE names (its ctest fixture makes one),
     // and without one no write can be made to fail.
     std::unique_ptr<Undo> FailWritesTo(const std::string& leaf)
     {
