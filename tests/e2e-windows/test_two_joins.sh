@@ -3,9 +3,12 @@
 # once, each with its own inputs from its command line, over an earlier
 # file whose overwrite each confirms. The first input of each is held open
 # by another program, so each join goes in small steps and the two overlap:
-# the second starts while the first still runs. Both end with "Joining finished"; the
-# output is then one of the two joins, whole and byte for byte, never a mix,
-# and no hidden file of either is left.
+# the second starts while the first still runs. Both end with "Joining
+# finished"; the output is then the join that finished last, whole and byte
+# for byte, never a mix, and no hidden file of either is left. Which finished
+# last is told by the order of their end boxes, each known by its program's
+# log; two that come within one look of each other cannot be told apart, and
+# fail the test as not shown.
 #
 # Usage: test_two_joins.sh <tessaline.exe> <hold_open.exe>
 set -u
@@ -75,11 +78,30 @@ act_on() {
 }
 
 step="both joins end"
+# finished_sides: the sides whose log shows the end box of their join.
+finished_sides() {
+    local side
+    for side in a b; do
+        box_texts "$work/$side.log" | grep -q '^Joining finished' && printf '%s' "$side"
+    done
+}
 # Each end box is answered as it comes, whichever join ends first, by a
 # click on its button: a key could reach the other program's window.
-for _ in a b; do
+order=''
+for turn in first second; do
     box=$(window Info 120) || fail "no end box within 120 s"
-    sleep 0.5
+    # The box's program is the one whose log has just shown it.
+    for _ in $(seq 50); do
+        [ "${#order}" -lt "$(finished_sides | wc -c)" ] && break
+        sleep 0.1
+    done
+    case "$order:$(finished_sides)" in
+        :a | :b) order=$(finished_sides) ;;
+        a:ab) order=ab ;;
+        b:ab) order=ba ;;
+        :ab) fail "both joins ended at once: which finished last cannot be told" ;;
+        *) fail "the $turn end box is in no program's log (finished: '$(finished_sides)')" ;;
+    esac
     eval "$(xdotool getwindowgeometry --shell "$box")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 23)) click 1
     gone_within 10 sh -c "xdotool search --onlyvisible --name '^Info\$' | grep -qx $box" ||
@@ -92,14 +114,11 @@ done
 kill "$hold_a" "$hold_b" 2>/dev/null
 wait "$hold_a" "$hold_b" 2>/dev/null
 
-step="the output is one whole join"
-if cmp -s "$output" "$work/a.expected"; then
-    echo "$TEST_NAME: the output is the first program's join"
-elif cmp -s "$output" "$work/b.expected"; then
-    echo "$TEST_NAME: the output is the second program's join"
-else
-    fail "the output ($(stat -c %s "$output") bytes) is neither join"
-fi
+step="the output is the join that finished last, whole"
+last=${order#?}
+echo "$TEST_NAME: the joins finished in the order ${order:0:1}, $last"
+cmp -s "$output" "$work/$last.expected" ||
+    fail "the output ($(stat -c %s "$output") bytes) is not the join of $last, which finished last"
 [ -z "$(hidden_beside "$output")" ] || fail "a join left $(hidden_beside "$output") behind"
 
 step="close both programs"
