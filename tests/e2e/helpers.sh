@@ -68,12 +68,23 @@ changes_list() {
     fail "the list did not change within 5 s after: $*"
 }
 
+# focused_within SECONDS WINDOW: the window has the X input focus, so that
+# the keys typed next go to it (a dialog or box of the program takes it when
+# it is shown).
+focused_within() {
+    for _ in $(seq $(($1 * 10))); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # The one dialog named as its role says; it opens with the focus in its file
 # name field.
 answer_file_dialog() {
-    local title=$1 text=$2
-    wait_for_window "^$title\$" 10 >/dev/null || fail "no '$title' dialog within 10 s"
-    sleep 0.5 # let it take the focus
+    local title=$1 text=$2 dialog
+    dialog=$(wait_for_window "^$title\$" 10) || fail "no '$title' dialog within 10 s"
+    focused_within 5 "$dialog" || fail "the '$title' dialog did not take the focus within 5 s"
     xdotool type --delay 10 "$text"
     xdotool key Return
     window_gone_within 5 "$title" || fail "the '$title' dialog did not close after Return"
@@ -149,7 +160,7 @@ answer_box() {
     if [ -n "$absent" ] && xdotool search --onlyvisible --name "^$absent\$" >/dev/null 2>&1; then
         fail "a '$absent' window is open beside the '$title' box"
     fi
-    sleep 0.5
+    focused_within 5 "$box" || fail "the '$title' box did not take the focus within 5 s"
     if [ -n "$shot" ]; then
         import -window root "$PWD/$shot" && echo "$TEST_NAME: screenshot $PWD/$shot"
     fi

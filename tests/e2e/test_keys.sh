@@ -61,18 +61,11 @@ xdotool windowfocus --sync "$main" 2>/dev/null
 # three, two, one
 
 step="save as with Ctrl+S"
-# The window must have taken the focus back from the Open dialog in Qt's own
-# view too before a shortcut reaches it (a key reaches the list before
-# then); with no window manager that can lag behind the X focus under load,
-# so the keys are given again once if no dialog came.
+# One press: a second one would hide a lost key.
+focused_within 5 "$main" || fail "the main window did not take the focus back from the Open dialog"
 xdotool key --delay 150 Home
-for attempt in 1 2; do
-    sleep 0.5
-    xdotool key ctrl+s
-    wait_for_window '^Save As$' 5 >/dev/null && break
-    echo "test_keys: no 'Save As' dialog 5 s after Ctrl+S (attempt $attempt); focusing the window again"
-    xdotool windowfocus --sync "$main" 2>/dev/null
-done
+xdotool key ctrl+s
+wait_for_window '^Save As$' 5 >/dev/null || fail "no 'Save As' dialog 5 s after Ctrl+S"
 answer_file_dialog "Save As" "$output"
 
 step="wait for the Info box"
