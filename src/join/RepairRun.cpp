@@ -167,30 +167,27 @@ struct RepairRun::Work {
             fromSet.names.clear();
             return pieces;
         }
-        std::vector<bool> placed(setFiles.size(), false);
+        std::vector<WideString> setNames;
+        for (const repair::SetFile& file : setFiles)
+            setNames.push_back(platform::FromUtf8(file.name));
+        std::vector<WideString> listedNames;
         std::vector<std::optional<std::uint32_t>> listedAs;
         for (const EntryFacts& part : parts) {
-            listedAs.push_back(fileNamed(LeafOf(part.name)));
-            if (listedAs.back())
-                placed[*listedAs.back()] = true;
+            listedNames.push_back(LeafOf(part.name));
+            listedAs.push_back(fileNamed(listedNames.back()));
         }
-        const auto placeMissingBefore = [&](const std::optional<WideString>& leaf) {
-            for (std::uint32_t f = 0; f < setFiles.size(); ++f)
-                if (!placed[f] && (!leaf || platform::FromUtf8(setFiles[f].name) < *leaf)) {
-                    add(f);
-                    placed[f] = true;
-                }
-        };
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            placeMissingBefore(LeafOf(parts[i].name));
-            if (listedAs[i])
+        const SameName same = [&names](const WideString& a, const WideString& b) { return names.SameFileName(a, b); };
+        for (const OutputPlace& place : PlaceSetFiles(setNames, listedNames, listedAs, same)) {
+            const std::size_t i = place.index;
+            if (!place.listed)
+                add(static_cast<std::uint32_t>(i));
+            else if (listedAs[i])
                 add(*listedAs[i]);
             else {
                 pieces.push_back(OutputPiece{*parts[i].size, i == 0 ? 0 : partEnds[i - 1], 0, 0});
                 onlySetFiles = false;
             }
         }
-        placeMissingBefore(std::nullopt);
         if (onlySetFiles)
             fromSet.index = set.index;
         else
@@ -290,6 +287,53 @@ struct RepairRun::Work {
         return damaged;
     }
 };
+
+std::vector<OutputPlace> PlaceSetFiles(const std::vector<WideString>& setNames,
+                                       const std::vector<WideString>& listedNames,
+                                       const std::vector<std::optional<std::uint32_t>>& listedAs, const SameName& same)
+{
+    const std::optional<PartSequence> sequence = setNames.size() >= 2 ? FindPartSequence(setNames, same) : std::nullopt;
+    std::vector<bool> placed(setNames.size(), false);
+    for (const auto& file : listedAs)
+        if (file && *file < placed.size())
+            placed[*file] = true;
+    // The set lists its files by their ids: those put in one gap go in the
+    // order of their numbers, or names.
+    std::vector<std::size_t> order(setNames.size());
+    for (std::size_t f = 0; f < order.size(); ++f)
+        order[f] = f;
+    if (sequence)
+        order = OrderOfNumbers(*sequence);
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return setNames[a] < setNames[b]; });
+    std::vector<OutputPlace> places;
+    // Places the unlisted files of the set that come before the listed part
+    // `i` (before none: all that are left).
+    const auto missingBefore = [&](std::optional<std::size_t> i) {
+        for (const std::size_t f : order) {
+            if (placed[f])
+                continue;
+            bool before = !i;
+            if (i && sequence) {
+                const auto file = listedAs[*i];
+                before = file && sequence->numbers[f] < sequence->numbers[*file];
+            } else if (i) {
+                before = setNames[f] < listedNames[*i];
+            }
+            if (before) {
+                places.push_back(OutputPlace{false, f});
+                placed[f] = true;
+            }
+        }
+    };
+    for (std::size_t i = 0; i < listedAs.size(); ++i) {
+        missingBefore(i);
+        places.push_back(OutputPlace{true, i});
+    }
+    missingBefore(std::nullopt);
+    return places;
+}
 
 std::optional<RecoverySetChoice> ChooseRecoverySet(platform::CheckCalls& checks, const SetupFacts& facts,
                                                    const WideString& output)

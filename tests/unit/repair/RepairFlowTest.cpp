@@ -253,5 +253,54 @@ TEST(RepairFlowTest, ABreakWritesNothing)
     }
 }
 
+// Where a file of a set of the parts that is not listed goes: by the numbers
+// of the set's names, whatever their widths, and several in one gap in the
+// order of their numbers (the set lists its files by their ids). Names that
+// are no numbered set keep the comparison of names.
+TEST(RepairFlowTest, AMissingPartGoesWhereItsNumberPutsIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> set; // in the set's order
+        std::vector<std::string> listed;
+        std::vector<std::string> output;
+    };
+    const std::vector<Case> cases = {
+        {"unequal widths after a dot", {"p.11", "p.9", "p.10"}, {"p.9", "p.11"}, {"p.9", "p.10", "p.11"}},
+        {"unequal widths in the name",
+         {"segment10.ts", "segment9.ts", "segment8.ts"},
+         {"segment8.ts", "segment10.ts"},
+         {"segment8.ts", "segment9.ts", "segment10.ts"}},
+        {"the first missing", {"v.10", "v.9", "v.8"}, {"v.9", "v.10"}, {"v.8", "v.9", "v.10"}},
+        {"the last missing", {"v.8", "v.9", "v.10"}, {"v.8", "v.9"}, {"v.8", "v.9", "v.10"}},
+        {"several in one gap",
+         {"x.12", "x.10", "x.9", "x.11", "x.8"},
+         {"x.8", "x.12"},
+         {"x.8", "x.9", "x.10", "x.11", "x.12"}},
+        {"a listed file outside the set", {"p.9", "p.10"}, {"p.9", "notes.txt"}, {"p.9", "notes.txt", "p.10"}},
+        {"no numbered set", {"b.bin", "a.bin", "c.bin"}, {"a.bin", "c.bin"}, {"a.bin", "b.bin", "c.bin"}},
+    };
+    const SameName same = [](const WideString& a, const WideString& b) { return a == b; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<WideString> setNames;
+        for (const std::string& name : c.set)
+            setNames.push_back(Wide(name));
+        std::vector<WideString> listedNames;
+        std::vector<std::optional<std::uint32_t>> listedAs;
+        for (const std::string& name : c.listed) {
+            listedNames.push_back(Wide(name));
+            const auto at = std::find(c.set.begin(), c.set.end(), name);
+            listedAs.push_back(at == c.set.end()
+                                   ? std::nullopt
+                                   : std::optional<std::uint32_t>(static_cast<std::uint32_t>(at - c.set.begin())));
+        }
+        std::vector<std::string> output;
+        for (const OutputPlace& place : PlaceSetFiles(setNames, listedNames, listedAs, same))
+            output.push_back(place.listed ? c.listed[place.index] : c.set[place.index]);
+        EXPECT_EQ(output, c.output);
+    }
+}
+
 } // namespace
 } // namespace tess::testing_join
