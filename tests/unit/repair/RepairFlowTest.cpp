@@ -59,6 +59,13 @@ public:
             platform.mainWindow->list.items.push_back(Wide("/in/" + name));
         }
     }
+    // Flips a byte of a file of the set.
+    void DamageRecoveryFile(const std::string& name, std::size_t at)
+    {
+        std::string bytes = Contents("/in/" + name);
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+        platform.files.AddFile(Wide("/in/" + name), bytes);
+    }
     // Ticks the scan, its question and the rebuilding to the join, and the
     // join to its end.
     void Run()
@@ -126,7 +133,17 @@ TEST(RepairFlowTest, TheQuestionDecidesWhatIsJoined)
         std::optional<std::string> output; // nullopt: none
         // The check of the output after "Joining finished" (empty: none).
         std::string checked = {};
+        // A byte flipped in a file of the set, at an offset.
+        std::optional<std::pair<std::string, std::size_t>> damagedRecovery = {};
     };
+    const auto offer = [](const std::string& part, int lost, int held) {
+        return "\"" + part + "\" is damaged.\nThe recovery files (set.par2) can rebuild it: " + std::to_string(lost) +
+               " of their " + std::to_string(held) +
+               " blocks are needed.\nRebuild it while joining? The parts stay as they are.";
+    };
+    std::string inserted = Original("a.bin");
+    inserted.insert(5000, "XYZ");
+    const std::string& b = Original("b.bin");
     const std::string matches = "The output matches its checksum (MD5 in set.par2).";
     const std::string twoDamaged = "\"a.bin\" and 1 more parts are damaged or missing.\nThe recovery files (set.par2) "
                                    "can rebuild it: 7 of their 7 "
@@ -163,6 +180,43 @@ TEST(RepairFlowTest, TheQuestionDecidesWhatIsJoined)
          MessageStyle::YesNoCancel,
          all,
          matches},
+        {"a whole block overwritten",
+         {"a.bin", "b.bin", "c.bin"},
+         {{"a.bin", WithStretchOverwritten(Original("a.bin"), 2048, 1024)}},
+         Answer::Yes,
+         offer("a.bin", 1, 7),
+         MessageStyle::YesNoCancel,
+         all,
+         matches},
+        // The last of b.bin's 12 slices holds 739 bytes.
+        {"a part cut short",
+         {"a.bin", "b.bin", "c.bin"},
+         {{"b.bin", b.substr(0, b.size() - 100)}},
+         Answer::Yes,
+         offer("b.bin", 1, 7),
+         MessageStyle::YesNoCancel,
+         all,
+         matches},
+        // The slice that holds them is lost; those after it are found
+        // 3 bytes on.
+        {"bytes inserted",
+         {"a.bin", "b.bin", "c.bin"},
+         {{"a.bin", inserted}},
+         Answer::Yes,
+         offer("a.bin", 1, 7),
+         MessageStyle::YesNoCancel,
+         all,
+         matches},
+        // A recovery slice of the volume fails its packet's MD5: 6 are held.
+        {"a damaged recovery volume",
+         {"a.bin", "b.bin", "c.bin"},
+         {{"a.bin", damagedA}},
+         Answer::Yes,
+         offer("a.bin", 1, 6),
+         MessageStyle::YesNoCancel,
+         all,
+         matches,
+         std::pair<std::string, std::size_t>{"set.vol3+4.par2", 500}},
         {"too many lost blocks: the join as listed only if the user says so",
          {"a.bin", "b.bin", "c.bin"},
          {{"a.bin", WithStretchOverwritten(Original("a.bin"), 0, 8 * 1024)}},
@@ -176,6 +230,8 @@ TEST(RepairFlowTest, TheQuestionDecidesWhatIsJoined)
         SCOPED_TRACE(c.what);
         RepairScene fresh;
         fresh.Parts(c.listed, c.damaged);
+        if (c.damagedRecovery)
+            fresh.DamageRecoveryFile(c.damagedRecovery->first, c.damagedRecovery->second);
         fresh.platform.answers = {c.answer};
         fresh.SaveAs();
         fresh.Run();
