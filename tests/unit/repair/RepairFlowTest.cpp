@@ -6,6 +6,7 @@
 // b.bin and c.bin in slices of 1024 bytes, 7 recovery slices).
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "RepairFixtures.h"
 #include "join/RepairRun.h"
@@ -355,6 +356,78 @@ TEST(RepairFlowTest, AMissingPartGoesWhereItsNumberPutsIt)
         for (const OutputPlace& place : PlaceSetFiles(setNames, listedNames, listedAs, same))
             output.push_back(place.listed ? c.listed[place.index] : c.set[place.index]);
         EXPECT_EQ(output, c.output);
+    }
+}
+
+// A set of the whole file, made by par2 for the test, and its three parts
+// with the contents of the first two swapped under their names: every block
+// is found, but not where the list puts it. With a block lost too, the
+// rebuilt output takes each found stretch from where it lies and is the
+// original. With none lost nothing is asked and the join is as listed (the
+// check after it, which says that the output does not match, hashes the
+// file: the fake platform has no such digest, the GUI tests do). The parts
+// are unchanged either way.
+TEST(RepairFlowTest, TwoPartsSwappedInASetOfTheWholeFile)
+{
+    if (std::system("command -v par2 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the par2 tool is not installed (Debian package par2)";
+    const fs::path dir = fs::temp_directory_path() / ("tess-swapped-" + std::to_string(std::random_device()()));
+    fs::create_directories(dir);
+    const std::string whole = Text(repair::testing::RandomBytes(3 * 8192, 41));
+    std::ofstream(dir / "v.bin", std::ios::binary) << whole;
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && par2 c -qq -s1024 -r20 -n1 v.bin.par2 v.bin").c_str()), 0);
+    std::map<std::string, std::string> recovery;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".par2")
+            recovery[entry.path().filename().string()] = Load(entry.path());
+    fs::remove_all(dir);
+    ASSERT_EQ(recovery.size(), 2u);
+    const std::string first = whole.substr(0, 8192);
+    const std::string second = whole.substr(8192, 8192);
+    const std::string third = whole.substr(2 * 8192);
+    for (const bool blockLost : {true, false}) {
+        SCOPED_TRACE(blockLost ? "a block lost too" : "nothing lost");
+        FakePlatform platform;
+        TForm1 form{platform};
+        platform.files.AddFile(u"/in").kind = platform::FileKind::Directory;
+        platform.files.AddFile(u"/out").kind = platform::FileKind::Directory;
+        for (const auto& [name, bytes] : recovery)
+            platform.files.AddFile(Wide("/in/" + name), bytes);
+        const std::map<std::string, std::string> parts = {
+            {"v.bin.001", second}, {"v.bin.002", first}, {"v.bin.003", blockLost ? WithByteChanged(third, 10) : third}};
+        for (const auto& [name, bytes] : parts) {
+            platform.files.AddFile(Wide("/in/" + name), bytes);
+            platform.mainWindow->list.items.push_back(Wide("/in/" + name));
+        }
+        platform.answers = {Answer::Yes};
+        platform.saveAnswers.push_back(u"/out/v.bin");
+        form.OnSaveAs();
+        for (int i = 0; i < 1000 && form.JoinOwner.Repair && form.JoinOwner.Repair->Running(); ++i) {
+            platform.RunWorkerTask();
+            platform.Tick();
+        }
+        RunProbe(platform, form);
+        platform.TickUntilStopped(10'000);
+        std::vector<std::string> texts;
+        for (const auto& message : platform.messages)
+            texts.push_back(message.Text());
+        ASSERT_FALSE(texts.empty());
+        ASSERT_NE(platform.files.Find(u"/out/v.bin"), nullptr);
+        const std::string output = platform.files.Contents(u"/out/v.bin");
+        if (blockLost) {
+            EXPECT_EQ(
+                texts[0].rfind("\"v.bin.003\" is damaged.\nThe recovery files (v.bin.par2) can rebuild it: 1 of", 0),
+                0u)
+                << texts[0];
+            EXPECT_TRUE(output == whole) << "the rebuilt output is not the original";
+        } else {
+            EXPECT_TRUE(texts[0].starts_with("Joining finished")) << texts[0];
+            EXPECT_TRUE(output == second + first + third);
+        }
+        for (const auto& [name, bytes] : parts)
+            EXPECT_TRUE(platform.files.Contents(Wide("/in/" + name)) == bytes) << name << " was changed";
+        EXPECT_TRUE(platform.files.pendingOutputs.empty());
+        EXPECT_TRUE(platform.unexpectedMessages.empty());
     }
 }
 
