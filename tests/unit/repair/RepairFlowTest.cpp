@@ -6,7 +6,6 @@
 // b.bin and c.bin in slices of 1024 bytes, 7 recovery slices).
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "RepairFixtures.h"
 #include "join/RepairRun.h"
@@ -359,7 +358,8 @@ TEST(RepairFlowTest, AMissingPartGoesWhereItsNumberPutsIt)
     }
 }
 
-// A set of the whole file, made by par2 for the test, and its three parts
+// A set of the whole file (data/par2-whole/: `par2 c -s1024 -r20 -n1` of
+// v.bin, 24,576 random bytes, checked with `par2 v`), and its three parts
 // with the contents of the first two swapped under their names: every block
 // is found, but not where the list puts it. With a block lost too, the
 // rebuilt output takes each found stretch from where it lies and is the
@@ -369,18 +369,11 @@ TEST(RepairFlowTest, AMissingPartGoesWhereItsNumberPutsIt)
 // are unchanged either way.
 TEST(RepairFlowTest, TwoPartsSwappedInASetOfTheWholeFile)
 {
-    if (std::system("command -v par2 >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "the par2 tool is not installed (Debian package par2)";
-    const fs::path dir = fs::temp_directory_path() / ("tess-swapped-" + std::to_string(std::random_device()()));
-    fs::create_directories(dir);
     const std::string whole = Text(repair::testing::RandomBytes(3 * 8192, 41));
-    std::ofstream(dir / "v.bin", std::ios::binary) << whole;
-    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && par2 c -qq -s1024 -r20 -n1 v.bin.par2 v.bin").c_str()), 0);
     std::map<std::string, std::string> recovery;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".par2")
-            recovery[entry.path().filename().string()] = Load(entry.path());
-    fs::remove_all(dir);
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(TESS_REPAIR_PAR2_SET).parent_path() / "par2-whole"))
+        recovery[entry.path().filename().string()] = Load(entry.path());
     ASSERT_EQ(recovery.size(), 2u);
     const std::string first = whole.substr(0, 8192);
     const std::string second = whole.substr(8192, 8192);
