@@ -424,5 +424,66 @@ TEST(RepairFlowTest, TwoPartsSwappedInASetOfTheWholeFile)
     }
 }
 
+// A rebuild that fails after Yes: a part that can no longer be read, or one
+// whose bytes changed since the scan, so that the rebuilt block does not
+// match the set. Either way the user is asked; No writes nothing, and Yes
+// joins as listed, which ends with the read failure's report or with the
+// check's mismatch, never with a match. The parts are unchanged.
+TEST(RepairFlowTest, ARebuildThatFailsNeverPassesForSuccess)
+{
+    const std::string damagedA = WithByteChanged(Original("a.bin"), 5000);
+    const std::string failed = "\"set.par2\" could not rebuild the parts.\nJoin anyway?";
+    for (const bool readFails : {true, false}) {
+        for (const int answer : {Answer::No, Answer::Yes}) {
+            SCOPED_TRACE(std::string(readFails ? "a part cannot be read" : "a part changed") +
+                         (answer == Answer::Yes ? ", Yes" : ", No"));
+            RepairScene fresh;
+            fresh.Parts({"a.bin", "b.bin", "c.bin"}, {{"a.bin", damagedA}});
+            fresh.platform.holdWorkerTasks = true;
+            fresh.platform.answers = {Answer::Yes, answer};
+            fresh.SaveAs();
+            ASSERT_TRUE(fresh.platform.RunWorkerTask());
+            fresh.platform.Tick();
+            ASSERT_EQ(fresh.Texts().size(), 1u);
+            EXPECT_EQ(fresh.Texts()[0], kOneDamaged);
+            std::string changed = Original("c.bin");
+            if (readFails) {
+                fresh.platform.files.failReadFrom[u"/in/b.bin"] = 1;
+            } else {
+                // The same file, as the scan's handles read it.
+                changed[10] = static_cast<char>(changed[10] ^ 1);
+                fresh.platform.files.Find(u"/in/c.bin")->bytes = changed;
+            }
+            ASSERT_TRUE(fresh.platform.RunWorkerTask());
+            fresh.platform.Tick();
+            ASSERT_EQ(fresh.Texts().size(), 2u);
+            EXPECT_EQ(fresh.Texts()[1], failed);
+            EXPECT_EQ(fresh.platform.messages[1].flags, kGoOn);
+            fresh.platform.holdWorkerTasks = false;
+            fresh.Run();
+            const auto texts = fresh.Texts();
+            if (answer == Answer::No) {
+                EXPECT_EQ(texts.size(), 2u);
+                EXPECT_FALSE(fresh.OutputExists());
+            } else if (readFails) {
+                ASSERT_EQ(texts.size(), 3u);
+                EXPECT_EQ(texts[2].rfind("Joining stopped: cannot read \"/in/b.bin\"", 0), 0u) << texts[2];
+                EXPECT_FALSE(fresh.OutputExists());
+            } else {
+                ASSERT_EQ(texts.size(), 4u);
+                EXPECT_TRUE(texts[2].starts_with("Joining finished")) << texts[2];
+                EXPECT_EQ(texts[3], "The output does not match its checksum (MD5 in set.par2).\nA part may be "
+                                    "damaged, missing or out of order.");
+                EXPECT_TRUE(fresh.Output() == damagedA + Original("b.bin") + changed);
+            }
+            EXPECT_TRUE(fresh.Contents("/in/a.bin") == damagedA);
+            EXPECT_TRUE(fresh.Contents("/in/b.bin") == Original("b.bin"));
+            EXPECT_TRUE(fresh.platform.files.pendingOutputs.empty());
+            EXPECT_EQ(fresh.form.Joining, 0);
+            EXPECT_TRUE(fresh.platform.unexpectedMessages.empty());
+        }
+    }
+}
+
 } // namespace
 } // namespace tess::testing_join
