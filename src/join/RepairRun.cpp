@@ -28,6 +28,19 @@ bool IsRecoveryEntry(const CatalogEntry& entry)
     return !entry.recoveryFiles.empty();
 }
 
+// One listed file, or listed files whose names are the numbers of one set.
+bool ListedAreOneSet(platform::CheckCalls& checks, const SetupFacts& facts)
+{
+    if (facts.entries.size() < 2)
+        return true;
+    std::vector<WideString> leaves;
+    for (const EntryFacts& part : facts.entries)
+        leaves.push_back(LeafOf(part.name));
+    return FindPartSequence(leaves,
+                            [&checks](const WideString& a, const WideString& b) { return checks.SameFileName(a, b); })
+        .has_value();
+}
+
 } // namespace
 
 struct RepairRun::Work {
@@ -348,8 +361,13 @@ std::optional<RecoverySetChoice> ChooseRecoverySet(platform::CheckCalls& checks,
             !facts.entries.empty() && LeafOf(facts.entries.front().name).size() > entry.name.size() &&
             LeafOf(facts.entries.front().name)[entry.name.size()] == u'.' &&
             checks.SameFileName(LeafOf(facts.entries.front().name).substr(0, entry.name.size()), entry.name);
-        if (checks.SameFileName(entry.name, LeafOf(output)) || sharedName)
-            return RecoverySetChoice{entry.file, entry.recoveryFiles, true};
+        if (checks.SameFileName(entry.name, LeafOf(output)) || sharedName) {
+            // Rebuilt, the output is the set's file alone: a listed file
+            // outside the parts' numbered set would be left out of it.
+            if (ListedAreOneSet(checks, facts))
+                return RecoverySetChoice{entry.file, entry.recoveryFiles, true};
+            continue;
+        }
         if (ofParts)
             continue;
         for (const EntryFacts& part : facts.entries)

@@ -485,5 +485,75 @@ TEST(RepairFlowTest, ARebuildThatFailsNeverPassesForSuccess)
     }
 }
 
+// A file outside the recovery set listed among the parts. Of a set of the
+// parts, the rebuilt output keeps it where it is listed, and the check after
+// the join, which could only speak of the set's files, says nothing. Of a
+// set of the whole file, whose rebuilt output would be that file alone, the
+// rebuilding is not offered: the join is as listed, and the check after it
+// says that the output is not the set's file.
+TEST(RepairFlowTest, AFileOutsideTheSetIsJoinedWhereItIsListed)
+{
+    const std::string whole = Text(repair::testing::RandomBytes(3 * 8192, 41));
+    const std::string notes = "notes beside the parts";
+    for (const bool ofTheWhole : {false, true}) {
+        SCOPED_TRACE(ofTheWhole ? "a set of the whole file" : "a set of the parts");
+        FakePlatform platform;
+        TForm1 form{platform};
+        platform.files.AddFile(u"/in").kind = platform::FileKind::Directory;
+        platform.files.AddFile(u"/out").kind = platform::FileKind::Directory;
+        const fs::path set =
+            ofTheWhole ? fs::path(TESS_REPAIR_PAR2_SET).parent_path() / "par2-whole" : fs::path(TESS_REPAIR_PAR2_SET);
+        for (const fs::directory_entry& entry : fs::directory_iterator(set))
+            platform.files.AddFile(Wide("/in/" + entry.path().filename().string()), Load(entry.path()));
+        const std::string damaged =
+            ofTheWhole ? WithByteChanged(whole.substr(0, 8192), 5) : WithByteChanged(Original("a.bin"), 5);
+        const std::vector<std::pair<std::string, std::string>> parts =
+            ofTheWhole ? std::vector<std::pair<std::string, std::string>>{{"v.bin.001", damaged},
+                                                                          {"notes.txt", notes},
+                                                                          {"v.bin.002", whole.substr(8192, 8192)},
+                                                                          {"v.bin.003", whole.substr(2 * 8192)}}
+                       : std::vector<std::pair<std::string, std::string>>{{"a.bin", damaged},
+                                                                          {"notes.txt", notes},
+                                                                          {"b.bin", Original("b.bin")},
+                                                                          {"c.bin", Original("c.bin")}};
+        std::string listed;
+        for (const auto& [name, bytes] : parts) {
+            platform.files.AddFile(Wide("/in/" + name), bytes);
+            platform.mainWindow->list.items.push_back(Wide("/in/" + name));
+            listed += bytes;
+        }
+        platform.answers = {Answer::Yes};
+        platform.saveAnswers.push_back(u"/out/v.bin");
+        form.OnSaveAs();
+        for (int i = 0; i < 1000 && form.JoinOwner.Repair && form.JoinOwner.Repair->Running(); ++i) {
+            platform.RunWorkerTask();
+            platform.Tick();
+        }
+        RunProbe(platform, form);
+        platform.TickUntilStopped(10'000);
+        std::vector<std::string> texts;
+        for (const auto& message : platform.messages)
+            texts.push_back(message.Text());
+        ASSERT_NE(platform.files.Find(u"/out/v.bin"), nullptr);
+        const std::string output = platform.files.Contents(u"/out/v.bin");
+        if (ofTheWhole) {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_TRUE(texts[0].starts_with("Joining finished")) << texts[0];
+            // Its size is not the file's: no hash is needed to say so.
+            EXPECT_EQ(texts[1], "The output does not match its checksum (MD5 in v.bin.par2).\nA part may be "
+                                "damaged, missing or out of order.");
+            EXPECT_TRUE(output == listed);
+        } else {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[0].rfind("\"a.bin\" is damaged.", 0), 0u) << texts[0];
+            EXPECT_TRUE(texts[1].starts_with("Joining finished")) << texts[1];
+            EXPECT_TRUE(output == Original("a.bin") + notes + Original("b.bin") + Original("c.bin"));
+        }
+        for (const auto& [name, bytes] : parts)
+            EXPECT_TRUE(platform.files.Contents(Wide("/in/" + name)) == bytes) << name << " was changed";
+        EXPECT_TRUE(platform.unexpectedMessages.empty());
+    }
+}
+
 } // namespace
 } // namespace tess::testing_join
