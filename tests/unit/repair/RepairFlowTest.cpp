@@ -39,15 +39,28 @@ const std::string& Original(const std::string& name)
 
 const int kGoOn = MessageStyle::YesNo | MessageStyle::DefaultSecond;
 
-// A main window on the fake platform with the set in /in.
+// The set of the whole file v.bin that par2 made once.
+const fs::path kWholeSet = fs::path(TESS_REPAIR_PAR2_SET).parent_path() / "par2-whole";
+
+// A main window on the fake platform with the set (by default that of a.bin,
+// b.bin and c.bin) in /in.
 class RepairScene {
 public:
-    RepairScene()
+    explicit RepairScene(const fs::path& set = TESS_REPAIR_PAR2_SET)
     {
         platform.files.AddFile(u"/in").kind = platform::FileKind::Directory;
         platform.files.AddFile(u"/out").kind = platform::FileKind::Directory;
-        for (const fs::directory_entry& entry : fs::directory_iterator(TESS_REPAIR_PAR2_SET))
+        for (const fs::directory_entry& entry : fs::directory_iterator(set))
             platform.files.AddFile(Wide("/in/" + entry.path().filename().string()), Load(entry.path()));
+    }
+    // These files in /in, listed in this order.
+    void List(const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        platform.mainWindow->list.items.clear();
+        for (const auto& [name, bytes] : files) {
+            platform.files.AddFile(Wide("/in/" + name), bytes);
+            platform.mainWindow->list.items.push_back(Wide("/in/" + name));
+        }
     }
     // The parts `listed` in /in, `damaged` giving some of them other bytes.
     void Parts(const std::vector<std::string>& listed, const std::map<std::string, std::string>& damaged = {})
@@ -77,14 +90,15 @@ public:
         RunProbe(platform, form);
         platform.TickUntilStopped(10'000);
     }
-    void SaveAs()
+    void SaveAs(const std::string& output = kOut)
     {
-        platform.saveAnswers.push_back(Wide(kOut));
+        m_output = output;
+        platform.saveAnswers.push_back(Wide(output));
         form.OnSaveAs();
     }
     std::string Contents(const std::string& name) { return platform.files.Contents(Wide(name)); }
-    std::string Output() { return Contents(kOut); }
-    bool OutputExists() { return platform.files.Find(Wide(kOut)) != nullptr; }
+    std::string Output() { return Contents(m_output); }
+    bool OutputExists() { return platform.files.Find(Wide(m_output)) != nullptr; }
     bool Gated()
     {
         bool canClose = true;
@@ -101,6 +115,9 @@ public:
 
     FakePlatform platform;
     TForm1 form{platform};
+
+private:
+    std::string m_output = kOut;
 };
 
 std::string WithByteChanged(std::string bytes, std::size_t at)
@@ -370,57 +387,35 @@ TEST(RepairFlowTest, AMissingPartGoesWhereItsNumberPutsIt)
 TEST(RepairFlowTest, TwoPartsSwappedInASetOfTheWholeFile)
 {
     const std::string whole = Text(repair::testing::RandomBytes(3 * 8192, 41));
-    std::map<std::string, std::string> recovery;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(fs::path(TESS_REPAIR_PAR2_SET).parent_path() / "par2-whole"))
-        recovery[entry.path().filename().string()] = Load(entry.path());
-    ASSERT_EQ(recovery.size(), 2u);
     const std::string first = whole.substr(0, 8192);
     const std::string second = whole.substr(8192, 8192);
     const std::string third = whole.substr(2 * 8192);
     for (const bool blockLost : {true, false}) {
         SCOPED_TRACE(blockLost ? "a block lost too" : "nothing lost");
-        FakePlatform platform;
-        TForm1 form{platform};
-        platform.files.AddFile(u"/in").kind = platform::FileKind::Directory;
-        platform.files.AddFile(u"/out").kind = platform::FileKind::Directory;
-        for (const auto& [name, bytes] : recovery)
-            platform.files.AddFile(Wide("/in/" + name), bytes);
-        const std::map<std::string, std::string> parts = {
+        RepairScene fresh(kWholeSet);
+        const std::vector<std::pair<std::string, std::string>> parts = {
             {"v.bin.001", second}, {"v.bin.002", first}, {"v.bin.003", blockLost ? WithByteChanged(third, 10) : third}};
-        for (const auto& [name, bytes] : parts) {
-            platform.files.AddFile(Wide("/in/" + name), bytes);
-            platform.mainWindow->list.items.push_back(Wide("/in/" + name));
-        }
-        platform.answers = {Answer::Yes};
-        platform.saveAnswers.push_back(u"/out/v.bin");
-        form.OnSaveAs();
-        for (int i = 0; i < 1000 && form.JoinOwner.Repair && form.JoinOwner.Repair->Running(); ++i) {
-            platform.RunWorkerTask();
-            platform.Tick();
-        }
-        RunProbe(platform, form);
-        platform.TickUntilStopped(10'000);
-        std::vector<std::string> texts;
-        for (const auto& message : platform.messages)
-            texts.push_back(message.Text());
+        fresh.List(parts);
+        fresh.platform.answers = {Answer::Yes};
+        fresh.SaveAs("/out/v.bin");
+        fresh.Run();
+        const auto texts = fresh.Texts();
         ASSERT_FALSE(texts.empty());
-        ASSERT_NE(platform.files.Find(u"/out/v.bin"), nullptr);
-        const std::string output = platform.files.Contents(u"/out/v.bin");
+        ASSERT_TRUE(fresh.OutputExists());
         if (blockLost) {
             EXPECT_EQ(
                 texts[0].rfind("\"v.bin.003\" is damaged.\nThe recovery files (v.bin.par2) can rebuild it: 1 of", 0),
                 0u)
                 << texts[0];
-            EXPECT_TRUE(output == whole) << "the rebuilt output is not the original";
+            EXPECT_TRUE(fresh.Output() == whole) << "the rebuilt output is not the original";
         } else {
             EXPECT_TRUE(texts[0].starts_with("Joining finished")) << texts[0];
-            EXPECT_TRUE(output == second + first + third);
+            EXPECT_TRUE(fresh.Output() == second + first + third);
         }
         for (const auto& [name, bytes] : parts)
-            EXPECT_TRUE(platform.files.Contents(Wide("/in/" + name)) == bytes) << name << " was changed";
-        EXPECT_TRUE(platform.files.pendingOutputs.empty());
-        EXPECT_TRUE(platform.unexpectedMessages.empty());
+            EXPECT_TRUE(fresh.Contents("/in/" + name) == bytes) << name << " was changed";
+        EXPECT_TRUE(fresh.platform.files.pendingOutputs.empty());
+        EXPECT_TRUE(fresh.platform.unexpectedMessages.empty());
     }
 }
 
@@ -497,61 +492,43 @@ TEST(RepairFlowTest, AFileOutsideTheSetIsJoinedWhereItIsListed)
     const std::string notes = "notes beside the parts";
     for (const bool ofTheWhole : {false, true}) {
         SCOPED_TRACE(ofTheWhole ? "a set of the whole file" : "a set of the parts");
-        FakePlatform platform;
-        TForm1 form{platform};
-        platform.files.AddFile(u"/in").kind = platform::FileKind::Directory;
-        platform.files.AddFile(u"/out").kind = platform::FileKind::Directory;
-        const fs::path set =
-            ofTheWhole ? fs::path(TESS_REPAIR_PAR2_SET).parent_path() / "par2-whole" : fs::path(TESS_REPAIR_PAR2_SET);
-        for (const fs::directory_entry& entry : fs::directory_iterator(set))
-            platform.files.AddFile(Wide("/in/" + entry.path().filename().string()), Load(entry.path()));
+        RepairScene fresh(ofTheWhole ? kWholeSet : fs::path(TESS_REPAIR_PAR2_SET));
         const std::string damaged =
             ofTheWhole ? WithByteChanged(whole.substr(0, 8192), 5) : WithByteChanged(Original("a.bin"), 5);
-        const std::vector<std::pair<std::string, std::string>> parts =
-            ofTheWhole ? std::vector<std::pair<std::string, std::string>>{{"v.bin.001", damaged},
-                                                                          {"notes.txt", notes},
-                                                                          {"v.bin.002", whole.substr(8192, 8192)},
-                                                                          {"v.bin.003", whole.substr(2 * 8192)}}
-                       : std::vector<std::pair<std::string, std::string>>{{"a.bin", damaged},
-                                                                          {"notes.txt", notes},
-                                                                          {"b.bin", Original("b.bin")},
-                                                                          {"c.bin", Original("c.bin")}};
-        std::string listed;
-        for (const auto& [name, bytes] : parts) {
-            platform.files.AddFile(Wide("/in/" + name), bytes);
-            platform.mainWindow->list.items.push_back(Wide("/in/" + name));
-            listed += bytes;
-        }
-        platform.answers = {Answer::Yes};
-        platform.saveAnswers.push_back(u"/out/v.bin");
-        form.OnSaveAs();
-        for (int i = 0; i < 1000 && form.JoinOwner.Repair && form.JoinOwner.Repair->Running(); ++i) {
-            platform.RunWorkerTask();
-            platform.Tick();
-        }
-        RunProbe(platform, form);
-        platform.TickUntilStopped(10'000);
-        std::vector<std::string> texts;
-        for (const auto& message : platform.messages)
-            texts.push_back(message.Text());
-        ASSERT_NE(platform.files.Find(u"/out/v.bin"), nullptr);
-        const std::string output = platform.files.Contents(u"/out/v.bin");
+        using Files = std::vector<std::pair<std::string, std::string>>;
+        const Files parts = ofTheWhole ? Files{{"v.bin.001", damaged},
+                                               {"notes.txt", notes},
+                                               {"v.bin.002", whole.substr(8192, 8192)},
+                                               {"v.bin.003", whole.substr(2 * 8192)}}
+                                       : Files{{"a.bin", damaged},
+                                               {"notes.txt", notes},
+                                               {"b.bin", Original("b.bin")},
+                                               {"c.bin", Original("c.bin")}};
+        fresh.List(parts);
+        fresh.platform.answers = {Answer::Yes};
+        fresh.SaveAs("/out/v.bin");
+        fresh.Run();
+        const auto texts = fresh.Texts();
+        ASSERT_TRUE(fresh.OutputExists());
         if (ofTheWhole) {
             ASSERT_EQ(texts.size(), 2u);
             EXPECT_TRUE(texts[0].starts_with("Joining finished")) << texts[0];
             // Its size is not the file's: no hash is needed to say so.
             EXPECT_EQ(texts[1], "The output does not match its checksum (MD5 in v.bin.par2).\nA part may be "
                                 "damaged, missing or out of order.");
-            EXPECT_TRUE(output == listed);
+            std::string listed;
+            for (const auto& part : parts)
+                listed += part.second;
+            EXPECT_TRUE(fresh.Output() == listed);
         } else {
             ASSERT_EQ(texts.size(), 2u);
             EXPECT_EQ(texts[0].rfind("\"a.bin\" is damaged.", 0), 0u) << texts[0];
             EXPECT_TRUE(texts[1].starts_with("Joining finished")) << texts[1];
-            EXPECT_TRUE(output == Original("a.bin") + notes + Original("b.bin") + Original("c.bin"));
+            EXPECT_TRUE(fresh.Output() == Original("a.bin") + notes + Original("b.bin") + Original("c.bin"));
         }
         for (const auto& [name, bytes] : parts)
-            EXPECT_TRUE(platform.files.Contents(Wide("/in/" + name)) == bytes) << name << " was changed";
-        EXPECT_TRUE(platform.unexpectedMessages.empty());
+            EXPECT_TRUE(fresh.Contents("/in/" + name) == bytes) << name << " was changed";
+        EXPECT_TRUE(fresh.platform.unexpectedMessages.empty());
     }
 }
 
