@@ -532,5 +532,52 @@ TEST(RepairFlowTest, AFileOutsideTheSetIsJoinedWhereItIsListed)
     }
 }
 
+// The parts the offer names for a set of the whole file, six parts of four
+// blocks each: a lost stretch is named by the listed part that holds it, and
+// bytes the listed parts lack by the parts their numbering misses there, not
+// by the part that comes next in the list.
+TEST(RepairFlowTest, TheOfferNamesTheDamagedAndTheMissingParts)
+{
+    const std::string whole = Text(repair::testing::RandomBytes(3 * 8192, 41));
+    const auto part = [&](int n) { return whole.substr(static_cast<std::size_t>(n - 1) * 4096, 4096); };
+    const auto name = [](int n) { return "v.bin.00" + std::to_string(n); };
+    const std::string several = " and 1 more parts are damaged or missing.";
+    const struct {
+        const char* what;
+        std::vector<int> listed;
+        std::map<int, std::size_t> changed; // a byte of a part, at an offset
+        std::vector<int> answers;           // before the offer
+        std::string opening;
+    } cases[] = {
+        {"the first part missing", {2, 3, 4, 5, 6}, {}, {Answer::Yes}, "\"v.bin.001\" is damaged."},
+        {"a part missing, another damaged", {1, 2, 4, 5, 6}, {{5, 100}}, {Answer::Yes}, "\"v.bin.003\"" + several},
+        {"the first missing, the next damaged", {2, 3, 4, 5, 6}, {{2, 4000}}, {Answer::Yes}, "\"v.bin.001\"" + several},
+        {"the last part missing", {1, 2, 3, 4, 5}, {}, {}, "\"v.bin.006\" is damaged."},
+        {"a part damaged after one missing", {1, 3, 4, 5, 6}, {{4, 9}}, {Answer::Yes}, "\"v.bin.002\"" + several},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RepairScene fresh(kWholeSet);
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const int n : c.listed) {
+            std::string bytes = part(n);
+            if (const auto at = c.changed.find(n); at != c.changed.end())
+                bytes = WithByteChanged(bytes, at->second);
+            files.emplace_back(name(n), bytes);
+        }
+        fresh.List(files);
+        fresh.platform.answers.assign(c.answers.begin(), c.answers.end());
+        fresh.platform.answers.push_back(Answer::Yes);
+        fresh.SaveAs("/out/v.bin");
+        fresh.Run();
+        const auto texts = fresh.Texts();
+        ASSERT_GT(texts.size(), c.answers.size());
+        const std::string& offer = texts[c.answers.size()];
+        EXPECT_EQ(offer.substr(0, offer.find('\n')), c.opening);
+        EXPECT_TRUE(fresh.Output() == whole) << "the rebuilt output is not the original";
+        EXPECT_TRUE(fresh.platform.unexpectedMessages.empty());
+    }
+}
+
 } // namespace
 } // namespace tess::testing_join
