@@ -138,3 +138,15 @@ keep_screenshot() {
     import -window root -crop "$area" +repage "$PWD/$shot" || fail "no screenshot of $area"
     echo "${TEST_NAME:?}: screenshot $PWD/$shot"
 }
+
+# keep_window_screenshot WINDOW FILE: keep_screenshot of the window's area,
+# or of the whole screen when WINDOW is root.
+keep_window_screenshot() {
+    local X=0 Y=0 WIDTH HEIGHT
+    if [ "$1" = root ]; then
+        read -r WIDTH HEIGHT < <(xdotool getdisplaygeometry)
+    else
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+    fi
+    keep_screenshot "${WIDTH}x${HEIGHT}+${X}+${Y}" "$2"
+}

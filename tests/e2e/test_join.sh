@@ -73,10 +73,7 @@ changes_list click_button Up
 # two words, three, big, one
 
 step="screenshot of the filled list"
-sleep 0.5
-list_shot="$PWD/e2e-join-list.png"
-import -window root "$list_shot" || fail "screenshot failed"
-echo "test_join: screenshot $list_shot"
+keep_window_screenshot root e2e-join-list.png
 
 step="save as"
 click_button SaveAs
@@ -84,9 +81,7 @@ answer_file_dialog "Save As" "$output"
 
 step="wait for the Info box"
 wait_for_info_box "$PWD/e2e-join-progress.png" >/dev/null || exit 1
-sleep 0.3
-done_shot="$PWD/e2e-join-finished.png"
-import -window root "$done_shot" && echo "test_join: screenshot $done_shot"
+keep_window_screenshot root e2e-join-finished.png
 
 step="answer the Info box"
 close_info_box

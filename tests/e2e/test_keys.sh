@@ -36,10 +36,7 @@ keys() {
     changes_list xdotool key --delay 150 "$@"
 }
 step="screenshot of the list at scale 2"
-sleep 0.5 # let it paint
-list_shot="$PWD/e2e-keys-list-scale2.png"
-import -window "$main" "$list_shot" || fail "screenshot failed"
-echo "test_keys: screenshot $list_shot"
+keep_window_screenshot "$main" e2e-keys-list-scale2.png
 
 # one, two, three
 step="move the last entry to the top"

@@ -25,10 +25,7 @@ echo "test_startup: window geometry ${WIDTH}x${HEIGHT}"
 [ "$HEIGHT" -gt 429 ] || fail "main window is $HEIGHT high, expected the 429 of the client area plus a menu bar"
 
 step="screenshot"
-sleep 1 # let it paint
-shot="$PWD/e2e-startup.png"
-import -window root "$shot" || fail "screenshot failed"
-echo "test_startup: screenshot $shot"
+keep_window_screenshot root e2e-startup.png
 
 close_program
 echo "test_startup: PASS"
