@@ -72,7 +72,8 @@ thread_sanitizer() {
     test_posix
   # The unit label holds the cases of the programs built here; the layer
   # probes, which build the tree, are the format stage's and the main build's.
-  TSAN_OPTIONS=halt_on_error=1 run_ctest "$root/build-tsan" -j 2 -L unit -E '^layers_'
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan-suppressions.txt" \
+    run_ctest "$root/build-tsan" -j 2 -L unit -E '^layers_'
 }
 
 windows() { bash "$root/scripts/test-windows.sh"; }
