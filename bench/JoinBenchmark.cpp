@@ -124,7 +124,7 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     if (afterLaunch) {
         // The probe's findings come in the first ticks; a change of the
         // chunk size waits for them.
-        while (form.Joining && form.Join.Probing)
+        while (form.Joining && form.Join.State == tess::TickState::Probing)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         afterLaunch();
     }

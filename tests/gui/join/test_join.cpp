@@ -902,7 +902,7 @@ void JoinTest::inputChangingSizeWhileJoined()
     s.Click("Button2");
     // Many ticks for the first input, so that the change lands inside it;
     // the probe's findings, which set the chunk size, come first.
-    QVERIFY(RunUntil([&] { return !s.form.Joining || !s.form.Join.Probing; }));
+    QVERIFY(RunUntil([&] { return !s.form.Joining || s.form.Join.State != tess::TickState::Probing; }));
     QVERIFY(s.form.Joining);
     s.form.Join.ChunkSize = tess::kSmallChunk;
     QVERIFY(RunUntil([&] { return s.form.Join.DoneBytes > 0 || !s.form.Joining; }));
@@ -1163,7 +1163,7 @@ bool TaskInFlight(const TForm1& form)
 
 bool ChunkInFlight(const TForm1& form)
 {
-    return TaskInFlight(form) && !form.Join.Probing;
+    return TaskInFlight(form) && form.Join.State != tess::TickState::Probing;
 }
 
 // Counts the paints of a widget.
@@ -1313,9 +1313,9 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
     s.Click("Button2");
     QVERIFY(s.form.Joining);
     QVERIFY(RunUntil([&] { return TaskInFlight(s.form); }));
-    QVERIFY2(s.form.Join.Probing, "no probe went out before the first chunk");
+    QVERIFY2(s.form.Join.State == tess::TickState::Probing, "no probe went out before the first chunk");
     QVERIFY(ProgressLabelPaints());
-    QVERIFY2(s.form.Join.Probing, "the probe's reads came back though the device held them");
+    QVERIFY2(s.form.Join.State == tess::TickState::Probing, "the probe's reads came back though the device held them");
 
     gate.Open();
     script.Then(ModalScript::Press(QMessageBox::Ok));
