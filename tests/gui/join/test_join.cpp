@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -882,6 +883,8 @@ void JoinTest::inputChangingSizeWhileJoined_data()
     QTest::newRow("grows") << 1'500'000;
     QTest::newRow("shrinks ahead of the reading") << 300'000;
     QTest::newRow("shrinks behind the reading") << 10;
+    // A download into a file of its final size: other bytes, the same size.
+    QTest::newRow("rewritten at its size") << 1'000'000;
 }
 
 void JoinTest::inputChangingSizeWhileJoined()
@@ -911,7 +914,14 @@ void JoinTest::inputChangingSizeWhileJoined()
     QByteArray firstNow = firstBytes.left(newSize);
     if (newSize > firstBytes.size())
         firstNow += RandomBytes(newSize - firstBytes.size());
+    const QDateTime measured = QFileInfo(first).lastModified();
     WriteFile(first, firstNow);
+    // The write lands later than the set-up's look, as a download's would,
+    // whatever the granularity of the file system's clock.
+    QFile rewritten(first);
+    QVERIFY(rewritten.open(QIODevice::ReadWrite));
+    QVERIFY(rewritten.setFileTime(measured.addSecs(2), QFileDevice::FileModificationTime));
+    rewritten.close();
 
     script.Then(ModalScript::Press(QMessageBox::Ok));
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
