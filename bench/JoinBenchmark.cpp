@@ -420,6 +420,9 @@ void FileSystems(TForm1& form, BenchPlatform& platform, const Options& options, 
                 Print("shared_share", 100.0 * static_cast<double>(joined.sharedBytes) / joined.fileBytes, "%",
                       "(of the output's extents, shared with the inputs; target >= 99 for aligned parts)");
                 Print("cat_shared_share", 100.0 * static_cast<double>(catted.sharedBytes) / catted.fileBytes, "%");
+                Print("extents", static_cast<double>(joined.count), "",
+                      "(of the output; the three parts' own are at least 3)");
+                Print("cat_extents", static_cast<double>(catted.count), "");
             }
             Print("new_space", Median(c.newSpace) / bytes * 100, "%", "(free space the output took, of its size)");
             // The ticks that copy, one chunk each, at the timer's rate.

@@ -150,6 +150,28 @@ TEST_F(TickTest, KernelCopyAndPlainCopyAgree)
     EXPECT_EQ(plain.joinReads, 9u);
 }
 
+// A kernel copy of a large chunk moves whole mebibytes, so that every chunk
+// of an input starts at a block boundary; a read still takes the whole chunk.
+TEST_F(TickTest, KernelCopiesOfLargeChunksStartAtWholeMebibytes)
+{
+    platform.files.copyUnsupported = false;
+    Input("/in/a", Bytes(25'000'000, 'a'));
+    Input("/in/b", Bytes(3'000'000, 'b'));
+    List({"/in/a", "/in/b"});
+    SaveAs();
+    ASSERT_EQ(form.Join.ChunkSize, kLargeChunk);
+    const auto probeReads = platform.files.readRequests.size();
+    RunToEnd();
+    EXPECT_EQ(Output(), Bytes(25'000'000, 'a') + Bytes(3'000'000, 'b'));
+    EXPECT_EQ(LastText(), kFinished);
+    // a: 9 MiB, 9 MiB, the rest, its end; b: all of it, its end. Each end is
+    // confirmed by a read of a whole chunk.
+    EXPECT_EQ(platform.files.copyRequests, std::vector<std::uint32_t>(6, 9u << 20));
+    EXPECT_EQ(std::vector<std::uint32_t>(platform.files.readRequests.begin() + static_cast<std::ptrdiff_t>(probeReads),
+                                         platform.files.readRequests.end()),
+              std::vector<std::uint32_t>(2, kLargeChunk));
+}
+
 // Inputs on file systems the kernel copies between, and one it does not: only
 // the refusing input is read and written, and the next is copied again.
 TEST_F(TickTest, KernelCopyRefusedForOneInputIsAskedAgainForTheNext)
