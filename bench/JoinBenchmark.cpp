@@ -518,11 +518,14 @@ void SizePass(TForm1& form, BenchPlatform& platform, const Options& options, con
     for (int run = 0; run < options.runs; ++run) {
         platform.measures = 0;
         Clock::time_point launched;
+        // The pass ends before the launch; the join's own opens come after.
+        Clock::time_point lastMeasure;
         Join(form, platform, inputs, output, [&] {
             launched = Clock::now();
+            lastMeasure = platform.lastMeasure;
             form.ProgressForm->CancelRequested = 1; // only Save As is measured here
         });
-        passes.push_back(std::chrono::duration<double>(platform.lastMeasure - platform.firstMeasure).count());
+        passes.push_back(std::chrono::duration<double>(lastMeasure - platform.firstMeasure).count());
         setups.push_back(std::chrono::duration<double>(launched - platform.firstMeasure).count());
     }
     Print("size_pass_20000", Median(passes), "s", "(target < 0.5)");
