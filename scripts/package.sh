@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(cd "${1:-$root}" && pwd)
 build="$root/build-package"
 
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" run
 bash "$root/scripts/build-program.sh"
 rm -f "$build"/tessaline_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
