@@ -26,7 +26,7 @@ tests=(
   dbus-daemon dbus-bin dbus-session-bus-common
   libgtest-dev libgmock-dev
   x11-utils python3-xlib libxcb1-dev
-  lintian desktop-file-utils appstream shared-mime-info
+  lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
   clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
   dosfstools e2fsprogs
   rhash cksfv par2 7zip zip python3-pyatspi at-spi2-core

@@ -11,6 +11,10 @@ build="$root/build-package"
 bash "$root/scripts/install-deps.sh" run
 bash "$root/scripts/build-program.sh"
 rm -f "$build"/tessaline_*.deb
+# The files' times in the package are the sources' time (SOURCE_DATE_EPOCH).
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]] && SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH
+fi
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/tessaline_*_amd64.deb)
 cp "$deb" "$out/"
