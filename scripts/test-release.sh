@@ -5,7 +5,8 @@
 #     of the commit at the same place, one after the other (the clones'
 #     files have other times, and the builds run at other times; ccache
 #     shares the compiling, not the linking or packing);
-#   - the Windows programs that ship hold no symbols and no time stamp;
+#   - the Windows programs that ship hold no symbols and no time stamp, and
+#     their version resource names the version, company and copyright;
 #   - given a certificate (a self-made one here), the programs and MSIs are
 #     signed and osslsigncode verifies them, and signing twice gives the
 #     same bytes;
@@ -68,7 +69,12 @@ for arch in win64 win32; do
   grep -qE '^\s*[0-9]+ \.gnu_debuglink' <<<"$headers" || fail "$arch.exe does not name its symbols' file"
   [[ $(grep -c '^\[' <<<"$("$objdump" -t "$exe")") -eq 0 ]] || fail "$arch.exe has a symbol table"
   [[ -s "$place/clone/build-windows/$arch/tessaline.exe.debug" ]] || fail "no symbols kept for $arch.exe"
-  echo "$arch.exe: no time stamp, no symbols (kept in tessaline.exe.debug)"
+  texts=$(strings -a -el "$exe")
+  for field in CompanyName "The Tessaline developers" LegalCopyright "Copyright (c) 2026 The Tessaline developers" \
+    FileVersion "$version"; do
+    grep -qxF "$field" <<<"$texts" || fail "$arch.exe's version resource lacks '$field'"
+  done
+  echo "$arch.exe: no time stamp, no symbols (kept in tessaline.exe.debug); version $version, company and copyright named"
 done
 
 echo "== Signed with a self-made certificate"
