@@ -17,5 +17,10 @@ if [[ -z "${SOURCE_DATE_EPOCH:-}" ]] && SOURCE_DATE_EPOCH=$(git -C "$root" log -
 fi
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/tessaline_*_amd64.deb)
+# In the repository's root an earlier build's package goes, so that the
+# README's "apt install ./tessaline_*_amd64.deb" names one package.
+if [[ $out == "$root" ]]; then
+  rm -f "$root"/tessaline_*_amd64.deb
+fi
 cp "$deb" "$out/"
 echo "$out/$(basename "$deb")"
