@@ -18,7 +18,7 @@ packages=(
   libxcb1-dev
   librsvg2-bin lintian desktop-file-utils appstream
   clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
-  libssl-dev zlib1g-dev dosfstools e2fsprogs
+  libssl-dev zlib1g-dev libattr1-dev dosfstools e2fsprogs acl attr
   rhash cksfv par2 7zip zip python3-pyatspi at-spi2-core
 )
 for group in "$@"; do

@@ -27,8 +27,7 @@ void ChunkWorker::HandOut(JoinState& join, bool readOnly)
         if (count < 0)
             finished.readFailure = m_files.LastErrorText();
         else if (count > 0 && !finished.chunk.written && !request.readOnly)
-            finished.writeFailure =
-                WriteAll(m_files, request.output, request.buffer, static_cast<std::uint64_t>(count));
+            finished.writeFailure = WriteAll(*request.output, request.buffer, static_cast<std::uint64_t>(count));
         m_finished = std::move(finished);
     });
 }
@@ -37,14 +36,14 @@ void ChunkWorker::HandOutRepaired(JoinState& join, bool readOnly)
 {
     m_inFlight = true;
     m_worker->Start([this, output = join.Repaired, offset = join.RepairedOffset, buffer = join.ChunkBuffer.get(),
-                     size = static_cast<std::uint32_t>(join.ChunkSize), handle = join.OutputHandle, readOnly] {
+                     size = static_cast<std::uint32_t>(join.ChunkSize), handle = join.Output.get(), readOnly] {
         FinishedChunk finished;
         finished.chunk.count = output->Read(offset, buffer, size);
         const std::int64_t count = finished.chunk.count;
         if (count < 0)
             finished.readFailure = output->Failure().reason;
         else if (count > 0 && !readOnly)
-            finished.writeFailure = WriteAll(m_files, handle, buffer, static_cast<std::uint64_t>(count));
+            finished.writeFailure = WriteAll(*handle, buffer, static_cast<std::uint64_t>(count));
         m_finished = std::move(finished);
     });
 }
@@ -77,28 +76,24 @@ std::optional<ProbeFlags> ChunkWorker::ProbeFinished()
     return m_probed;
 }
 
-void ChunkWorker::HandOutCommit(platform::FileHandle output)
+void ChunkWorker::HandOutSeal(platform::PendingOutput& output)
 {
     m_inFlight = true;
-    m_worker->Start([this, output] {
-        // Put in place only what the device holds: a flush that fails leaves
-        // the old file where it is.
-        m_commitFailure.reset();
-        if (!m_files.FlushOutput(output)) {
-            m_commitFailure = m_files.LastErrorText();
-            m_files.DiscardOutput(output);
-        } else if (!m_files.CommitOutput(output)) {
-            m_commitFailure = m_files.LastErrorText();
-        }
-    });
+    m_worker->Start([this, &output] { m_outputEnd = output.Seal(); });
 }
 
-std::optional<std::optional<std::string>> ChunkWorker::CommitFinished()
+void ChunkWorker::HandOutCommit(platform::PendingOutput& output)
+{
+    m_inFlight = true;
+    m_worker->Start([this, &output] { m_outputEnd = output.Commit(); });
+}
+
+std::optional<platform::OutputOutcome> ChunkWorker::OutputFinished()
 {
     if (!m_inFlight || !m_worker->WaitIdle(kWaitMs))
         return std::nullopt;
     m_inFlight = false;
-    return m_commitFailure;
+    return m_outputEnd;
 }
 
 } // namespace tess

@@ -49,13 +49,14 @@ public:
     // to kWaitMs; nullopt while they are still on their way.
     std::optional<ProbeFlags> ProbeFinished();
 
-    // Hands the end of the output to the worker: its data flushed to the
-    // device, then the file put in the place of its name. A flush of a
-    // large output to a slow device takes long; the windows go on.
-    void HandOutCommit(platform::FileHandle output);
-    // Once the output is in place: an empty reason; when a step failed, the
-    // system's reason. nullopt while it is still on its way.
-    std::optional<std::optional<std::string>> CommitFinished();
+    // Hands the end of the output to the worker in two steps: sealed (its
+    // data flushed to the device, which takes long for a large output on a
+    // slow device, and closed), then put in the place of its name. The
+    // output stays the join's; the windows go on meanwhile.
+    void HandOutSeal(platform::PendingOutput& output);
+    void HandOutCommit(platform::PendingOutput& output);
+    // What the step handed out came to; nullopt while it is on its way.
+    std::optional<platform::OutputOutcome> OutputFinished();
 
 private:
     platform::Platform& m_platform;
@@ -64,7 +65,7 @@ private:
     // Written by the task in flight only.
     FinishedChunk m_finished;
     ProbeFlags m_probed;
-    std::optional<std::string> m_commitFailure;
+    platform::OutputOutcome m_outputEnd;
     // Last: it goes first, waiting for the task that uses the members above.
     std::unique_ptr<platform::Worker> m_worker;
 };

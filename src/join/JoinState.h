@@ -27,7 +27,6 @@ struct ChunkWorkerDeleter {
 
 struct JoinState {
     platform::FileHandle InputHandle = platform::kInvalidFile;
-    platform::FileHandle OutputHandle = platform::kInvalidFile;
     // 0: no input is open and the next tick opens one; 1: an input was just
     // opened; otherwise the count that the last read returned.
     std::uint32_t LastRead = 0;
@@ -38,9 +37,13 @@ struct JoinState {
     // The probe's reads, which choose ChunkSize, are still to come back from
     // the worker: the join's first ticks wait for them.
     bool Probing = false;
+    // The new file that becomes the output when the join finishes; gone
+    // (discarded) when it ends otherwise.
+    std::unique_ptr<platform::PendingOutput> Output;
     // The last input is done, and the output is being flushed to the device
-    // and put in the place of its name on the worker.
+    // (sealed) and then put in the place of its name on the worker.
     bool Committing = false;
+    bool Sealed = false;
     // The size of each input as the size pass measured it, in list order;
     // the inputs opened so far, and the bytes read of the current one. An
     // input that gives other than its measured size changed during the join.
