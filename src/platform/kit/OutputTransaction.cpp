@@ -9,9 +9,10 @@ public:
     explicit Transaction(std::unique_ptr<OutputSteps> steps) : m_steps(std::move(steps)) {}
     ~Transaction() override
     {
-        if (m_state == State::Open || m_state == State::Sealed)
+        if (m_state == State::Open || m_state == State::Sealed) {
             m_steps->Remove();
-        m_steps->Release();
+            m_steps->Release();
+        }
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
