@@ -50,6 +50,8 @@ void Joiner::FinishJoin()
     ReleaseJoin();
     EndMessageText(m_platform, Join, Join.JoinCancelled);
     ShowMessage(m_platform, Join.TextBuffer, "Info", MessageStyle::Ok);
+    if (!Join.NotKept.empty())
+        ShowMessage(m_platform, NotKeptText(std::exchange(Join.NotKept, {})), "Tessaline", MessageStyle::Ok);
     if (!Join.JoinCancelled)
         Check = StartOutputCheck(m_platform, m_host, Checking, m_facts.catalog, SplitLines(inputs), OutputPath,
                                  static_cast<std::uint64_t>(Join.TotalBytes), fromSet);
@@ -75,6 +77,11 @@ WideString NotDurableText(const std::string& reason)
                       reason +
                       ").\nThe output file replaces any earlier file of that name, but it may be lost if the "
                       "computer stops now.");
+}
+
+WideString NotKeptText(const std::string& what)
+{
+    return AnsiToWide("The output file replaced the earlier file of that name, but could not keep its " + what + ".");
 }
 
 WideString OutputInUseText(const WideString& output)

@@ -44,6 +44,9 @@ struct JoinState {
     // (sealed) and then put in the place of its name on the worker.
     bool Committing = false;
     bool Sealed = false;
+    // What of the replaced file the replacement could not keep (a file
+    // system where only a move could replace it), said after the end.
+    std::string NotKept;
     // The size of each input as the size pass measured it, in list order;
     // the inputs opened so far, and the bytes read of the current one. An
     // input that gives other than its measured size changed during the join.

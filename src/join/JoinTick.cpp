@@ -69,6 +69,7 @@ bool Joiner::CommitStep()
         break;
     }
     if (Join.Sealed) {
+        Join.NotKept = outcome->notKept;
         FinishJoin();
         return false;
     }

@@ -115,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
             "(Input/output error).\nThe output file replaces any earlier file of that name, but it may be lost "
             "if the computer stops now.",
             true},
+        // Only a move could replace the old file: the join says what it lost.
+        End{"ReplacedByAMove",
+            [](FakePlatform& p) { p.files.notKept = "security and streams"; },
+            {},
+            "The output file replaced the earlier file of that name, but could not keep its security and streams.",
+            true},
         // Refused before the join: another program holds the old file.
         End{"InUse",
             [](FakePlatform& p) { p.files.inUse.push_back(Wide(kOut)); },
