@@ -29,6 +29,8 @@ struct Recorder {
     static inline std::vector<std::string> calls;
     static inline bool failClose = false;
     static inline bool failReplace = false; // ReplaceFileW as a file system without it
+    // The next calls of ReplaceFileW meet a scanner that holds the file.
+    static inline int sharingViolations = 0;
 
     static BOOL WINAPI Flush(HANDLE file)
     {
@@ -54,6 +56,11 @@ struct Recorder {
     static BOOL WINAPI Replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID a, LPVOID b)
     {
         calls.push_back("replace");
+        if (sharingViolations > 0) {
+            --sharingViolations;
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return FALSE;
+        }
         if (failReplace) {
             SetLastError(ERROR_INVALID_FUNCTION);
             return FALSE;
@@ -72,6 +79,7 @@ struct Recorder {
     {
         calls.clear();
         failClose = failReplace = false;
+        sharingViolations = 0;
     }
 };
 
@@ -155,6 +163,33 @@ TEST_F(WinOutputTest, FlushesThenReplacesKeepingTheAttributesOrMovesWithWriteThr
         EXPECT_EQ(Attributes(c.leaf) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), c.attributes);
     }
     EXPECT_EQ(Leaves(), (std::vector<std::wstring>{L"new", L"old"})) << "a temporary file was left behind";
+}
+
+// A scanner that opens the old file for a moment is waited out; one that
+// keeps it fails the join, and the old file stays.
+TEST_F(WinOutputTest, TheReplacementIsTriedAgainWhileAScannerHoldsTheFile)
+{
+    const struct {
+        int violations;
+        OutputEnd end;
+        std::string contents;
+        std::size_t replaceCalls;
+    } cases[] = {{2, OutputEnd::Saved, "joined", 3}, {1000, OutputEnd::NotSaved, "old", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.violations);
+        Write(L"old", "old");
+        Recorder::Reset();
+        Recorder::sharingViolations = c.violations;
+        const auto out = m_files.CreateOutput(Name(L"old")).file;
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->Write("joined", 6), 6);
+        const platform::OutputOutcome outcome = out->Commit();
+        EXPECT_EQ(outcome.end, c.end);
+        EXPECT_EQ(std::count(Recorder::calls.begin(), Recorder::calls.end(), "replace"),
+                  static_cast<std::ptrdiff_t>(c.replaceCalls));
+        EXPECT_EQ(Contents(L"old"), c.contents);
+        EXPECT_EQ(Leaves(), std::vector<std::wstring>{L"old"});
+    }
 }
 
 // A close that fails (the last writes of a network drive) puts nothing in
