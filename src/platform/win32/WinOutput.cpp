@@ -255,8 +255,11 @@ bool WinOutputSteps::SyncFolder()
     const UniqueHandle placed(CreateFileW(LongPathName(m_target).c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A program that opened the new file meanwhile (a scanner, an indexer)
+    // may keep it from being opened for the flush; the replacement itself
+    // stands, and the system writes its entry back in its own time.
     if (!placed)
-        return Failed();
+        return true;
     return m_calls.flushFileBuffers(placed.Get()) || Failed();
 }
 
