@@ -129,8 +129,8 @@ int RefusedReplacement(int folder, const std::string& path, const struct stat& r
     struct stat st {};
     if (::fstat(folder, &st) != 0)
         return errno;
-    if (st.st_dev != replaced.st_dev)
-        return EXDEV;
+    // By the mount, not the device number: on an overlay a file of a lower
+    // layer has that layer's device number, and is renamed over all the same.
     std::uint64_t folderMount = 0, fileMount = 0;
     if (MountOf(folder, "", AT_EMPTY_PATH, folderMount) && MountOf(AT_FDCWD, path.c_str(), 0, fileMount) &&
         folderMount != fileMount)

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -271,6 +272,40 @@ TEST_F(PosixOutputTest, AFileThatIsABindMountIsRefused)
     EXPECT_EQ(reason, std::strerror(EXDEV));
     EXPECT_EQ(Contents("mounted"), "old");
     EXPECT_EQ(Temporary(), "");
+}
+
+// On an overlay (a container's root, a live system) a file of the lower
+// layer has that layer's device number, unlike its folder; the rename over
+// it works all the same, and so the join is not refused.
+TEST_F(PosixOutputTest, AFileOfAnOverlaysLowerLayerIsReplaced)
+{
+    for (const char* folder : {"lower", "upper", "work", "merged"})
+        fs::create_directory(m_dir / folder);
+    // The lower layer on a file system of its own, as an image's is.
+    const bool ownLower = ::mount("tessaline-lower", Path("lower").c_str(), "tmpfs", 0, "size=1m") == 0;
+    Write("lower/old", "old");
+    const std::string options = "lowerdir=" + Path("lower") + ",upperdir=" + Path("upper") + ",workdir=" + Path("work");
+    if (::mount("overlay", Path("merged").c_str(), "overlay", 0, options.c_str()) != 0) {
+        const int error = errno;
+        if (ownLower)
+            ::umount(Path("lower").c_str());
+        GTEST_SKIP() << "an overlay cannot be mounted here: " << std::strerror(error);
+    }
+    struct stat file {
+    }, folder{};
+    const bool differ = ::stat(Path("merged/old").c_str(), &file) == 0 &&
+                        ::stat(Path("merged").c_str(), &folder) == 0 && file.st_dev != folder.st_dev;
+    auto out = m_files.CreateOutput(Name("merged/old")).file;
+    const bool saved = out && out->Write("new", 3) == 3 && out->Commit().end == OutputEnd::Saved;
+    out.reset(); // it holds the folder open
+    const std::string contents = Contents("merged/old");
+    ::umount(Path("merged").c_str());
+    if (ownLower)
+        ::umount(Path("lower").c_str());
+    EXPECT_TRUE(saved) << m_files.LastErrorText();
+    EXPECT_EQ(contents, "new");
+    if (!differ)
+        std::cout << "note: this overlay gives its lower files the folder's device number\n";
 }
 
 TEST_F(PosixOutputTest, AnotherUsersFileInAStickyFolderIsRefused)
