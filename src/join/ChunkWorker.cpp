@@ -11,19 +11,6 @@ void ChunkWorkerDeleter::operator()(ChunkWorker* worker) const
     delete worker;
 }
 
-CommitOutcome CommitJoinedOutput(platform::FileSystem& files, platform::FileHandle output)
-{
-    // Put in place only what the device holds.
-    if (!files.FlushOutput(output)) {
-        CommitOutcome outcome{false, files.LastErrorText()};
-        files.DiscardOutput(output);
-        return outcome;
-    }
-    if (!files.CommitOutput(output))
-        return {false, files.LastErrorText()};
-    return {true, {}};
-}
-
 ChunkWorker::ChunkWorker(platform::Platform& platform)
     : m_platform(platform), m_files(platform.Files()), m_worker(platform.CreateWorker())
 {
@@ -85,8 +72,7 @@ void ChunkWorker::HandOut(const JoinState& join, bool readOnly)
         else if (count == 0)
             finished.atEnd = m_files.StatusOf(request.input);
         else if (!finished.chunk.written && !request.readOnly)
-            finished.writeFailure =
-                WriteAll(m_files, request.output, request.buffer, static_cast<std::uint64_t>(count));
+            finished.writeFailure = WriteAll(*request.output, request.buffer, static_cast<std::uint64_t>(count));
         m_finished = std::move(finished);
     });
 }
@@ -94,14 +80,14 @@ void ChunkWorker::HandOut(const JoinState& join, bool readOnly)
 void ChunkWorker::HandOutRepaired(const JoinState& join, bool readOnly)
 {
     Start(Job::Chunk, [this, output = join.Repaired, offset = join.RepairedOffset, buffer = join.ChunkBuffer.get(),
-                       size = static_cast<std::uint32_t>(join.ChunkSize), handle = join.OutputHandle, readOnly] {
+                       size = static_cast<std::uint32_t>(join.ChunkSize), handle = join.Output.get(), readOnly] {
         FinishedChunk finished;
         finished.chunk.count = output->Read(offset, buffer, size);
         const std::int64_t count = finished.chunk.count;
         if (count < 0)
             finished.readFailure = output->Failure().reason;
         else if (count > 0 && !readOnly)
-            finished.writeFailure = WriteAll(m_files, handle, buffer, static_cast<std::uint64_t>(count));
+            finished.writeFailure = WriteAll(*handle, buffer, static_cast<std::uint64_t>(count));
         m_finished = std::move(finished);
     });
 }
@@ -113,16 +99,21 @@ std::optional<FinishedChunk> ChunkWorker::ChunkFinished()
     return std::exchange(m_finished, FinishedChunk{});
 }
 
-void ChunkWorker::HandOutCommit(platform::FileHandle output)
+void ChunkWorker::HandOutSeal(platform::PendingOutput& output)
 {
-    Start(Job::Commit, [this, output] { m_committed = CommitJoinedOutput(m_files, output); });
+    Start(Job::OutputEnd, [this, &output] { m_outputEnd = output.Seal(); });
 }
 
-std::optional<CommitOutcome> ChunkWorker::CommitFinished()
+void ChunkWorker::HandOutCommit(platform::PendingOutput& output)
 {
-    if (!Done(Job::Commit))
+    Start(Job::OutputEnd, [this, &output] { m_outputEnd = output.Commit(); });
+}
+
+std::optional<platform::OutputOutcome> ChunkWorker::OutputFinished()
+{
+    if (!Done(Job::OutputEnd))
         return std::nullopt;
-    return std::exchange(m_committed, CommitOutcome{});
+    return std::exchange(m_outputEnd, platform::OutputOutcome{});
 }
 
 } // namespace tess

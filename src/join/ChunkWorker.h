@@ -1,7 +1,7 @@
 // Does the join's file work on the platform's worker, one job in flight at a
 // time, so that the windows go on answering while a slow device takes its
 // time. Its jobs are the probe's timed reads, the opening of an input, the
-// copy of a chunk, and the commit of the output. Only the thread of the
+// copy of a chunk, and the seal and commit of the output. Only the thread of the
 // windows calls it.
 #pragma once
 
@@ -31,19 +31,6 @@ struct OpenedInput {
     // What the opened file is; Missing when it could not be opened.
     platform::FileStatus status;
 };
-
-// The output back from its commit.
-struct CommitOutcome {
-    // In the place of its name; else `failure` says why not, and the name
-    // kept what it had.
-    bool committed = false;
-    std::string failure;
-};
-
-// The commit itself: the output's data flushed to the device, then the file
-// put in the place of its name. A flush that fails leaves the old file where
-// it is. The output is closed either way.
-CommitOutcome CommitJoinedOutput(platform::FileSystem& files, platform::FileHandle output);
 
 class ChunkWorker {
 public:
@@ -75,14 +62,17 @@ public:
     void HandOutRepaired(const JoinState& join, bool readOnly);
     std::optional<FinishedChunk> ChunkFinished();
 
-    // The end of the output (CommitJoinedOutput): a flush of a large output
-    // to a slow device takes long, and the windows go on. Then its outcome,
-    // the same way.
-    void HandOutCommit(platform::FileHandle output);
-    std::optional<CommitOutcome> CommitFinished();
+    // The end of the output in two steps: sealed (its data flushed to the
+    // device, which takes long for a large output on a slow device, and
+    // closed), then put in the place of its name. The output stays the
+    // join's; the windows go on meanwhile. Then what the step came to, the
+    // same way.
+    void HandOutSeal(platform::PendingOutput& output);
+    void HandOutCommit(platform::PendingOutput& output);
+    std::optional<platform::OutputOutcome> OutputFinished();
 
 private:
-    enum class Job { None, Probe, Open, Chunk, Commit };
+    enum class Job { None, Probe, Open, Chunk, OutputEnd };
     void Start(Job job, std::function<void()> task);
     // True once the job `job` in flight has finished (waiting up to kWaitMs);
     // it is then no longer in flight.
@@ -95,7 +85,7 @@ private:
     FinishedChunk m_finished;
     ProbeFlags m_probed;
     OpenedInput m_opened;
-    CommitOutcome m_committed;
+    platform::OutputOutcome m_outputEnd;
     // Last: it goes first, waiting for the job that uses the members above.
     std::unique_ptr<platform::Worker> m_worker;
 };

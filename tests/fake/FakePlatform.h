@@ -291,10 +291,8 @@ public:
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
-    platform::FileHandle OpenOutput(const WideString& name) override;
-    bool FlushOutput(platform::FileHandle output) override;
-    bool CommitOutput(platform::FileHandle output) override;
-    void DiscardOutput(platform::FileHandle output) override;
+    // The shared pending output (platform/kit) over the fake's own steps.
+    platform::NewOutput CreateOutput(const WideString& name) override;
     platform::FileHandle OpenInput(const WideString& name) override;
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t ReadAt(platform::FileHandle handle, std::uint64_t offset, void* buffer, std::uint32_t count) override;
@@ -330,14 +328,21 @@ public:
     bool logWriteFails = false;
     // Closing a handle open for writing fails with this reason.
     std::optional<std::string> closeFailure;
-    // Flushing the output to the device, or putting it in place, fails with
-    // this reason.
+    // A step of the output's end fails with this reason: flushing it to
+    // the device, giving it the replaced file's metadata, putting it in
+    // place, flushing its folder.
     std::optional<std::string> flushFailure;
+    std::optional<std::string> metadataFailure;
     std::optional<std::string> renameFailure;
+    std::optional<std::string> folderSyncFailure;
+    // Existing files that another program holds open against replacement.
+    std::vector<WideString> inUse;
+    // Something of the replaced file the replacement could not keep.
+    std::string notKept;
 
     // Outputs written but neither put in place nor removed yet, with the
     // name each will take; and each step of the outputs' ends, in order
-    // ("flush", "commit", "discard").
+    // ("flush", "metadata", "close", "replace", "sync folder", "remove").
     std::map<platform::FileHandle, WideString> pendingOutputs;
     std::vector<std::string> outputSteps;
     std::string failureText = "Input/output error";
@@ -349,6 +354,7 @@ public:
     std::map<std::uint64_t, FakeFile> inodes;
 
 private:
+    friend class FakeOutputSteps;
     void NoteCall(const char* call, const WideString& name);
     // A folder on the way to `name` is a regular file.
     bool ThroughRegularFile(const WideString& name);

@@ -290,10 +290,15 @@ std::optional<std::vector<platform::FolderEntry>> WinFileSystem::ListRegularFile
 
 std::string WinFileSystem::LastErrorText()
 {
+    return ErrorText(m_lastError);
+}
+
+std::string ErrorText(DWORD error)
+{
     wchar_t* text = nullptr;
     const DWORD length =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, m_lastError, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     WideString message = length ? FromWide(text, length) : WideString();
     LocalFree(text);
     // The system's sentences end with a full stop and a line break; the
@@ -302,7 +307,7 @@ std::string WinFileSystem::LastErrorText()
            (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ' || message.back() == u'.'))
         message.pop_back();
     if (message.empty())
-        return "error " + std::to_string(m_lastError);
+        return "error " + std::to_string(error);
     return ToUtf8(message);
 }
 

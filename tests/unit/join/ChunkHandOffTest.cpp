@@ -71,9 +71,9 @@ TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
     }
     EXPECT_EQ(Output(), Bytes(100'000, 'a') + Bytes(7, 'b'));
     EXPECT_EQ(LastText(), "Joining finished (elapsed time: 0:0'00\").");
-    // A: two chunks and its end; B: one chunk and its end; the output put in
-    // place.
-    EXPECT_EQ(Starts(), 6);
+    // A: two chunks and its end; B: one chunk and its end; the output
+    // sealed, then put in place.
+    EXPECT_EQ(Starts(), 7);
     ExpectReleased();
 }
 

@@ -227,7 +227,7 @@ TEST_F(TickTest, CancelIsHonouredByTheNextCopyStep)
         {"A read, its end not yet seen: the 0-byte read takes the cancel path", 2, "", 3, kBroken, 1},
         {"between inputs: B is opened, its chunk read and shown, not written", 3, "", 5, kBroken, 2},
         {"after B was read to its end: complete, yet broken", 5, "", 5, kBroken, 1},
-        {"after the last input was closed: the open step finishes", 6, "AAABB", 5, kFinished, 1},
+        {"after the last input was closed: before the rename, still broken", 6, "", 5, kBroken, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
