@@ -25,6 +25,8 @@ WinProgressWindow::WinProgressWindow(platform::ProgressWindowEvents& events, HWN
                                             LineHeight());
     Layout();
     BindKeys(std::span(keys::kProgressWindowKeys), m_events, nullptr);
+    // Enter and Space press Cancel as soon as the window opens.
+    FocusAtStart(Control("Button1"));
 }
 
 form::Rect WinProgressWindow::DesignedPlace(const form::ControlDesign& control) const
@@ -62,6 +64,11 @@ void WinProgressWindow::Show()
     // A minimised window is shown minimised.
     ShowWindow(Window(), IsIconic(Window()) ? SW_SHOWMINNOACTIVE : SW_SHOW);
     SetWindowPos(Window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The window may have been activated before it was shown, with the focus
+    // on itself, where Enter and Space do nothing: Cancel takes it.
+    const HWND focus = GetFocus();
+    if (GetActiveWindow() == Window() && (!focus || !IsChild(Window(), focus)))
+        SetFocus(Control("Button1"));
 }
 
 void WinProgressWindow::Hide()

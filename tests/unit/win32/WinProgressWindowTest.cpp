@@ -28,5 +28,24 @@ TEST(WinProgressWindowTest, HasASizeableBorderWhoseDragIsNoMinimise)
     EXPECT_EQ(events.resizes, 0);
 }
 
+// Cancel has the focus when the window opens: Space presses it at once,
+// with no Tab or click before. (Enter on a focused button presses it too,
+// in the program's message loop.)
+TEST(WinProgressWindowTest, CancelHasTheFocusWhenTheWindowOpens)
+{
+    ProgressEventsRecorder events;
+    WinProgressWindow window(events, nullptr);
+    window.Show();
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    const HWND cancel = window.Control("Button1");
+    ASSERT_EQ(GetActiveWindow(), window.Window());
+    EXPECT_EQ(GetFocus(), cancel) << "window " << window.Window();
+    SendMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0);
+    EXPECT_EQ(events.cancels, 1);
+}
+
 } // namespace
 } // namespace tess::win32
