@@ -1,6 +1,8 @@
 // The real progress window under Windows (Wine in the tests).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "WindowEventsRecorder.h"
 #include "platform/win32/WinProgressWindow.h"
 
@@ -45,6 +47,33 @@ TEST(WinProgressWindowTest, CancelHasTheFocusWhenTheWindowOpens)
     SendMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
     SendMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0);
     EXPECT_EQ(events.cancels, 1);
+}
+
+// While a progress window is open, Windows has the reason the main window
+// refuses a shutdown; once it is gone, none.
+TEST(WinProgressWindowTest, GivesWindowsTheShutdownReasonWhileItIsOpen)
+{
+    using Query = BOOL WINAPI(HWND, LPWSTR, DWORD*);
+    const auto query = reinterpret_cast<Query*>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "ShutdownBlockReasonQuery")));
+    if (!query)
+        GTEST_SKIP() << "this system has no ShutdownBlockReasonQuery (Wine has none, and its "
+                        "ShutdownBlockReasonCreate keeps no reason)";
+    const HWND main = CreateWindowExW(0, L"STATIC", L"Tessaline", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(main);
+    const auto reason = [&]() -> std::wstring {
+        wchar_t text[256] = {};
+        DWORD size = 256;
+        return query(main, text, &size) ? std::wstring(text) : std::wstring(L"(none)");
+    };
+    {
+        ProgressEventsRecorder events;
+        WinProgressWindow window(events, main);
+        EXPECT_EQ(reason(), kShutdownBlockReason);
+    }
+    EXPECT_EQ(reason(), L"(none)");
+    DestroyWindow(main);
 }
 
 } // namespace
