@@ -94,6 +94,11 @@ public:
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
         return m_real.FlushOutput(output);
     }
+    void CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs) override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        m_real.CarryZoneMark(output, inputs);
+    }
     bool CommitOutput(platform::FileHandle output) override
     {
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/ListText.h"
 #include "join/RepairedOutput.h"
 
 namespace tess {
@@ -77,13 +78,14 @@ std::optional<ProbeFlags> ChunkWorker::ProbeFinished()
     return m_probed;
 }
 
-void ChunkWorker::HandOutCommit(platform::FileHandle output)
+void ChunkWorker::HandOutCommit(platform::FileHandle output, const WideString& listText)
 {
     m_inFlight = true;
-    m_worker->Start([this, output] {
+    m_worker->Start([this, output, &listText] {
         // Put in place only what the device holds: a flush that fails leaves
         // the old file where it is.
         m_commitFailure.reset();
+        m_files.CarryZoneMark(output, SplitLines(listText));
         if (!m_files.FlushOutput(output)) {
             m_commitFailure = m_files.LastErrorText();
             m_files.DiscardOutput(output);

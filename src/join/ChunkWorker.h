@@ -51,8 +51,10 @@ public:
 
     // Hands the end of the output to the worker: its data flushed to the
     // device, then the file put in the place of its name. A flush of a
-    // large output to a slow device takes long; the windows go on.
-    void HandOutCommit(platform::FileHandle output);
+    // large output to a slow device takes long; the windows go on. The
+    // output takes the mark of origin of the inputs of `listText`, which
+    // must stay as it is until the commit is back.
+    void HandOutCommit(platform::FileHandle output, const WideString& listText);
     // Once the output is in place: an empty reason; when a step failed, the
     // system's reason. nullopt while it is still on its way.
     std::optional<std::optional<std::string>> CommitFinished();

@@ -74,7 +74,7 @@ bool Joiner::CommitStep()
 bool Joiner::CommitOutput()
 {
     Join.Committing = true;
-    Copier().HandOutCommit(Join.OutputHandle);
+    Copier().HandOutCommit(Join.OutputHandle, Join.ListCopy);
     return CommitStep();
 }
 

@@ -297,6 +297,13 @@ public:
     // step fails; the new file is then gone and the name as it was. The
     // handle is closed either way.
     virtual bool CommitOutput(FileHandle output) = 0;
+    // Gives the new output, before it is put in place, the strongest mark of
+    // origin among its inputs: on Windows the zone of their Zone.Identifier
+    // streams, so that an output made of a download is marked as one (an
+    // internet zone beats an intranet zone, and so on). Nothing where the
+    // system keeps no such mark, or the output's file system takes none; no
+    // input with a mark leaves the output unmarked.
+    virtual void CarryZoneMark(FileHandle output, const std::vector<WideString>& inputs) = 0;
     // Closes the output and removes it; its name stays as it was. Nothing
     // happens to kInvalidFile.
     virtual void DiscardOutput(FileHandle output) = 0;

@@ -250,6 +250,21 @@ bool FakeFileSystem::FlushOutput(platform::FileHandle output)
     return true;
 }
 
+void FakeFileSystem::CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs)
+{
+    outputSteps.push_back("zone");
+    const auto handle = handles.find(output);
+    if (handle == handles.end())
+        return;
+    std::optional<int> strongest;
+    for (const WideString& input : inputs) {
+        const FakeFile* file = Find(input);
+        if (file && file->zone && (!strongest || *file->zone > *strongest))
+            strongest = file->zone;
+    }
+    inodes[handle->second.inode].zone = strongest;
+}
+
 bool FakeFileSystem::CommitOutput(platform::FileHandle output)
 {
     outputSteps.push_back("commit");

@@ -49,6 +49,8 @@ public:
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+    // WinZoneMark.cpp
+    void CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs) override;
 
 private:
     // An output not yet put in place.

@@ -135,8 +135,8 @@ TEST_F(JoinTest, FinishedOnlyOnceTheOutputIsFlushedAndInPlace)
         std::vector<std::string> stepsAtTheBox;
     };
     const Case cases[] = {
-        {"flushed, then put in place", std::nullopt, {"flush", "commit"}},
-        {"the flush fails", "Input/output error", {"flush", "discard"}},
+        {"marked, flushed, then put in place", std::nullopt, {"zone", "flush", "commit"}},
+        {"the flush fails", "Input/output error", {"zone", "flush", "discard"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
