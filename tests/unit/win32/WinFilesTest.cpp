@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "SystemWording.h"
+#include "TestFolder.h"
 #include "platform/win32/WinApi.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinText.h"
@@ -22,26 +23,16 @@ class WinFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int count = 0;
-        m_dir = fs::temp_directory_path() /
-                ("tess-win32-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count));
         fs::create_directories(m_dir / "directory");
         Write(L"regular", "hello");
         Write(L"empty", "");
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
 
-    WideString Name(const std::wstring& leaf) const { return FromWide((m_dir / leaf).c_str()); }
-    void Write(const std::wstring& leaf, const std::string& bytes) const
-    {
-        std::ofstream(m_dir / leaf, std::ios::binary) << bytes;
-    }
+    WideString Name(const std::wstring& leaf) const { return m_folder.Name(leaf); }
+    void Write(const std::wstring& leaf, const std::string& bytes) const { m_folder.Write(leaf, bytes); }
 
-    fs::path m_dir;
+    const TestFolder m_folder{"tess-win32-"};
+    const fs::path m_dir = m_folder.Path();
     WinFileSystem m_files;
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "TestFolder.h"
 #include "platform/win32/WinApi.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinText.h"
@@ -40,23 +41,8 @@ TEST(ZoneOfMarkTest, ReadsTheZoneOfTheZoneTransferSection)
 
 class WinZoneMarkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        static int count = 0;
-        m_dir = fs::temp_directory_path() /
-                ("tess-zone-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-    WideString Name(const std::wstring& leaf) const { return FromWide((m_dir / leaf).c_str()); }
-    void Write(const std::wstring& leaf, const std::string& bytes) const
-    {
-        std::ofstream(m_dir / leaf, std::ios::binary) << bytes;
-    }
+    WideString Name(const std::wstring& leaf) const { return m_folder.Name(leaf); }
+    void Write(const std::wstring& leaf, const std::string& bytes) const { m_folder.Write(leaf, bytes); }
     // False when the file system keeps no stream beside a file's data.
     bool WriteMark(const std::wstring& leaf, const std::string& text) const
     {
@@ -80,7 +66,8 @@ protected:
         return text;
     }
 
-    fs::path m_dir;
+    const TestFolder m_folder{"tess-zone-"};
+    const fs::path m_dir = m_folder.Path();
     WinFileSystem m_files;
 };
 
