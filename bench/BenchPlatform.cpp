@@ -77,17 +77,19 @@ class TimedFiles : public platform::FileSystem {
 public:
     TimedFiles(platform::FileSystem& real, BenchPlatform& owner) : m_real(real), m_owner(owner) {}
     platform::FileStatus Status(const WideString& name) override { return m_real.Status(name); }
-    bool CanOpenForReading(const WideString& name) override { return m_real.CanOpenForReading(name); }
-    bool CanOpenForUpdate(const WideString& name) override { return m_real.CanOpenForUpdate(name); }
-    std::optional<std::uint64_t> MeasureSize(const WideString& name) override
+    // The set-up's pass measures each input through its open handle.
+    platform::FileStatus StatusOf(platform::FileHandle handle) override
     {
         const auto start = Clock::now();
-        auto size = m_real.MeasureSize(name);
+        const platform::FileStatus status = m_real.StatusOf(handle);
         if (m_owner.measures++ == 0)
             m_owner.firstMeasure = start;
         m_owner.lastMeasure = Clock::now();
-        return size;
+        return status;
     }
+    bool CanOpenForReading(const WideString& name) override { return m_real.CanOpenForReading(name); }
+    bool CanOpenForUpdate(const WideString& name) override { return m_real.CanOpenForUpdate(name); }
+    std::optional<std::uint64_t> MeasureSize(const WideString& name) override { return m_real.MeasureSize(name); }
     platform::FileHandle OpenOutput(const WideString& name) override { return m_real.OpenOutput(name); }
     bool FlushOutput(platform::FileHandle output) override
     {

@@ -9,11 +9,16 @@ ChunkRequest NextChunk(const JoinState& join, bool readOnly)
             join.KernelCopyUnsupported, readOnly};
 }
 
+std::uint32_t KernelCopySize(std::uint32_t size)
+{
+    return size > kCopyAlignment ? size - size % kCopyAlignment : size;
+}
+
 Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request)
 {
     Chunk chunk;
     if (!request.readOnly && !request.kernelCopyUnsupported) {
-        const std::int64_t copied = files.CopyChunk(request.input, request.output, request.size);
+        const std::int64_t copied = files.CopyChunk(request.input, request.output, KernelCopySize(request.size));
         if (copied > 0)
             return {copied, true, false};
         chunk.kernelCopyRefused = copied == platform::FileSystem::kCopyUnsupported;

@@ -23,7 +23,8 @@ void Joiner::ReleaseJoin()
     // and the file of the output's name stays as it was.
     files.DiscardOutput(join.OutputHandle);
     join.OutputHandle = platform::kInvalidFile;
-    join.Committing = false;
+    join.State = TickState::Opening;
+    join.OpeningName = WideString{};
     TickBusy = 1;
     Joining = 0;
     // An idle program has no reason to wake every millisecond.
@@ -33,7 +34,7 @@ void Joiner::ReleaseJoin()
     m_host.ProgressWindowClosing();
     join.ChunkBuffer.reset();
     join.ListCopy = WideString{};
-    join.InputSizes.clear();
+    join.Inputs.clear();
     join.Repaired.reset();
     join.RepairedOffset = 0;
     // Last: destroying the active progress window activates the main window

@@ -148,17 +148,15 @@ void Joiner::OpenAndLaunch(WideString listText, std::shared_ptr<RepairedOutput> 
         ShowMessage(m_platform, "Cannot open output file.", "Error", MessageStyle::Ok);
         return;
     }
-    // The size pass, away from the windows as well.
-    SizePassResult sizes;
-    const int count = m_mainWindow.ListBox1().Count();
-    AwayFromWindows([&] { sizes = MeasureInputs(m_platform.Files(), listText, count); });
+    // The size pass, on what the set-up's pass measured.
+    SizePassResult sizes = MeasureInputs(m_facts, m_mainWindow.ListBox1().Count());
     if (sizes.unreadable) {
-        ReportUnreadableInput(m_platform, *sizes.unreadable, listText, OutputPath);
+        ReportUnreadableInput(m_platform, *sizes.unreadable, m_facts);
         DiscardOutput();
         return;
     }
     Join.TotalBytes = repaired ? static_cast<double>(repaired->Size()) : sizes.totalBytes;
-    Join.InputSizes = std::move(sizes.sizes);
+    Join.Inputs = std::move(sizes.inputs);
     Join.Repaired = std::move(repaired);
     Join.RepairedOffset = 0;
     if (Join.TotalBytes == 0) {

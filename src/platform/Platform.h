@@ -242,9 +242,16 @@ struct FileId {
 
 enum class FileKind { Missing, Regular, Directory, Other };
 
+// What a name or an open handle is. An input is known by its identity, size
+// and modification time together: a file rewritten in place keeps its size
+// and identity, but not its modification time.
 struct FileStatus {
     FileKind kind = FileKind::Missing;
     FileId id;
+    std::uint64_t size = 0; // of a regular file
+    // The last write, in the system's own units (nanoseconds since 1970 on
+    // POSIX, 100 ns since 1601 on Windows): only compared, never shown.
+    std::int64_t modified = 0;
 };
 
 // A regular file directly inside a folder, links followed.
@@ -271,6 +278,8 @@ public:
     virtual ~FileSystem() = default;
     // Follows symbolic links.
     virtual FileStatus Status(const WideString& name) = 0;
+    // What the open file is now; Missing when the handle cannot be asked.
+    virtual FileStatus StatusOf(FileHandle handle) = 0;
     // The file can be opened for reading (a non-regular file that exists counts
     // as openable without being opened).
     virtual bool CanOpenForReading(const WideString& name) = 0;

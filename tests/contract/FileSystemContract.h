@@ -166,6 +166,28 @@ TYPED_TEST_P(FileSystemContract, MeasuresSizesBeyondFourGibibytes)
     EXPECT_EQ(this->Files().MeasureSize(this->Name("large")), size);
 }
 
+// An open input tells what it is as a look at its name does: the join
+// compares the two to know a file it measured.
+TYPED_TEST_P(FileSystemContract, AnOpenFileIsWhatItsNameIs)
+{
+    const std::uint64_t large = (5ULL << 30) + 7;
+    this->world.MakeSparseFile("large", large);
+    for (const char* leaf : {"regular", "hardlink", "empty", "large"}) {
+        SCOPED_TRACE(leaf);
+        const platform::FileStatus named = this->Files().Status(this->Name(leaf));
+        const platform::FileHandle input = this->Files().OpenInput(this->Name(leaf));
+        ASSERT_NE(input, platform::kInvalidFile);
+        const platform::FileStatus opened = this->Files().StatusOf(input);
+        EXPECT_TRUE(this->Files().Close(input));
+        EXPECT_EQ(opened.kind, platform::FileKind::Regular);
+        EXPECT_EQ(opened.id, named.id);
+        EXPECT_EQ(opened.size, named.size);
+        EXPECT_EQ(opened.modified, named.modified);
+    }
+    EXPECT_EQ(this->Files().Status(this->Name("regular")).size, 5u);
+    EXPECT_EQ(this->Files().Status(this->Name("large")).size, large);
+}
+
 // The output takes its name only when it is committed: until then, and after
 // a discard, the name holds what it held, and nothing else is left behind.
 TYPED_TEST_P(FileSystemContract, AnOutputTakesItsNameOnlyWhenCommitted)
@@ -355,10 +377,10 @@ TYPED_TEST_P(FileSystemContract, WriteWholeFileReportsAWriteThatFails)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, LooksAtEveryKindOfName, HardLinksShareTheIdentity,
-                            MeasuresSizesBeyondFourGibibytes, AnOutputTakesItsNameOnlyWhenCommitted,
-                            TwoOutputsIntoOneNameNeverMix, OpenOutputRefusesWhatIsNoRegularFile,
-                            OpenInputTakesExistingRegularFilesOnly, FailedReadsAndWritesKeepTheSystemsWording,
-                            NamesBeyondAscii, ReadAtReadsWhereItIsTold, WriteWholeFileSaysWhetherTheTextWasWritten,
-                            WriteWholeFileReportsAWriteThatFails);
+                            MeasuresSizesBeyondFourGibibytes, AnOpenFileIsWhatItsNameIs,
+                            AnOutputTakesItsNameOnlyWhenCommitted, TwoOutputsIntoOneNameNeverMix,
+                            OpenOutputRefusesWhatIsNoRegularFile, OpenInputTakesExistingRegularFilesOnly,
+                            FailedReadsAndWritesKeepTheSystemsWording, NamesBeyondAscii, ReadAtReadsWhereItIsTold,
+                            WriteWholeFileSaysWhetherTheTextWasWritten, WriteWholeFileReportsAWriteThatFails);
 
 } // namespace tess::contract

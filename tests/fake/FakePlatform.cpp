@@ -145,6 +145,17 @@ std::string FakeFileSystem::PendingContents(const WideString& name)
     return {};
 }
 
+namespace {
+
+platform::FileStatus StatusOfFile(const FakeFile& file)
+{
+    const std::uint64_t size =
+        file.kind == platform::FileKind::Regular ? file.reportedSize.value_or(file.bytes.size()) : 0;
+    return {file.kind, {1, file.inode}, size, file.modified};
+}
+
+} // namespace
+
 bool FakeFileSystem::ThroughRegularFile(const WideString& name)
 {
     for (std::size_t slash = name.find(u'/', 1); slash != WideString::npos; slash = name.find(u'/', slash + 1)) {
@@ -167,7 +178,18 @@ platform::FileStatus FakeFileSystem::Status(const WideString& name)
     FakeFile* file = Find(name);
     if (!file)
         return {};
-    return {file->kind, {1, file->inode}};
+    return StatusOfFile(*file);
+}
+
+platform::FileStatus FakeFileSystem::StatusOf(platform::FileHandle handle)
+{
+    NoteCall("StatusOf", u"");
+    const auto it = handles.find(handle);
+    if (it == handles.end()) {
+        lastError = "Bad file descriptor";
+        return {};
+    }
+    return StatusOfFile(inodes.at(it->second.inode));
 }
 
 std::optional<std::vector<platform::FolderEntry>> FakeFileSystem::ListRegularFiles(const WideString& dir)

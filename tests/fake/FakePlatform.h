@@ -272,6 +272,9 @@ struct FakeFile {
     std::optional<int> zone;
     bool hidden = false;     // marked hidden or system, as Windows marks files
     std::uint64_t inode = 0; // given by AddFile
+    // The time of the last write, as Status gives it: a test that rewrites
+    // the file in place moves it.
+    std::int64_t modified = 0;
 };
 
 class FakeFileSystem : public platform::FileSystem {
@@ -286,6 +289,7 @@ public:
     std::string PendingContents(const WideString& name);
 
     platform::FileStatus Status(const WideString& name) override;
+    platform::FileStatus StatusOf(platform::FileHandle handle) override;
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
@@ -313,7 +317,7 @@ public:
     std::vector<std::uint32_t> readRequests; // the count of every Read
     // The offset and count of every ReadAt.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> readAtRequests;
-    // Status, MeasureSize, ListRegularFiles and OpenInput made on the
+    // Status, StatusOf, MeasureSize, ListRegularFiles and OpenInput made on the
     // windows' thread (while `away`, if set, is false), by call and name.
     const bool* away = nullptr;
     std::vector<std::string> windowThreadCalls;

@@ -18,6 +18,7 @@ class PosixFileSystem : public platform::FileSystem {
 public:
     explicit PosixFileSystem(KernelCopyCalls calls = KernelCopyCalls::System()) : m_calls(calls), m_pipe(calls) {}
     platform::FileStatus Status(const WideString& name) override;
+    platform::FileStatus StatusOf(platform::FileHandle handle) override;
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;

@@ -33,6 +33,7 @@ std::int64_t ReadSome(HANDLE handle, void* buffer, std::uint32_t count);
 class WinFileSystem : public platform::FileSystem {
 public:
     platform::FileStatus Status(const WideString& name) override;
+    platform::FileStatus StatusOf(platform::FileHandle handle) override;
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;

@@ -27,6 +27,17 @@ std::string WriteFailure(const std::string& reason)
     return "Joining stopped: cannot write the output file (" + reason + ")" + kNothingSaved;
 }
 
+// The file `name` written again with as many other bytes, as a download into
+// a file of its final size writes it.
+std::function<void(FakePlatform&, TForm1&)> RewrittenInPlace(const char16_t* name)
+{
+    return [name](FakePlatform& p, TForm1&) {
+        fake::FakeFile& file = *p.files.Find(name);
+        file.bytes = std::string(file.bytes.size(), 'X');
+        ++file.modified;
+    };
+}
+
 class OutputEndsTest : public JoinTest, public testing::WithParamInterface<End> {};
 
 TEST_P(OutputEndsTest, OnlyAFinishedJoinReplacesTheOutput)
@@ -85,6 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
         End{"InputShrank",
             {},
             [](FakePlatform& p, TForm1&) { p.files.Find(u"/in/b")->bytes = "BBB"; },
+            std::string("Joining stopped: \"/in/b\" changed during the join") + kNothingSaved,
+            false},
+        // Of the same size: a download into a file of its final size, written
+        // while its turn comes or while it is read; another file put under
+        // its name.
+        End{"InputRewrittenBeforeItsTurn",
+            {},
+            RewrittenInPlace(u"/in/b"),
+            std::string("Joining stopped: \"/in/b\" changed during the join") + kNothingSaved,
+            false},
+        End{"InputRewrittenWhileRead",
+            {},
+            RewrittenInPlace(u"/in/a"),
+            std::string("Joining stopped: \"/in/a\" changed during the join") + kNothingSaved,
+            false},
+        End{"InputReplacedBeforeItsTurn",
+            {},
+            [](FakePlatform& p, TForm1&) {
+                p.files.Remove(u"/in/b");
+                p.files.AddFile(u"/in/b", "XXXX");
+            },
             std::string("Joining stopped: \"/in/b\" changed during the join") + kNothingSaved,
             false},
         End{"FlushFailed",
@@ -170,11 +202,11 @@ TEST_F(JoinTest, ASlowFlushLeavesTheWindowsAnswering)
     SaveAs();
     for (int tick = 0; tick < 20; ++tick) {
         platform.Tick();
-        if (form.Join.Committing)
+        if (form.Join.State == TickState::Committing)
             break;
         platform.RunWorkerTask();
     }
-    ASSERT_TRUE(form.Join.Committing);
+    ASSERT_EQ(form.Join.State, TickState::Committing);
     ASSERT_NE(platform.worker->held, nullptr) << "the flush is not on the worker";
     for (int tick = 0; tick < 3; ++tick) {
         ASSERT_TRUE(platform.Tick());
