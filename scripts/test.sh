@@ -37,6 +37,8 @@ stages=(
   "Every case of the unit programs whose code runs on threads of its own, in build-tsan/: the worker thread (test_worker), the join that hands it chunks and its checks in the background (test_join), the hashes on their threads and the verification (test_checks, and test_posix on real files), and the scan and the rebuild on their pools (test_repair)."
   windows "The Windows programs, cross-built and tested under Wine"
   "Both programs cross-built with MinGW-w64, the unit tests, the Win32 file layer and the real 64-bit program under Wine (scripts/test-windows.sh)."
+  release "What a release is made of"
+  "Two builds of one commit in fresh clones give the same bytes (the Debian package, both Windows programs, their MSIs, the zip); the shipped programs hold no symbols or time stamp; signing with a self-made certificate verifies; the winget manifests name the packages as they are (scripts/test-release.sh)."
 )
 
 packages() { bash "$root/scripts/install-deps.sh" bench; }
@@ -77,6 +79,7 @@ thread_sanitizer() {
 }
 
 windows() { bash "$root/scripts/test-windows.sh"; }
+release() { bash "$root/scripts/test-release.sh"; }
 
 if [[ ${1:-} == --list ]]; then
   for ((i = 0; i < ${#stages[@]}; i += 3)); do
