@@ -6,6 +6,7 @@
 
 #include "platform/qt/CommandLineNames.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/WindowSystemChoice.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    tess::qt::ChooseWindowSystem(Arguments(argc, argv));
     // The application object takes its own options (-platform, -style, ...)
     // out of argv; what is left are ours.
     tess::qt::QtPlatform platform(argc, argv);

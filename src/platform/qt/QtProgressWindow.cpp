@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -15,10 +16,26 @@ namespace {
 constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
 
+// A Wayland client cannot place a window, keep it above or learn that it was
+// minimised. There the window is a transient child of the main window,
+// placed, stacked, minimised and restored with it by the compositor, and it
+// has no minimise of its own, which it could never come back from.
+bool NativeWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+Qt::WindowFlags Flags()
+{
+    if (NativeWayland())
+        return kFlags & ~(Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+    return kFlags;
+}
+
 } // namespace
 
 QtProgressWindow::QtProgressWindow(platform::ProgressWindowEvents& events, QWidget* mainWindow)
-    : QWidget(nullptr, kFlags), m_events(events), m_mainWindow(mainWindow),
+    : QWidget(nullptr, Flags()), m_events(events), m_mainWindow(mainWindow),
       m_form(form::kProgressForm, this,
              [](QWidget* widget, const form::ControlDesign& design) { widget->setGeometry(ToQRect(design.rect)); }),
       m_label1(m_form.Label("Label1")), m_label3(m_form.Label("Label3")), m_label4(m_form.Label("Label4")),
@@ -64,6 +81,10 @@ void QtProgressWindow::CentreOverMainWindow()
 
 void QtProgressWindow::Show()
 {
+    if (NativeWayland() && m_mainWindow && !windowHandle()) {
+        create();
+        windowHandle()->setTransientParent(m_mainWindow->window()->windowHandle());
+    }
     CentreOverMainWindow();
     if (isHidden())
         m_awaitingScreen = true;
@@ -83,6 +104,11 @@ void QtProgressWindow::Hide()
 bool QtProgressWindow::IsMinimized() const
 {
     return isMinimized();
+}
+
+bool QtProgressWindow::ReportsMinimize() const
+{
+    return !NativeWayland();
 }
 
 void QtProgressWindow::BringToTop()
