@@ -171,3 +171,46 @@ start_session_bus() {
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
     export DBUS_SESSION_BUS_ADDRESS
 }
+
+# The accessibility bus of the session bus above, as a desktop session starts
+# it on the first question for it; Qt then registers the program there. The
+# bus's socket goes under a runtime folder of the test's own, so that tests
+# running side by side never share one.
+start_accessibility_bus() {
+    mkdir -p "$work/runtime"
+    chmod 700 "$work/runtime"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 ||
+        fail "no accessibility bus (package: at-spi2-core)"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# The processes that the test's session bus started (the accessibility bus
+# and its launcher, a notification daemon) and what they started in turn: the
+# bus gives each the address it was started from, which they pass on.
+bus_processes() {
+    local pid
+    for pid in $(ps -e -o pid=); do
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "DBUS_STARTER_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" &&
+            echo "$pid"
+    done
+}
+
+# Stops the session bus, then waits for what it started to end with it; what
+# is left after 10 s is ended, and the test fails: no daemon of a test may
+# outlive it.
+stop_session_bus() {
+    [ -n "${bus_pid:-}" ] || return 0
+    kill "$bus_pid" 2>/dev/null
+    wait "$bus_pid" 2>/dev/null
+    bus_pid=
+    local left
+    for _ in $(seq 100); do
+        left=$(bus_processes)
+        [ -z "$left" ] && return 0
+        sleep 0.1
+    done
+    # shellcheck disable=SC2086 # one pid a word
+    kill $left 2>/dev/null
+    fail "left behind on the test's session bus: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
+}

@@ -1,5 +1,6 @@
 #include "platform/qt/QtProgressWindow.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -25,6 +26,16 @@ bool NativeWayland()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// A screen reader reads the window as a dialog named by its caption, as it
+// reads a message box or a file dialog; to Qt a plain top-level widget is a
+// "client" area.
+QAccessibleInterface* AccessibleDialog(const QString& /*className*/, QObject* object)
+{
+    if (auto* window = qobject_cast<QtProgressWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Dialog);
+    return nullptr;
+}
+
 Qt::WindowFlags Flags()
 {
     if (NativeWayland())
@@ -42,9 +53,16 @@ QtProgressWindow::QtProgressWindow(platform::ProgressWindowEvents& events, QWidg
       m_progressBar1(m_form.ProgressBar("ProgressBar1")), m_label2(m_form.Label("Label2")),
       m_button1(m_form.Button("Button1"))
 {
+    // Before the window's first accessibility event, which fixes its role.
+    static const bool roleInstalled = [] {
+        QAccessible::installFactory(AccessibleDialog);
+        return true;
+    }();
+    (void)roleInstalled;
     const form::FormDesign& form = m_form.Design();
     setObjectName(QString::fromUtf8(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
+    setAccessibleName(windowTitle());
     resize(form.clientSize.width, form.clientSize.height);
     FitLabelsToFont();
 
