@@ -214,3 +214,18 @@ stop_session_bus() {
     kill $left 2>/dev/null
     fail "left behind on the test's session bus: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
 }
+
+# A window manager (openbox) on the virtual display, as on a desktop: it gives
+# the focus and activates windows; `wm_pid` is its process, for the test to
+# end.
+# shellcheck disable=SC2034 # wm_pid is for the test that sources this
+start_window_manager() {
+    XDG_CONFIG_HOME="$work/wm" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    local managed=
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && managed=1 && break
+        sleep 0.1
+    done
+    [ -n "$managed" ] || fail "openbox did not start: $(cat "$work/openbox.log")"
+}

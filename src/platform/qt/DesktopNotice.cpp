@@ -21,8 +21,14 @@ void SendDesktopNotice(const QString& text)
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), entry);
     // The body may be read as markup: a name with "<" or "&" stays itself.
-    call << QStringLiteral("Tessaline") << uint(0) << entry << QStringLiteral("Tessaline") << text.toHtmlEscaped()
-         << QStringList() << hints << int(-1);
+    // Quotes mean nothing there, and a server that reads no markup shows
+    // what it gets.
+    QString body = text;
+    body.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    call << QStringLiteral("Tessaline") << uint(0) << entry << QStringLiteral("Tessaline") << body << QStringList()
+         << hints << int(-1);
     call.setAutoStartService(true);
     bus.send(call);
 }
