@@ -15,21 +15,12 @@ TEST_NAME=test_accessibility
 source "$(dirname "$0")/helpers.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 
-[ -x "${TESS_SLOWFS:-}" ] || skip_test "no slow file system was built (libfuse3 missing)"
 begin_test "${1:-}" python3 cmp dbus-daemon dbus-send
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3's pyatspi is missing (package: python3-pyatspi)"
 bus_pid=
-device="$work/device"
-slow="$work/slow"
-gate="$work/gate"
-unmount_slow() {
-    rm -f "$gate"
-    umount -l "$slow" 2>/dev/null || fusermount3 -u -z "$slow" 2>/dev/null
-}
-trap 'unmount_slow; end_test; stop_session_bus' EXIT
-mkdir -p "$device" "$slow" "$work/home" "$work/config"
-"$TESS_SLOWFS" --gate "$gate" "$device" 1000000000000 "$slow" 2>"$work/slowfs.log" ||
-    skip_test "cannot mount a FUSE file system here: $(cat "$work/slowfs.log")"
+trap 'end_test; stop_session_bus' EXIT
+mkdir -p "$work/home" "$work/config"
+mount_gated_slow_device
 
 step="start a session bus with its accessibility bus"
 start_session_bus
