@@ -20,6 +20,7 @@ packages=(
   clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
   libssl-dev zlib1g-dev dosfstools e2fsprogs
   rhash cksfv par2 7zip zip python3-pyatspi at-spi2-core
+  weston xwayland qt6-wayland
 )
 for group in "$@"; do
   case $group in
