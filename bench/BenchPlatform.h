@@ -93,6 +93,10 @@ public:
     {
         return m_real.CreateTaskbarProgress(mainWindow);
     }
+    bool OwnWindowActive() override { return m_real.OwnWindowActive(); }
+    // A benchmark's long joins end in nobody's sight by design: they tell the
+    // desktop nothing.
+    void NotifyElsewhere(platform::MainWindowView&, const WideString&) override {}
     void RunAwayFromWindows(const std::function<void()>& task) override { m_real.RunAwayFromWindows(task); }
     platform::SettingsStore& Settings() override { return m_real.Settings(); }
     platform::FileSystem& Files() override;
