@@ -12,12 +12,11 @@ std::string Environment(const char* name)
     return value ? value : "";
 }
 
-// Qt takes -platform NAME and -platform=NAME, with one dash or two.
+// Qt takes -platform NAME and -platform=NAME, with one dash or two, wherever
+// they stand.
 bool NamesPlatform(const std::vector<std::string>& arguments)
 {
     for (const std::string& argument : arguments) {
-        if (argument == "--")
-            return false;
         const std::string bare = argument.starts_with("--") ? argument.substr(1) : argument;
         if (bare == "-platform" || bare.starts_with("-platform="))
             return true;
