@@ -78,7 +78,7 @@ void Joiner::StopJoin(const WideString& text)
     ReportTaskbar(platform::TaskbarState::Error);
     // A join still probing has only just begun; the clock is read only for
     // a user who is elsewhere.
-    const bool unseen = !Join.Probing && !m_platform.OwnWindowActive();
+    const bool unseen = Join.State != TickState::Probing && !m_platform.OwnWindowActive();
     ReleaseJoin();
     if (unseen)
         NoticeEnd(true, ElapsedSince(Join.StartTime, m_platform.Time()), text);

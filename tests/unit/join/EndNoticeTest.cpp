@@ -32,7 +32,7 @@ TEST_P(EndNoticeTest, TellsAnEndThatNobodySawAfterMoreThanFiveSeconds)
     platform.now = 0.5;
     SaveAs();
     ASSERT_EQ(form.Joining, 1);
-    ASSERT_FALSE(form.Join.Probing);
+    ASSERT_NE(form.Join.State, TickState::Probing);
     platform.now = 0.5 + c.seconds * kSecond;
     platform.windowActive = c.windowActive;
     if (c.end == End::Broken) {
