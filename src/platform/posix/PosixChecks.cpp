@@ -85,11 +85,15 @@ private:
     UniqueFd m_fd;
 };
 
-std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name)
+std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name, platform::HashSource source)
 {
     UniqueFd fd = OpenRegularForReading(name);
     if (!fd)
         return nullptr;
+    // A file written back to the device (a join's output once flushed) has
+    // only clean pages in the cache: dropped, they are read from the device.
+    if (source == platform::HashSource::Device)
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_DONTNEED);
     ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::make_unique<FdReader>(std::move(fd));
 }
@@ -127,15 +131,18 @@ bool PosixChecks::CanHash(platform::HashKind kind)
 }
 
 std::unique_ptr<platform::HashRun> PosixChecks::StartHash(const WideString& name,
-                                                          const std::vector<platform::HashKind>& kinds)
+                                                          const std::vector<platform::HashKind>& kinds,
+                                                          platform::HashSource source)
 {
-    return platform::StartThreadedHash([name] { return OpenRegular(name); }, kinds, MakeDigest);
+    return platform::StartThreadedHash([name, source] { return OpenRegular(name, source); }, kinds, MakeDigest);
 }
 
 std::unique_ptr<platform::HashRun> PosixChecks::StartPiecesHash(const WideString& name, platform::HashKind kind,
-                                                                const std::vector<std::uint64_t>& lengths)
+                                                                const std::vector<std::uint64_t>& lengths,
+                                                                platform::HashSource source)
 {
-    return platform::StartThreadedPiecesHash([name] { return OpenRegular(name); }, kind, lengths, MakeDigest);
+    return platform::StartThreadedPiecesHash([name, source] { return OpenRegular(name, source); }, kind, lengths,
+                                             MakeDigest);
 }
 
 std::optional<std::string> PosixChecks::HashBytes(platform::HashKind kind, std::string_view bytes)

@@ -11,6 +11,7 @@
 #include "platform/posix/KernelCopy.h"
 #include "platform/posix/SplicePipe.h"
 #include "platform/posix/UniqueFd.h"
+#include "platform/posix/Writeback.h"
 
 namespace tess::posix {
 
@@ -55,6 +56,7 @@ private:
     SplicePipe m_pipe;
     std::mutex m_outputsGuard;
     std::map<int, PendingOutput> m_outputs;
+    Writeback m_writeback;
 };
 
 } // namespace tess::posix

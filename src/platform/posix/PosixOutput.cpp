@@ -99,24 +99,26 @@ void PosixFileSystem::StartWriteback(int fd)
     // lands, without waiting for it, leaves that flush little to wait for
     // and keeps the device busy while the next chunk is read. Any error
     // still shows at the flush.
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_writeback.More(fd);
 }
 
 bool PosixFileSystem::FlushOutput(platform::FileHandle output)
 {
     const int fd = static_cast<int>(output);
+    m_writeback.Forget(fd);
     // A file system that offers no flush at all (EINVAL, ENOSYS) has nothing
-    // more to give; an error of the device is the answer that counts.
+    // more to give; an error of the device is the answer that counts. The
+    // pages stay cached: the user's first use of the file reads them there,
+    // and a check that needs the device's bytes drops them itself.
     if (::fdatasync(fd) != 0 && errno != EINVAL && errno != ENOSYS)
         return Fail(), false;
-    // Written back and clean: dropped, so that reading it back reads the device.
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     return true;
 }
 
 bool PosixFileSystem::CommitOutput(platform::FileHandle handle)
 {
     const int fd = static_cast<int>(handle);
+    m_writeback.Forget(fd);
     UniqueFd file(fd);
     PendingOutput output = TakeOutput(fd);
     if (!output.folder) {
@@ -166,6 +168,7 @@ void PosixFileSystem::DiscardOutput(platform::FileHandle handle)
     const int fd = static_cast<int>(handle);
     if (fd < 0)
         return;
+    m_writeback.Forget(fd);
     UniqueFd file(fd);
     PendingOutput output = TakeOutput(fd);
     file.Reset();
