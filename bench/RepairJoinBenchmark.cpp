@@ -101,6 +101,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const auto temp = MakeScratchFolder(options.dir, "tessaline-repair-join");
+    RemoveOnInterrupt(temp->path().toStdString());
     TimingApplication app(argc, argv);
     tess::qt::QtPlatform real;
     BenchPlatform platform(real, nullptr, app);

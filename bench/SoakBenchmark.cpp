@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     OffscreenUnlessChosen();
     const Options options = ParseOptions(argc, argv);
     const auto temp = MakeScratchFolder(options.dir, "tessaline-soak");
+    RemoveOnInterrupt(temp->path().toStdString());
     TimingApplication app(argc, argv);
     tess::qt::QtPlatform real;
     BenchPlatform platform(real, nullptr, app);
