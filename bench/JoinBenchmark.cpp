@@ -69,6 +69,8 @@ one `name: value unit` line per figure. It asserts nothing.
   --verify-parts N    verifyparts: N parts (default 8) ...
   --verify-part-mb N  ... of N MB each (default 128), against an .sfv and a
                       SHA256SUMS
+  --verify-counts L   verifycounts: which of 10, 1000 and 10000 parts
+                      (default: all three)
   --check-mb N        afterjoin: the output's size in MB (default 2000)
   --slow-mb N         slow: MB joined onto and from a FUSE drive (default 200)
   --slow-rate-mb N    slow: the drive's MB a second (default 10)
@@ -92,6 +94,7 @@ struct Options {
     int verifyParts = 8;
     std::uint64_t verifyPartBytes = 128'000'000;
     std::uint64_t checkBytes = 2'000'000'000;
+    std::string verifyCounts = "10,1000,10000";
     bool help = false;
     bool fileSystems = false;
     std::string copy = "kernel";
@@ -582,6 +585,8 @@ void VerifyCounts(TForm1& form, BenchPlatform& platform, const Options& options,
     for (const bool cold : {false, true})
         for (const auto& shape : shapes) {
             const std::string count = std::to_string(shape.parts);
+            if (("," + options.verifyCounts + ",").find("," + count + ",") == std::string::npos)
+                continue;
             const std::string figure = std::string(cold ? "cold_" : "") + "verify_" + count + "_parts";
             const double ratio =
                 VerifyParts(form, platform, {shape.parts, shape.bytes, cold}, runs, dir, g_prefix, figure, true);
@@ -707,6 +712,8 @@ Options ParseOptions(int argc, char** argv)
             options.fileSystems = true;
         else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
             options.help = true;
+        else if (valued && !std::strcmp(argv[i], "--verify-counts"))
+            options.verifyCounts = argv[++i];
         else if (valued && !std::strcmp(argv[i], "--check-mb"))
             options.checkBytes = std::stoull(argv[++i]) * 1'000'000;
         else if (valued && !std::strcmp(argv[i], "--size-mb"))
