@@ -41,6 +41,7 @@
 #include "common/Unit3.h"
 #include "platform/posix/PosixChecks.h"
 #include "platform/posix/PosixFiles.h"
+#include "platform/qt/LauncherEntryProgress.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/Unit1.h"
 #include "shell/Unit2.h"
@@ -769,6 +770,7 @@ int main(int argc, char** argv)
     }
     const auto temp = MakeScratchFolder(options.dir, "tessaline-bench");
     RemoveOnInterrupt(temp->path().toStdString());
+    tess::qt::NoSessionBusStarted();
     TimingApplication app(argc, argv);
     tess::qt::QtPlatform real;
     std::unique_ptr<tess::posix::PosixFileSystem> spliceOnly;

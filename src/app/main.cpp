@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/qt/CommandLineNames.h"
+#include "platform/qt/LauncherEntryProgress.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
         std::fputs(tess::UsageErrorText(early.error).c_str(), stderr);
         return 2;
     }
+
+    // A display without a session bus gets none started by the program.
+    tess::qt::NoSessionBusStarted();
 
     // The application object takes its own options (-platform, -style, ...)
     // out of argv; what is left are ours.
