@@ -87,7 +87,7 @@ constexpr std::size_t kHashThreads = 2;
 // a thread of its own while the bytes already read are hashed.
 constexpr int kReadsBeforeReadAhead = 2;
 // The reads that the reading thread may be ahead of the hash.
-constexpr std::size_t kReadAheadBuffers = 4;
+constexpr std::size_t kReadAheadBuffers = 8;
 // How often a hash that waits for the reading thread looks whether it was stopped.
 constexpr auto kStopCheck = std::chrono::milliseconds(20);
 
