@@ -286,13 +286,15 @@ Comparison CompareWithCat(TForm1& form, BenchPlatform& platform, const std::vect
         for (std::size_t i = 0; i < turns.size(); ++i) {
             const Turn turn = turns[(static_cast<std::size_t>(run) + i) % turns.size()];
             RemoveFile(turn == Turn::Join ? joinOutput : catOutput);
+            // Every turn starts with nothing left to write back: the one
+            // that met the inputs' writeback, or the last turn's, would
+            // seem slower than it is, and with few runs the median with it.
+            const std::uint64_t before = FreeBytesAfterSync(folder);
             if (turn == Turn::Cat) {
                 catSeconds = TimeCat(inputs, catOutput);
             } else if (turn == Turn::SyncedCat) {
-                FreeBytesAfterSync(folder);
                 syncedCatSeconds = TimeCat(inputs, catOutput, CatEnd::Synced);
             } else {
-                const std::uint64_t before = how.measureSpace ? FreeBytesAfterSync(folder) : 0;
                 join = Join(form, platform, inputs, joinOutput);
                 if (how.measureSpace)
                     result.newSpace.push_back(static_cast<double>(before) -
