@@ -51,6 +51,21 @@ struct Options {
 Options Parse(int argc, char** argv)
 {
     Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: %s [--size-mb N] [--damage-mb N] [--slice-kb N] [--redundancy PERCENT]\n"
+                        "          [--threads N] [--dir FOLDER] [--path portable|ssse3|avx2|gfni|gfni512]\n"
+                        "Prints gf16_muladd_gbps for each multiply path, then rebuilds a damaged file\n"
+                        "with par2 and with the repair engine and prints both times.\n",
+                        argv[0]);
+            std::exit(0);
+        }
+    }
+    if (argc % 2 == 0) {
+        std::fprintf(stderr, "%s needs a value (--help lists the options)\n", argv[argc - 1]);
+        std::exit(2);
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const std::string value = argv[i + 1];
@@ -184,9 +199,10 @@ void MultiplyFigures()
     for (auto& byte : src)
         byte = static_cast<std::uint8_t>(random());
     const repair::Factor factor = repair::MakeFactor(0x1234);
+    double portable = 0;
     for (const repair::MultiplyPath path : repair::AllPaths()) {
         if (!repair::PathAvailable(path)) {
-            std::printf("multiply_%s: not run (this processor lacks it)\n", repair::PathName(path));
+            std::printf("gf16_muladd_gbps %s: not run (this processor lacks it)\n", repair::PathName(path));
             continue;
         }
         std::vector<double> rates;
@@ -199,8 +215,11 @@ void MultiplyFigures()
             }
             rates.push_back(static_cast<double>(src.size()) * rounds / Since(start) / 1e9);
         }
-        std::printf("multiply_%s: %.2f GB/s  (one thread, 256 KiB blocks, median of 5)\n", repair::PathName(path),
-                    bench::Median(rates));
+        const double rate = bench::Median(rates);
+        if (portable == 0)
+            portable = rate; // the portable path comes first
+        std::printf("gf16_muladd_gbps %s: %.2f  (%.2f x portable; one thread, 256 KiB blocks, median of 5)\n",
+                    repair::PathName(path), rate, rate / portable);
     }
 }
 

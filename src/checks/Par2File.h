@@ -9,14 +9,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "checks/ChecksumFile.h"
+#include "common/Par2Packets.h"
 
 namespace tess {
 
@@ -27,26 +26,24 @@ using Md5Function = std::function<std::optional<std::string>(std::string_view by
 // end), or -1 on failure.
 using ReadAtFunction = std::function<std::int64_t(std::uint64_t offset, void* buffer, std::uint32_t count)>;
 
-// What the files of one recovery set say, gathered file by file. Every count
-// and length in them is checked against the bytes there are and against the
-// format's bounds before it is used; none sizes an allocation on its own.
+// What the files of one recovery set say, gathered file by file, as the
+// checks need it: the names, lengths and MD5s of the files it describes.
+// The packets are read by the program's one reader (common/Par2Packets.h).
 class Par2Set {
 public:
-    explicit Par2Set(Md5Function md5) : m_md5(std::move(md5)) {}
+    explicit Par2Set(const Md5Function& md5);
 
     // Reads the packets of one file of the set, `size` bytes long, through
     // `readAt`, which the call does not keep. The bodies of the packets the
     // checks do not use (recovery slices, slice checksums) are passed over
-    // unread; past damage, the next packet is looked for on 4-byte
-    // boundaries. The bytes read and hashed stay within a few times the
-    // file's size. `whole`: to the file's end (an index, where the optional
+    // unread. `whole`: to the file's end (an index, where the optional
     // packets are); otherwise only until the set is Complete(). `file` tags
     // what this file gives.
     void Read(std::uint64_t size, const ReadAtFunction& readAt, int file, bool whole);
 
     // A main packet is known, and so is the description of every file it
     // names, and the Unicode name of each whose name packet was seen damaged.
-    bool Complete() const;
+    bool Complete() const { return m_packets.Complete(); }
 
     struct File {
         ChecksumLine line;
@@ -58,35 +55,7 @@ public:
     std::vector<File> Files() const;
 
 private:
-    struct Main {
-        std::string setId;
-        std::vector<std::string> fileIds;
-        std::uint64_t sliceSize;
-    };
-    struct Description {
-        std::string md5; // lower-case hex
-        std::uint64_t length;
-        std::string name; // UTF-8, as written
-        int file;
-    };
-    // What a packet whose MD5 matched says.
-    void Take(std::string_view packet, int file);
-    void TakeMain(std::string_view setId, std::string_view body);
-    // A damaged name packet says, unverified, which file's name to look for.
-    void NoteDamaged(std::string_view packet);
-    // The length of a packet that is passed over unread is trusted only as
-    // far as the main packet tells what it must be.
-    bool PlausibleUnread(std::string_view header, std::uint64_t length) const;
-    File FileOf(const std::string& key, const Description& description) const;
-
-    Md5Function m_md5;
-    std::optional<Main> m_main;
-    // By set id and file id, as they stand in the packets (32 bytes).
-    std::map<std::string, Description> m_descriptions;
-    std::vector<std::string> m_found; // the keys of m_descriptions, in the order found
-    std::map<std::string, std::string> m_unicodeNames;
-    std::set<std::string> m_unicodeWanted;
-    mutable std::optional<bool> m_complete; // Complete(), until something is taken
+    par2::Packets m_packets;
 };
 
 // The files that the packets in `bytes`, one file of a set, describe.

@@ -28,6 +28,19 @@ bool IsRecoveryEntry(const CatalogEntry& entry)
     return !entry.recoveryFiles.empty();
 }
 
+// One listed file, or listed files whose names are the numbers of one set.
+bool ListedAreOneSet(platform::CheckCalls& checks, const SetupFacts& facts)
+{
+    if (facts.entries.size() < 2)
+        return true;
+    std::vector<WideString> leaves;
+    for (const EntryFacts& part : facts.entries)
+        leaves.push_back(LeafOf(part.name));
+    return FindPartSequence(leaves,
+                            [&checks](const WideString& a, const WideString& b) { return checks.SameFileName(a, b); })
+        .has_value();
+}
+
 } // namespace
 
 struct RepairRun::Work {
@@ -167,30 +180,27 @@ struct RepairRun::Work {
             fromSet.names.clear();
             return pieces;
         }
-        std::vector<bool> placed(setFiles.size(), false);
+        std::vector<WideString> setNames;
+        for (const repair::SetFile& file : setFiles)
+            setNames.push_back(platform::FromUtf8(file.name));
+        std::vector<WideString> listedNames;
         std::vector<std::optional<std::uint32_t>> listedAs;
         for (const EntryFacts& part : parts) {
-            listedAs.push_back(fileNamed(LeafOf(part.name)));
-            if (listedAs.back())
-                placed[*listedAs.back()] = true;
+            listedNames.push_back(LeafOf(part.name));
+            listedAs.push_back(fileNamed(listedNames.back()));
         }
-        const auto placeMissingBefore = [&](const std::optional<WideString>& leaf) {
-            for (std::uint32_t f = 0; f < setFiles.size(); ++f)
-                if (!placed[f] && (!leaf || platform::FromUtf8(setFiles[f].name) < *leaf)) {
-                    add(f);
-                    placed[f] = true;
-                }
-        };
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            placeMissingBefore(LeafOf(parts[i].name));
-            if (listedAs[i])
+        const SameName same = [&names](const WideString& a, const WideString& b) { return names.SameFileName(a, b); };
+        for (const OutputPlace& place : PlaceSetFiles(setNames, listedNames, listedAs, same)) {
+            const std::size_t i = place.index;
+            if (!place.listed)
+                add(static_cast<std::uint32_t>(i));
+            else if (listedAs[i])
                 add(*listedAs[i]);
             else {
                 pieces.push_back(OutputPiece{*parts[i].size, i == 0 ? 0 : partEnds[i - 1], 0, 0});
                 onlySetFiles = false;
             }
         }
-        placeMissingBefore(std::nullopt);
         if (onlySetFiles)
             fromSet.index = set.index;
         else
@@ -242,29 +252,70 @@ struct RepairRun::Work {
     // The parts the lost slices belong to, the first first.
     std::vector<WideString> DamagedParts(platform::CheckCalls& names) const
     {
-        const auto slices = repair::ListSlices(packets.layout);
-        std::vector<WideString> damaged;
-        const auto note = [&](const WideString& name) {
-            if (std::none_of(damaged.begin(), damaged.end(),
-                             [&](const WideString& known) { return names.SameFileName(known, name); }))
-                damaged.push_back(name);
-        };
         std::vector<std::uint32_t> lost = scan.missing;
         std::sort(lost.begin(), lost.end());
-        for (const std::uint32_t slice : lost) {
-            const repair::SliceRef& ref = slices[slice];
-            if (!set.describesOutput) {
-                note(platform::FromUtf8(packets.layout.files[ref.file].name));
-                continue;
+        // Each name once, with its place: its number in the listed parts'
+        // numbered set, else its place in the list (a part the list lacks
+        // after those it holds).
+        std::vector<std::pair<WideString, std::uint64_t>> noted;
+        const auto note = [&](const WideString& name, std::uint64_t place) {
+            if (std::none_of(noted.begin(), noted.end(),
+                             [&](const auto& known) { return names.SameFileName(known.first, name); }))
+                noted.emplace_back(name, place);
+        };
+        std::vector<WideString> leaves;
+        for (const EntryFacts& part : parts)
+            leaves.push_back(LeafOf(part.name));
+        const std::optional<PartSequence> sequence =
+            leaves.size() >= 2
+                ? FindPartSequence(
+                      leaves, [&names](const WideString& a, const WideString& b) { return names.SameFileName(a, b); })
+                : std::nullopt;
+        const auto noteListed = [&](std::size_t part) {
+            note(leaves[part], sequence ? sequence->numbers[part] : part);
+        };
+        if (!set.describesOutput) {
+            const auto slices = repair::ListSlices(packets.layout);
+            for (const std::uint32_t slice : lost) {
+                const WideString name = platform::FromUtf8(packets.layout.files[slices[slice].file].name);
+                const auto listed = std::find_if(leaves.begin(), leaves.end(), [&](const WideString& leaf) {
+                    return names.SameFileName(leaf, name);
+                });
+                if (listed != leaves.end())
+                    noteListed(static_cast<std::size_t>(listed - leaves.begin()));
+                else
+                    note(name, UINT64_MAX);
             }
-            // Of the whole output: the part that holds most of that stretch
-            // of it. A slice across two parts says only that one of them is
-            // damaged, and the part with more of its bytes is the likelier.
-            const std::uint64_t from = ref.fileOffset;
-            const std::uint64_t to = ref.fileOffset + ref.length;
-            const auto end = std::upper_bound(partEnds.begin(), partEnds.end(), from);
-            std::size_t part =
-                end == partEnds.end() ? parts.size() - 1 : static_cast<std::size_t>(end - partEnds.begin());
+        } else {
+            NoteInTheWhole(lost, sequence, noteListed,
+                           [&](const WideString& name, std::uint64_t number) { note(name, number); });
+        }
+        std::stable_sort(noted.begin(), noted.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        std::vector<WideString> damaged;
+        for (auto& [name, place] : noted)
+            damaged.push_back(std::move(name));
+        return damaged;
+    }
+
+    // Of a set of the whole output: each run of lost slices stands in the
+    // stream of the listed parts between the found slices around it. The
+    // parts that hold that stretch are damaged (a slice across two parts is
+    // taken to be of the one with more of its bytes); where the stretch is
+    // shorter than the run, the parts the numbering lacks between its ends
+    // are missing.
+    void NoteInTheWhole(const std::vector<std::uint32_t>& lost, const std::optional<PartSequence>& sequence,
+                        const std::function<void(std::size_t part)>& noteListed,
+                        const std::function<void(const WideString& name, std::uint64_t number)>& noteMissing) const
+    {
+        const auto slices = repair::ListSlices(packets.layout);
+        const std::uint64_t streamSize = partEnds.empty() ? 0 : partEnds.back();
+        const auto partAt = [&](std::uint64_t offset) {
+            const auto end = std::upper_bound(partEnds.begin(), partEnds.end(), offset);
+            return end == partEnds.end() ? parts.size() - 1 : static_cast<std::size_t>(end - partEnds.begin());
+        };
+        // The part that holds most of [from, to) of the stream.
+        const auto noteMost = [&](std::uint64_t from, std::uint64_t to) {
+            std::size_t part = partAt(from);
             std::uint64_t most = 0;
             for (std::size_t i = part; i < partEnds.size(); ++i) {
                 const std::uint64_t start = i == 0 ? 0 : partEnds[i - 1];
@@ -276,20 +327,116 @@ struct RepairRun::Work {
                     part = i;
                 }
             }
-            note(LeafOf(parts[part].name));
-        }
-        // As the list has them; a part it lacks after those it holds.
-        const auto place = [&](const WideString& name) {
-            for (std::size_t i = 0; i < parts.size(); ++i)
-                if (names.SameFileName(LeafOf(parts[i].name), name))
-                    return i;
-            return parts.size();
+            noteListed(part);
         };
-        std::stable_sort(damaged.begin(), damaged.end(),
-                         [&](const WideString& a, const WideString& b) { return place(a) < place(b); });
-        return damaged;
+        for (std::size_t r = 0; r < lost.size();) {
+            std::size_t e = r;
+            while (e + 1 < lost.size() && lost[e + 1] == lost[e] + 1)
+                ++e;
+            const std::uint32_t first = lost[r];
+            const std::uint32_t last = lost[e];
+            r = e + 1;
+            const std::uint64_t fileFrom = slices[first].fileOffset;
+            std::optional<std::uint64_t> from;
+            std::optional<std::uint64_t> to;
+            if (first == 0)
+                from = 0;
+            else if (scan.found[first - 1])
+                from = *scan.found[first - 1] + slices[first - 1].length;
+            if (last + 1 == slices.size())
+                to = streamSize;
+            else if (scan.found[last + 1])
+                to = *scan.found[last + 1];
+            if (!from || !to || *to < *from || slices[first].file != slices[last].file) {
+                // No place in the stream to go by: where the run stands in
+                // the output.
+                for (std::uint32_t slice = first; slice <= last; ++slice)
+                    noteMost(slices[slice].fileOffset, slices[slice].fileOffset + slices[slice].length);
+                continue;
+            }
+            const std::uint64_t runLength = slices[last].fileOffset + slices[last].length - fileFrom;
+            // A stretch longer than the run (bytes inserted, or a neighbour
+            // found in a part out of order) holds it next to the neighbour
+            // in the same part: the one before, unless only the one after
+            // is.
+            std::uint64_t base = *from;
+            if (*to - *from > runLength) {
+                const bool beforeHolds = *from > 0 && *from < streamSize && partAt(*from - 1) == partAt(*from);
+                const bool afterHolds = *to < streamSize && partAt(*to - 1) == partAt(*to);
+                if (afterHolds && !beforeHolds)
+                    base = *to - runLength;
+            }
+            for (std::uint32_t slice = first; slice <= last; ++slice) {
+                const std::uint64_t sliceFrom = base + (slices[slice].fileOffset - fileFrom);
+                const std::uint64_t sliceTo = std::min(*to, sliceFrom + slices[slice].length);
+                if (sliceFrom < sliceTo)
+                    noteMost(sliceFrom, sliceTo);
+            }
+            if (*to - *from >= runLength || !sequence || (*from == 0 && *to == streamSize))
+                continue;
+            // Bytes the stream lacks: the parts missing between the listed
+            // part before the stretch and the one after it.
+            std::vector<std::uint64_t> numbers = sequence->numbers;
+            std::sort(numbers.begin(), numbers.end());
+            const std::uint64_t lowest = std::min<std::uint64_t>(numbers.front(), 1);
+            // Past the last listed part the numbering tells no end: the next
+            // one is named.
+            const std::uint64_t after =
+                *to < streamSize ? sequence->numbers[partAt(*to)] : sequence->numbers[partAt(*from - 1)] + 2;
+            std::uint64_t count = 0;
+            for (std::uint64_t number = *from > 0 ? sequence->numbers[partAt(*from - 1)] + 1 : lowest;
+                 number < after && count <= last - first && number != UINT64_MAX; ++number, ++count)
+                noteMissing(PartName(*sequence, number), number);
+        }
     }
 };
+
+std::vector<OutputPlace> PlaceSetFiles(const std::vector<WideString>& setNames,
+                                       const std::vector<WideString>& listedNames,
+                                       const std::vector<std::optional<std::uint32_t>>& listedAs, const SameName& same)
+{
+    const std::optional<PartSequence> sequence = setNames.size() >= 2 ? FindPartSequence(setNames, same) : std::nullopt;
+    std::vector<bool> placed(setNames.size(), false);
+    for (const auto& file : listedAs)
+        if (file && *file < placed.size())
+            placed[*file] = true;
+    // The set lists its files by their ids: those put in one gap go in the
+    // order of their numbers, or names.
+    std::vector<std::size_t> order(setNames.size());
+    for (std::size_t f = 0; f < order.size(); ++f)
+        order[f] = f;
+    if (sequence)
+        order = OrderOfNumbers(*sequence);
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return setNames[a] < setNames[b]; });
+    std::vector<OutputPlace> places;
+    // Places the unlisted files of the set that come before the listed part
+    // `i` (before none: all that are left).
+    const auto missingBefore = [&](std::optional<std::size_t> i) {
+        for (const std::size_t f : order) {
+            if (placed[f])
+                continue;
+            bool before = !i;
+            if (i && sequence) {
+                const auto file = listedAs[*i];
+                before = file && sequence->numbers[f] < sequence->numbers[*file];
+            } else if (i) {
+                before = setNames[f] < listedNames[*i];
+            }
+            if (before) {
+                places.push_back(OutputPlace{false, f});
+                placed[f] = true;
+            }
+        }
+    };
+    for (std::size_t i = 0; i < listedAs.size(); ++i) {
+        missingBefore(i);
+        places.push_back(OutputPlace{true, i});
+    }
+    missingBefore(std::nullopt);
+    return places;
+}
 
 std::optional<RecoverySetChoice> ChooseRecoverySet(platform::CheckCalls& checks, const SetupFacts& facts,
                                                    const WideString& output)
@@ -304,8 +451,13 @@ std::optional<RecoverySetChoice> ChooseRecoverySet(platform::CheckCalls& checks,
             !facts.entries.empty() && LeafOf(facts.entries.front().name).size() > entry.name.size() &&
             LeafOf(facts.entries.front().name)[entry.name.size()] == u'.' &&
             checks.SameFileName(LeafOf(facts.entries.front().name).substr(0, entry.name.size()), entry.name);
-        if (checks.SameFileName(entry.name, LeafOf(output)) || sharedName)
-            return RecoverySetChoice{entry.file, entry.recoveryFiles, true};
+        if (checks.SameFileName(entry.name, LeafOf(output)) || sharedName) {
+            // Rebuilt, the output is the set's file alone: a listed file
+            // outside the parts' numbered set would be left out of it.
+            if (ListedAreOneSet(checks, facts))
+                return RecoverySetChoice{entry.file, entry.recoveryFiles, true};
+            continue;
+        }
         if (ofParts)
             continue;
         for (const EntryFacts& part : facts.entries)

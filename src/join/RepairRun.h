@@ -7,11 +7,13 @@
 // bytes in their places (RepairedOutput.h); the parts are only read.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "checks/PartSequence.h"
 #include "checks/SetupFacts.h"
 #include "common/ProgressWindow.h"
 #include "join/RepairedOutput.h"
@@ -37,6 +39,25 @@ std::optional<RecoverySetChoice> ChooseRecoverySet(platform::CheckCalls& checks,
 // `facts` without the entries of `set`: the scan verifies what it
 // describes, and its own questions replace the checksum questions there.
 SetupFacts WithoutRecoverySet(const SetupFacts& facts, const RecoverySetChoice& set);
+
+// One place in the output of a set of the parts: the listed part `index`, or
+// the file `index` of the set.
+struct OutputPlace {
+    bool listed = false;
+    std::size_t index = 0;
+    bool operator==(const OutputPlace&) const = default;
+};
+
+// The order of the output when the set describes the parts: the listed
+// parts in the list's order (`listedAs`: which file of the set each is, if
+// any), and each file of the set that no part is listed as put before the
+// first listed file of the set with a higher number, or after them all. The
+// numbers are those of the set's numbered names (p.9 before p.10); names
+// that are no numbered set are compared as they are, against every listed
+// name.
+std::vector<OutputPlace> PlaceSetFiles(const std::vector<WideString>& setNames,
+                                       const std::vector<WideString>& listedNames,
+                                       const std::vector<std::optional<std::uint32_t>>& listedAs, const SameName& same);
 
 // How the repair's part of Save As ended: join the parts as listed, join
 // with the rebuilt bytes (the output is given), go back to the list, or the

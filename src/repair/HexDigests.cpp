@@ -2,34 +2,13 @@
 
 #include <memory>
 
+#include "common/Par2Packets.h"
+
 namespace tess::repair {
 
 namespace {
 
-// The bytes that `hex` spells, into `out` (`count` of them); false when it
-// does not spell exactly that many.
-bool FromHex(const std::string& hex, std::uint8_t* out, std::size_t count)
-{
-    if (hex.size() != 2 * count)
-        return false;
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    for (std::size_t i = 0; i < count; ++i) {
-        const int high = digit(hex[2 * i]);
-        const int low = digit(hex[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        out[i] = static_cast<std::uint8_t>(high << 4 | low);
-    }
-    return true;
-}
+using par2::FromHex;
 
 std::string_view View(const std::uint8_t* bytes, std::size_t count)
 {

@@ -1,10 +1,10 @@
-// The packets of PAR 2.0 recovery files that rebuilding needs: the main
-// packet (slice size, the files of the set), each file's description
-// (length, name, MD5) and slice checksums, and where each recovery slice's
-// data lies. A packet is used only when its MD5 matches; a damaged packet is
-// passed over and its copy in another file of the set taken. Counts and
-// lengths are bounded by the packet that holds them, never trusted for an
-// allocation.
+// A recovery set as the rebuilding needs it, from the packets of its PAR 2.0
+// files: the main packet (slice size, the files of the set), each file's
+// description (length, name, MD5) and slice checksums, and where each
+// recovery slice's data lies. The packets are read by the program's one
+// reader (common/Par2Packets.h): each is used only when its MD5 matches, a
+// damaged one is passed over and its copy in another file of the set taken,
+// and counts and lengths are never trusted for an allocation.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Par2Packets.h"
 #include "repair/RecoverySet.h"
 
 namespace tess::repair {
@@ -43,13 +44,13 @@ struct RecoveryPackets {
     // Every recovery slice of the set whose packet is whole, in the order
     // found (a slice repeated in several files is listed each time).
     std::vector<RecoveryBlock> blocks;
-    // Packets whose MD5 did not match their bytes.
+    // Packets whose length or MD5 did not hold.
     std::size_t damagedPackets = 0;
 };
 
 // The largest slice the reader takes: a recovery packet is read whole to
 // check it.
-inline constexpr std::uint64_t kMaxSliceSize = std::uint64_t{256} << 20;
+inline constexpr std::uint64_t kMaxSliceSize = par2::kMaxSliceSize;
 
 // Reads the packets of `files`. The set is that of the first whole main
 // packet; packets of other sets are passed over. `progress`, when given, is

@@ -25,7 +25,8 @@ struct SliceChecksum {
 
 struct SetFile {
     Md5Digest id{};
-    // The name as the set gives it (8-bit text, as stored).
+    // The name as the set gives it, in UTF-8: its Unicode name where it has
+    // one, else the 8-bit name as stored.
     std::string name;
     std::uint64_t length = 0;
     // The MD5 of the whole file.

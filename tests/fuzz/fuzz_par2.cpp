@@ -2,7 +2,8 @@
 // first, apart at each "<next file>". Reading them never fails, never asks
 // for a byte past a file's end, and reports only files that a packet whose
 // own MD5 matches describes, each with a name. An independent look at every
-// 4-byte boundary of every file finds those packets. The seeds in
+// offset of every file finds those packets (the reader looks for the next
+// packet at any offset past damage). The seeds in
 // corpus/fuzz_par2/ are a set made by par2 (`par2 create -s64 -c2 -n1` of
 // two small files): whole, with a byte of a description in the index
 // flipped, its volume alone, and with a Unicode name packet added to the
@@ -49,7 +50,7 @@ struct Described {
     std::string name; // 8-bit, up to its first NUL
 };
 
-// Every packet at every 4-byte boundary whose length fits and whose MD5
+// Every packet at every offset whose length fits and whose MD5
 // matches: the descriptions, and the Unicode names, by set id and file id.
 struct Valid {
     std::multimap<std::string, Described> descriptions;
@@ -58,7 +59,7 @@ struct Valid {
 
 void FindValidPackets(std::string_view file, const Md5Function& md5, Valid& valid)
 {
-    for (std::size_t at = 0; at + 64 <= file.size(); at += 4) {
+    for (std::size_t at = 0; at + 64 <= file.size(); ++at) {
         const std::string_view header = file.substr(at, 64);
         const std::uint64_t length = LittleEndian(header.substr(8), 8);
         if (header.substr(0, 8) != std::string_view("PAR2\0PKT", 8) || length < 64 || length > file.size() - at)

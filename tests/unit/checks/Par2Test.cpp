@@ -225,6 +225,7 @@ TEST_F(Par2Test, ReadsOnlyPacketsWhoseMd5Matches)
         {"a byte of the packet MD5 flipped", set.main + Flipped(first, 20) + set.Description(1), {"p.002"}},
         {"a flipped set id", set.main + Flipped(first, 40) + set.Description(1), {"p.002"}},
         {"a torn packet, then the rest", set.main + first.substr(0, 70) + "xx" + set.Description(1), {"p.002"}},
+        {"bytes inserted off the 4-byte grid", set.main + "xyz" + first + set.Description(1), {"p.001", "p.002"}},
         {"a packet cut short at the end", set.main + first.substr(0, first.size() - 4), {}},
         {"another set's description", set.main + other.Description(0) + set.Description(1), {"p.002"}},
         {"no main packet: the set of the first description",

@@ -32,8 +32,12 @@ TEST_P(BlockMultiplyTest, AddsTheProductOfEveryWord)
     for (int i = 0; i < 12; ++i)
         factors.push_back(static_cast<std::uint16_t>(random()));
     // Lengths about each step (32, 64, 128 bytes) and the tables' threshold,
-    // at offsets that leave the blocks unaligned.
-    const std::size_t lengths[] = {0, 2, 30, 32, 34, 62, 64, 66, 126, 128, 130, 254, 256, 510, 512, 514, 1000, 65542};
+    // and past them every even length modulo 64 (each tail the widest step
+    // leaves), at offsets that leave the blocks unaligned.
+    std::vector<std::size_t> lengths = {0,   2,   30,  32,  34,  62,  64,  66,   126,
+                                        128, 130, 254, 256, 510, 512, 514, 1000, 65542};
+    for (std::size_t tail = 0; tail < 64; tail += 2)
+        lengths.push_back(4096 + tail);
     for (const std::uint16_t factor : factors) {
         const Factor prepared = MakeFactor(factor);
         for (const std::size_t length : lengths) {
