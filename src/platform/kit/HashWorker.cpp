@@ -292,18 +292,20 @@ private:
         return wanted;
     }
 
-    // Under the guard: wakes or adds a thread where a file waits and fewer
-    // than kHashThreads threads hash wanted files.
+    // Under the guard: wakes or adds threads, so that as many files as wait,
+    // up to kHashThreads with those already hashing wanted files, have one.
     void Balance()
     {
-        if (m_queue.empty() || Wanted() >= kHashThreads)
+        const std::size_t wanted = Wanted();
+        if (m_queue.empty() || wanted >= kHashThreads)
             return;
-        if (m_idle == 0) {
+        const std::size_t threads = std::min(kHashThreads - wanted, m_queue.size());
+        while (m_idle < threads) {
             m_slots.push_back(std::make_unique<Slot>());
             std::thread([this, slot = m_slots.back().get()] { Serve(*slot); }).detach();
             ++m_idle;
         }
-        m_wake.notify_one();
+        m_wake.notify_all();
     }
 
     void Serve(Slot& slot)

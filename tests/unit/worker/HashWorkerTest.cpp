@@ -26,6 +26,7 @@ struct MemoryFile {
     std::shared_future<void> gate;
     std::size_t gateAt = 0;
     std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
 };
 
 class MemoryReader : public FileReader {
@@ -34,6 +35,7 @@ public:
     ~MemoryReader() override { *m_file.closed = true; }
     std::int64_t Read(void* buffer, std::uint32_t count) override
     {
+        ++*m_file.reads;
         if (m_file.gate.valid() && m_at >= m_file.gateAt)
             m_file.gate.wait();
         if (m_at >= m_file.failAt)
@@ -145,6 +147,25 @@ TEST(HashWorkerTest, FilesStartedTogetherAreEachHashedWholeAndClosedWhenDone)
         }
         EXPECT_EQ(*progress.digests, expected);
     }
+}
+
+// Two files started one after the other are read at the same time: the
+// second does not wait for the first, however long the first takes.
+TEST(HashWorkerTest, TwoFilesAreHashedAtOnce)
+{
+    std::promise<void> release;
+    const std::shared_future<void> gate = release.get_future().share();
+    MemoryFile first{Bytes(4096, 3)}, second{Bytes(4096, 4)};
+    first.gate = gate;
+    second.gate = gate;
+    const auto one = Start(first);
+    const auto two = Start(second);
+    // Both reads begin while neither can end.
+    while (*first.reads == 0 || *second.reads == 0)
+        std::this_thread::yield();
+    release.set_value();
+    EXPECT_EQ(WaitFinished(*one).digests, std::vector<std::string>{CrcOf(first.bytes)});
+    EXPECT_EQ(WaitFinished(*two).digests, std::vector<std::string>{CrcOf(second.bytes)});
 }
 
 // Reads that never return, short and long files alike, dropped by a check
