@@ -81,34 +81,66 @@ private:
     std::vector<WideString> m_files;
 };
 
+// The real output, its writes and its end timed as the file calls are.
+class TimedOutput : public platform::PendingOutput {
+public:
+    TimedOutput(std::unique_ptr<platform::PendingOutput> real, BenchPlatform& owner)
+        : m_real(std::move(real)), m_owner(owner)
+    {
+    }
+    platform::FileHandle Handle() const override { return m_real->Handle(); }
+    std::int64_t Write(const void* buffer, std::uint32_t count) override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real->Write(buffer, count);
+    }
+    std::int64_t CopyFrom(platform::FileHandle input, std::uint32_t count) override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real->CopyFrom(input, count);
+    }
+    std::string LastErrorText() const override { return m_real->LastErrorText(); }
+    platform::OutputOutcome Seal() override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real->Seal();
+    }
+    platform::OutputOutcome Commit() override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real->Commit();
+    }
+
+private:
+    std::unique_ptr<platform::PendingOutput> m_real;
+    BenchPlatform& m_owner;
+};
+
 // The real file system, noting when sizes are measured.
 class TimedFiles : public platform::FileSystem {
 public:
     TimedFiles(platform::FileSystem& real, BenchPlatform& owner) : m_real(real), m_owner(owner) {}
     platform::FileStatus Status(const WideString& name) override { return m_real.Status(name); }
-    bool CanOpenForReading(const WideString& name) override { return m_real.CanOpenForReading(name); }
-    bool CanOpenForUpdate(const WideString& name) override { return m_real.CanOpenForUpdate(name); }
-    std::optional<std::uint64_t> MeasureSize(const WideString& name) override
+    // The set-up's pass measures each input through its open handle.
+    platform::FileStatus StatusOf(platform::FileHandle handle) override
     {
         const auto start = Clock::now();
-        auto size = m_real.MeasureSize(name);
+        const platform::FileStatus status = m_real.StatusOf(handle);
         if (m_owner.measures++ == 0)
             m_owner.firstMeasure = start;
         m_owner.lastMeasure = Clock::now();
-        return size;
+        return status;
     }
-    platform::FileHandle OpenOutput(const WideString& name) override { return m_real.OpenOutput(name); }
-    bool FlushOutput(platform::FileHandle output) override
+    bool CanOpenForReading(const WideString& name) override { return m_real.CanOpenForReading(name); }
+    bool CanOpenForUpdate(const WideString& name) override { return m_real.CanOpenForUpdate(name); }
+    std::optional<std::uint64_t> MeasureSize(const WideString& name) override { return m_real.MeasureSize(name); }
+    platform::NewOutput CreateOutput(const WideString& name) override
     {
-        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
-        return m_real.FlushOutput(output);
+        platform::NewOutput created = m_real.CreateOutput(name);
+        if (created.file)
+            created.file = std::make_unique<TimedOutput>(std::move(created.file), m_owner);
+        return created;
     }
-    bool CommitOutput(platform::FileHandle output) override
-    {
-        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
-        return m_real.CommitOutput(output);
-    }
-    void DiscardOutput(platform::FileHandle output) override { m_real.DiscardOutput(output); }
     platform::FileHandle OpenInput(const WideString& name) override
     {
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);

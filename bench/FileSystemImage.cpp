@@ -100,6 +100,7 @@ Extents ExtentsOf(const std::string& path)
         for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
             const fiemap_extent& extent = map->fm_extents[i];
             result.fileBytes += extent.fe_length;
+            ++result.count;
             if (extent.fe_flags & FIEMAP_EXTENT_SHARED)
                 result.sharedBytes += extent.fe_length;
             start = extent.fe_logical + extent.fe_length;

@@ -29,6 +29,7 @@ private:
 struct Extents {
     std::uint64_t fileBytes = 0;
     std::uint64_t sharedBytes = 0; // in extents shared with another file
+    std::uint64_t count = 0;       // extents
     bool known = false;            // the file system answered
 };
 

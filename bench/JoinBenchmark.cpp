@@ -161,7 +161,7 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     if (afterLaunch) {
         // The probe's findings come in the first ticks; a change of the
         // chunk size waits for them.
-        while (form.Joining && form.Join.Probing)
+        while (form.Joining && form.Join.State == tess::TickState::Probing)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         afterLaunch();
     }
@@ -459,6 +459,9 @@ void FileSystems(TForm1& form, BenchPlatform& platform, const Options& options, 
                 Print("shared_share", 100.0 * static_cast<double>(joined.sharedBytes) / joined.fileBytes, "%",
                       "(of the output's extents, shared with the inputs; target >= 99 for aligned parts)");
                 Print("cat_shared_share", 100.0 * static_cast<double>(catted.sharedBytes) / catted.fileBytes, "%");
+                Print("extents", static_cast<double>(joined.count), "",
+                      "(of the output; the three parts' own are at least 3)");
+                Print("cat_extents", static_cast<double>(catted.count), "");
             }
             // From the output's own extents: the free space a file system
             // reports may come back only later (XFS frees a removed file's
@@ -562,11 +565,14 @@ void SizePass(TForm1& form, BenchPlatform& platform, const Options& options, con
     for (int run = 0; run < options.runs; ++run) {
         platform.measures = 0;
         Clock::time_point launched;
+        // The pass ends before the launch; the join's own opens come after.
+        Clock::time_point lastMeasure;
         Join(form, platform, inputs, output, [&] {
             launched = Clock::now();
+            lastMeasure = platform.lastMeasure;
             form.ProgressForm->CancelRequested = 1; // only Save As is measured here
         });
-        passes.push_back(std::chrono::duration<double>(platform.lastMeasure - platform.firstMeasure).count());
+        passes.push_back(std::chrono::duration<double>(lastMeasure - platform.firstMeasure).count());
         setups.push_back(std::chrono::duration<double>(launched - platform.firstMeasure).count());
     }
     Print("size_pass_20000", Median(passes), "s", "(target < 0.5)");

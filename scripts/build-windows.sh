@@ -8,9 +8,10 @@
 # With --tests, the 64-bit build also makes the unit tests and benchmarks.
 # With --download-url URL, the address the release's files are published
 # under, the winget and Scoop manifests are written too; without it they are
-# left out.
+# left out. With --sign PKCS12 (its password in TESS_SIGN_PASSWORD) the
+# programs and the MSIs are signed with that certificate.
 #
-#   build-windows.sh [--tests] [--download-url URL]
+#   build-windows.sh [--tests] [--download-url URL] [--sign PKCS12]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 extras=OFF
@@ -20,10 +21,15 @@ while [[ $# -gt 0 ]]; do
     --tests) extras=ON ;;
     --download-url)
       [[ -n "${2:-}" ]] || { echo "build-windows.sh: --download-url needs an address" >&2; exit 2; }
-      packing=(--download-url "$2")
+      packing+=(--download-url "$2")
       shift
       ;;
-    *) echo "build-windows.sh: unknown option '$1' (--tests, --download-url URL)" >&2; exit 2 ;;
+    --sign)
+      [[ -n "${2:-}" ]] || { echo "build-windows.sh: --sign needs a PKCS#12 file" >&2; exit 2; }
+      packing+=(--sign "$2")
+      shift
+      ;;
+    *) echo "build-windows.sh: unknown option '$1' (--tests, --download-url URL, --sign PKCS12)" >&2; exit 2 ;;
   esac
   shift
 done
@@ -41,4 +47,4 @@ build win32 i686 OFF
 for folder in win64 win32; do
   echo "build-windows/$folder/tessaline.exe: $(stat -c %s "$root/build-windows/$folder/tessaline.exe") bytes"
 done
-bash "$root/scripts/package-windows.sh" "${packing[@]}"
+bash "$root/scripts/package-windows.sh" ${packing[@]+"${packing[@]}"}

@@ -11,6 +11,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 folder=$1
 shift
+# What records a time (the Qt resources' compiler, rcc) records the time of
+# the sources, so that two builds of one commit give the same bytes.
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]] && SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH
+fi
 options=()
 targets=()
 while (($#)); do

@@ -37,6 +37,8 @@ stages=(
   "The tests of the worker thread, of the join that hands it chunks, and of the scan and the rebuild on their pools, in build-tsan/."
   windows "The Windows programs, cross-built and tested under Wine"
   "Both programs cross-built with MinGW-w64, the unit tests, the Win32 file layer and the real 64-bit program under Wine (scripts/test-windows.sh)."
+  release "What a release is made of"
+  "Two builds of one commit in fresh clones give the same bytes (the Debian package, both Windows programs, their MSIs, the zip); the shipped programs hold no symbols or time stamp; signing with a self-made certificate verifies; the winget manifests name the packages as they are (scripts/test-release.sh)."
 )
 
 packages() { bash "$root/scripts/install-deps.sh" bench; }
@@ -73,6 +75,7 @@ thread_sanitizer() {
 }
 
 windows() { bash "$root/scripts/test-windows.sh"; }
+release() { bash "$root/scripts/test-release.sh"; }
 
 if [[ ${1:-} == --list ]]; then
   for ((i = 0; i < ${#stages[@]}; i += 3)); do

@@ -34,8 +34,13 @@ std::vector<ListedFile> ReadListedFiles(platform::FileSystem& files, const std::
     std::vector<ListedFile> listed;
     listed.reserve(entries.size());
     for (const auto& entry : entries) {
-        ListedFile file{entry, files.MeasureSize(entry), {}};
-        // Only a name that an archive's volume could have needs its bytes.
+        // A look, never an open: the one pass after the save dialog opens
+        // each input; only a name that an archive's volume could have is
+        // opened here, for its first bytes.
+        const platform::FileStatus status = files.Status(entry);
+        ListedFile file{entry, std::nullopt, {}};
+        if (status.kind == platform::FileKind::Regular)
+            file.size = status.size;
         if (file.size && MayTellAVolume(LeafOf(entry)))
             file.head = ReadHead(files, entry);
         listed.push_back(std::move(file));

@@ -14,7 +14,7 @@ namespace tess {
 
 struct ListedFile {
     WideString path;
-    std::optional<std::uint64_t> size; // nullopt: cannot be measured
+    std::optional<std::uint64_t> size; // nullopt: no regular file
     // The file's first bytes (at most kHeadBytes), where they can tell an
     // archive volume; empty otherwise, or when it cannot be read.
     std::string head;

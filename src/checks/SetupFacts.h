@@ -1,7 +1,10 @@
 // What Save As needs to know of the files before it opens the output, found
-// in one pass over the list: each entry's identity and size, the output's,
-// its volume, and the checksums beside the parts. The pass runs away from
-// the windows; the decisions on its findings run on their thread.
+// in one pass over the list: each entry's identity, size and modification
+// time, the output's, the log's, the output's volume, and the checksums
+// beside the parts. The pass runs away from the windows; the decisions on its
+// findings (the output among the inputs, the space, the size pass, the
+// unreadable-input report) run on their thread without asking the files
+// again, and the join knows each input by what the pass found.
 #pragma once
 
 #include <optional>
@@ -14,6 +17,8 @@ namespace tess {
 
 struct EntryFacts {
     WideString name;
+    // Of the file opened, when it could be: what the join compares the file
+    // it opens with.
     platform::FileStatus status;
     std::optional<std::uint64_t> size; // nullopt: cannot be measured
 };
@@ -21,11 +26,13 @@ struct EntryFacts {
 struct SetupFacts {
     std::vector<EntryFacts> entries;
     platform::FileStatus output;
+    platform::FileStatus log; // the program's own log in the working folder
     platform::VolumeFacts volume;
     ChecksumCatalog catalog;
 };
 
-// The pass itself: every call it makes may block.
+// The pass itself: every call it makes may block. Each entry is looked at
+// once and, when it is a regular file, opened once.
 SetupFacts GatherSetupFacts(platform::Platform& platform, const std::vector<WideString>& entries,
                             const WideString& output);
 

@@ -4,16 +4,21 @@ namespace tess {
 
 ChunkRequest NextChunk(const JoinState& join, bool readOnly)
 {
-    return {join.InputHandle,           join.OutputHandle,
+    return {join.InputHandle,           join.Output.get(),
             join.ChunkBuffer.get(),     static_cast<std::uint32_t>(join.ChunkSize),
             join.KernelCopyUnsupported, readOnly};
+}
+
+std::uint32_t KernelCopySize(std::uint32_t size)
+{
+    return size > kCopyAlignment ? size - size % kCopyAlignment : size;
 }
 
 Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request)
 {
     Chunk chunk;
     if (!request.readOnly && !request.kernelCopyUnsupported) {
-        const std::int64_t copied = files.CopyChunk(request.input, request.output, request.size);
+        const std::int64_t copied = request.output->CopyFrom(request.input, KernelCopySize(request.size));
         if (copied > 0)
             return {copied, true, false};
         chunk.kernelCopyRefused = copied == platform::FileSystem::kCopyUnsupported;

@@ -14,7 +14,7 @@ namespace tess {
 // copy can run away from the join's state.
 struct ChunkRequest {
     platform::FileHandle input = platform::kInvalidFile;
-    platform::FileHandle output = platform::kInvalidFile;
+    platform::PendingOutput* output = nullptr;
     char* buffer = nullptr; // ChunkBuffer
     std::uint32_t size = 0; // ChunkSize
     bool kernelCopyUnsupported = false;
@@ -35,8 +35,19 @@ struct Chunk {
     bool kernelCopyRefused = false;
 };
 
-// Up to `size` bytes of the input. Copies them inside the kernel where it
-// can; else, or when `readOnly`, reads them into the buffer.
+// A kernel copy moves whole multiples of this many bytes where the chunk is
+// larger: each of an input's chunks then starts at such a multiple, and a
+// file system that shares blocks (XFS, btrfs) can share every whole block of
+// a part whose size is a multiple of its block, instead of copying the
+// blocks that a chunk boundary would cut.
+inline constexpr std::uint32_t kCopyAlignment = 1U << 20;
+
+// The bytes a kernel copy of a chunk of `size` asks for.
+std::uint32_t KernelCopySize(std::uint32_t size);
+
+// Up to `size` bytes of the input (KernelCopySize(size) when copied inside
+// the kernel). Copies them inside the kernel where it can; else, or when
+// `readOnly`, reads them into the buffer.
 Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request);
 
 } // namespace tess

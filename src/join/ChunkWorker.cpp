@@ -16,89 +16,104 @@ ChunkWorker::ChunkWorker(platform::Platform& platform)
 {
 }
 
-void ChunkWorker::HandOut(JoinState& join, bool readOnly)
+void ChunkWorker::Start(Job job, std::function<void()> task)
+{
+    m_job = job;
+    m_worker->Start(std::move(task));
+}
+
+bool ChunkWorker::Done(Job job)
+{
+    if (m_job != job || !m_worker->WaitIdle(kWaitMs))
+        return false;
+    m_job = Job::None;
+    return true;
+}
+
+void ChunkWorker::HandOutProbe(const WideString& listText)
+{
+    Start(Job::Probe, [this, &listText] { m_probed = ProbeInputs(m_platform, listText); });
+}
+
+std::optional<ProbeFlags> ChunkWorker::ProbeFinished()
+{
+    if (!Done(Job::Probe))
+        return std::nullopt;
+    return m_probed;
+}
+
+void ChunkWorker::HandOutOpen(const WideString& name)
+{
+    Start(Job::Open, [this, name] {
+        OpenedInput opened;
+        opened.handle = m_files.OpenInput(name);
+        if (opened.handle != platform::kInvalidFile)
+            opened.status = m_files.StatusOf(opened.handle);
+        m_opened = opened;
+    });
+}
+
+std::optional<OpenedInput> ChunkWorker::OpenFinished()
+{
+    if (!Done(Job::Open))
+        return std::nullopt;
+    return std::exchange(m_opened, OpenedInput{});
+}
+
+void ChunkWorker::HandOut(const JoinState& join, bool readOnly)
 {
     const ChunkRequest request = NextChunk(join, readOnly);
-    m_inFlight = true;
-    m_worker->Start([this, request] {
+    Start(Job::Chunk, [this, request] {
         FinishedChunk finished;
         finished.chunk = FetchChunk(m_files, request);
         const std::int64_t count = finished.chunk.count;
         if (count < 0)
             finished.readFailure = m_files.LastErrorText();
-        else if (count > 0 && !finished.chunk.written && !request.readOnly)
-            finished.writeFailure =
-                WriteAll(m_files, request.output, request.buffer, static_cast<std::uint64_t>(count));
+        else if (count == 0)
+            finished.atEnd = m_files.StatusOf(request.input);
+        else if (!finished.chunk.written && !request.readOnly)
+            finished.writeFailure = WriteAll(*request.output, request.buffer, static_cast<std::uint64_t>(count));
         m_finished = std::move(finished);
     });
 }
 
-void ChunkWorker::HandOutRepaired(JoinState& join, bool readOnly)
+void ChunkWorker::HandOutRepaired(const JoinState& join, bool readOnly)
 {
-    m_inFlight = true;
-    m_worker->Start([this, output = join.Repaired, offset = join.RepairedOffset, buffer = join.ChunkBuffer.get(),
-                     size = static_cast<std::uint32_t>(join.ChunkSize), handle = join.OutputHandle, readOnly] {
+    Start(Job::Chunk, [this, output = join.Repaired, offset = join.RepairedOffset, buffer = join.ChunkBuffer.get(),
+                       size = static_cast<std::uint32_t>(join.ChunkSize), handle = join.Output.get(), readOnly] {
         FinishedChunk finished;
         finished.chunk.count = output->Read(offset, buffer, size);
         const std::int64_t count = finished.chunk.count;
         if (count < 0)
             finished.readFailure = output->Failure().reason;
         else if (count > 0 && !readOnly)
-            finished.writeFailure = WriteAll(m_files, handle, buffer, static_cast<std::uint64_t>(count));
+            finished.writeFailure = WriteAll(*handle, buffer, static_cast<std::uint64_t>(count));
         m_finished = std::move(finished);
     });
 }
 
-std::optional<FinishedChunk> ChunkWorker::Finished(JoinState& join)
+std::optional<FinishedChunk> ChunkWorker::ChunkFinished()
 {
-    if (!m_inFlight || !m_worker->WaitIdle(kWaitMs))
+    if (!Done(Job::Chunk))
         return std::nullopt;
-    m_inFlight = false;
-    if (m_finished.chunk.kernelCopyRefused)
-        join.KernelCopyUnsupported = true;
     return std::exchange(m_finished, FinishedChunk{});
 }
 
-void ChunkWorker::HandOutProbe(const WideString& listText)
+void ChunkWorker::HandOutSeal(platform::PendingOutput& output)
 {
-    m_inFlight = true;
-    m_worker->Start([this, &listText] {
-        // The probe walks the list with a cursor and handle of its own.
-        JoinState walk;
-        m_probed = ProbeInputs(m_platform, walk, listText);
-    });
+    Start(Job::OutputEnd, [this, &output] { m_outputEnd = output.Seal(); });
 }
 
-std::optional<ProbeFlags> ChunkWorker::ProbeFinished()
+void ChunkWorker::HandOutCommit(platform::PendingOutput& output)
 {
-    if (!m_inFlight || !m_worker->WaitIdle(kWaitMs))
+    Start(Job::OutputEnd, [this, &output] { m_outputEnd = output.Commit(); });
+}
+
+std::optional<platform::OutputOutcome> ChunkWorker::OutputFinished()
+{
+    if (!Done(Job::OutputEnd))
         return std::nullopt;
-    m_inFlight = false;
-    return m_probed;
-}
-
-void ChunkWorker::HandOutCommit(platform::FileHandle output)
-{
-    m_inFlight = true;
-    m_worker->Start([this, output] {
-        // Put in place only what the device holds: a flush that fails leaves
-        // the old file where it is.
-        m_commitFailure.reset();
-        if (!m_files.FlushOutput(output)) {
-            m_commitFailure = m_files.LastErrorText();
-            m_files.DiscardOutput(output);
-        } else if (!m_files.CommitOutput(output)) {
-            m_commitFailure = m_files.LastErrorText();
-        }
-    });
-}
-
-std::optional<std::optional<std::string>> ChunkWorker::CommitFinished()
-{
-    if (!m_inFlight || !m_worker->WaitIdle(kWaitMs))
-        return std::nullopt;
-    m_inFlight = false;
-    return m_commitFailure;
+    return std::exchange(m_outputEnd, platform::OutputOutcome{});
 }
 
 } // namespace tess

@@ -1,6 +1,8 @@
-// Copies the chunks of a join on the platform's worker, one chunk in flight
-// at a time, so that the windows go on answering while a slow device takes
-// its time. Only the thread of the windows calls it.
+// Does the join's file work on the platform's worker, one job in flight at a
+// time, so that the windows go on answering while a slow device takes its
+// time. Its jobs are the probe's timed reads, the opening of an input, the
+// copy of a chunk, and the seal and commit of the output. Only the thread of the
+// windows calls it.
 #pragma once
 
 #include <memory>
@@ -19,53 +21,72 @@ struct FinishedChunk {
     // system's words, taken where the failing call ran.
     std::string readFailure;
     std::optional<std::string> writeFailure;
+    // At the input's end (chunk.count == 0): what the input is now.
+    platform::FileStatus atEnd;
+};
+
+// An input back from being opened.
+struct OpenedInput {
+    platform::FileHandle handle = platform::kInvalidFile;
+    // What the opened file is; Missing when it could not be opened.
+    platform::FileStatus status;
 };
 
 class ChunkWorker {
 public:
-    // How long a tick waits for the chunk in flight: enough for a chunk of a
+    // How long a tick waits for the job in flight: enough for a chunk of a
     // local disk to finish within its tick, short enough that the windows
     // answer within a frame.
     static constexpr int kWaitMs = 10;
 
     explicit ChunkWorker(platform::Platform& platform);
 
-    bool InFlight() const { return m_inFlight; }
-    // Hands the next chunk of the current input to the worker: read and
-    // written, or only read when `readOnly`.
-    void HandOut(JoinState& join, bool readOnly);
-    // The same for a join with rebuilt bytes: the next chunk of its output's
-    // pieces from the join's offset in it.
-    void HandOutRepaired(JoinState& join, bool readOnly);
-    // The chunk in flight once it has finished, waiting for it up to kWaitMs;
-    // nullopt while it is still on its way. Notes in the join what the chunk
-    // learned about the kernel's copy.
-    std::optional<FinishedChunk> Finished(JoinState& join);
+    bool InFlight() const { return m_job != Job::None; }
 
-    // Hands the probe's timed reads of the inputs of `listText` to the
-    // worker; the text must stay as it is until they are back.
+    // The probe: its timed reads of the inputs of `listText`; the text must
+    // stay as it is until they are back. Then its findings, once back,
+    // waiting for them up to kWaitMs; nullopt while they are on their way.
     void HandOutProbe(const WideString& listText);
-    // The probe's findings once its reads have finished, waiting for them up
-    // to kWaitMs; nullopt while they are still on their way.
     std::optional<ProbeFlags> ProbeFinished();
 
-    // Hands the end of the output to the worker: its data flushed to the
-    // device, then the file put in the place of its name. A flush of a
-    // large output to a slow device takes long; the windows go on.
-    void HandOutCommit(platform::FileHandle output);
-    // Once the output is in place: an empty reason; when a step failed, the
-    // system's reason. nullopt while it is still on its way.
-    std::optional<std::optional<std::string>> CommitFinished();
+    // The opening of the input `name`, and what it is. Then the opened input,
+    // the same way.
+    void HandOutOpen(const WideString& name);
+    std::optional<OpenedInput> OpenFinished();
+
+    // The next chunk of the current input: read and written, or only read
+    // when `readOnly`. HandOutRepaired: the same for a join with rebuilt
+    // bytes, the next chunk of its output's pieces from the join's offset in
+    // it. Then the chunk, once it has finished, the same way.
+    void HandOut(const JoinState& join, bool readOnly);
+    void HandOutRepaired(const JoinState& join, bool readOnly);
+    std::optional<FinishedChunk> ChunkFinished();
+
+    // The end of the output in two steps: sealed (its data flushed to the
+    // device, which takes long for a large output on a slow device, and
+    // closed), then put in the place of its name. The output stays the
+    // join's; the windows go on meanwhile. Then what the step came to, the
+    // same way.
+    void HandOutSeal(platform::PendingOutput& output);
+    void HandOutCommit(platform::PendingOutput& output);
+    std::optional<platform::OutputOutcome> OutputFinished();
 
 private:
+    enum class Job { None, Probe, Open, Chunk, OutputEnd };
+    void Start(Job job, std::function<void()> task);
+    // True once the job `job` in flight has finished (waiting up to kWaitMs);
+    // it is then no longer in flight.
+    bool Done(Job job);
+
     platform::Platform& m_platform;
     platform::FileSystem& m_files;
-    bool m_inFlight = false;
-    // Written by the task in flight only.
+    Job m_job = Job::None;
+    // Written by the job in flight only.
     FinishedChunk m_finished;
     ProbeFlags m_probed;
-    std::optional<std::string> m_commitFailure;
-    // Last: it goes first, waiting for the task that uses the members above.
+    OpenedInput m_opened;
+    platform::OutputOutcome m_outputEnd;
+    // Last: it goes first, waiting for the job that uses the members above.
     std::unique_ptr<platform::Worker> m_worker;
 };
 

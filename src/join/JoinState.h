@@ -21,36 +21,55 @@ class RepairedOutput;
 inline constexpr std::int32_t kLargeChunk = 10'000'000;
 inline constexpr std::int32_t kSmallChunk = 65'535;
 
+// Where the join stands, which says what the next tick does.
+enum class TickState {
+    // The probe's reads, which choose ChunkSize, are still to come back from
+    // the worker: the join's first ticks wait for them.
+    Probing,
+    // No input is open: the next tick opens the next one, or, after the
+    // last, commits the output.
+    Opening,
+    // An input is open (or, in a join with rebuilt bytes, the output's
+    // pieces are being read): each tick moves one chunk.
+    Copying,
+    // The last input is done, and the output is being flushed to the device
+    // and put in the place of its name on the worker.
+    Committing,
+};
+
 struct ChunkWorkerDeleter {
     void operator()(ChunkWorker* worker) const;
 };
 
 struct JoinState {
     platform::FileHandle InputHandle = platform::kInvalidFile;
-    platform::FileHandle OutputHandle = platform::kInvalidFile;
-    // 0: no input is open and the next tick opens one; 1: an input was just
-    // opened; otherwise the count that the last read returned.
-    std::uint32_t LastRead = 0;
+    TickState State = TickState::Opening;
     double TotalBytes = 0;
     double DoneBytes = 0;
     std::unique_ptr<char[]> ChunkBuffer; // kLargeChunk bytes during a join
     std::int32_t ChunkSize = 0;
-    // The probe's reads, which choose ChunkSize, are still to come back from
-    // the worker: the join's first ticks wait for them.
-    bool Probing = false;
-    // The last input is done, and the output is being flushed to the device
-    // and put in the place of its name on the worker.
-    bool Committing = false;
-    // The size of each input as the size pass measured it, in list order;
-    // the inputs opened so far, and the bytes read of the current one. An
-    // input that gives other than its measured size changed during the join.
-    std::vector<std::uint64_t> InputSizes;
+    // Each input as the set-up found it (identity, size, modification time),
+    // in list order; the inputs opened so far, and the bytes read of the
+    // current one. An input that is another file when opened, gives other
+    // than its measured size, or was written since, changed during the join.
+    std::vector<platform::FileStatus> Inputs;
+    // The new file that becomes the output when the join finishes; gone
+    // (discarded) when it ends otherwise.
+    std::unique_ptr<platform::PendingOutput> Output;
+    // While Committing: the output is flushed to the device and closed
+    // (sealed); only then is it put in the place of its name.
+    bool Sealed = false;
+    // What of the replaced file the replacement could not keep (a file
+    // system where only a move could replace it), said after the end.
+    std::string NotKept;
     std::size_t InputsOpened = 0;
     std::uint64_t InputBytesRead = 0;
     std::int32_t FileCounter = 0;
     // Index into the list text of the first character of the next name.
     std::int32_t ListCursor = 0;
     std::int32_t NameLength = 0;
+    // The input being opened on the worker.
+    WideString OpeningName;
     // Formatting buffer of the progress, time and end texts.
     std::string TextBuffer;
     // Time of day, as a day fraction, at which the join started.

@@ -1,5 +1,7 @@
 // One tick of the join timer: take in the probe's findings, open the next
 // input, or move one chunk of it.
+#include <utility>
+
 #include "common/Quoted.h"
 #include "common/Unit3.h"
 #include "join/ChunkWorker.h"
@@ -26,15 +28,35 @@ WideString WithReason(const char* prefix, const WideString& subject, const std::
     return NothingSavedText(AnsiToWide(prefix) + subject + AnsiToWide(" (" + reason + ")"));
 }
 
-// An input that gives more or fewer bytes than it had when it was measured
-// (a part still downloading, a file cut short) would give an output of
-// neither length.
-bool InputChanged(const JoinState& join, bool atItsEnd)
+// The input as the set-up found it; nullopt past the measured ones.
+const platform::FileStatus* Measured(const JoinState& join)
 {
-    if (join.InputsOpened == 0 || join.InputsOpened > join.InputSizes.size())
-        return false;
-    const std::uint64_t measured = join.InputSizes[join.InputsOpened - 1];
-    return atItsEnd ? join.InputBytesRead != measured : join.InputBytesRead > measured;
+    if (join.InputsOpened == 0 || join.InputsOpened > join.Inputs.size())
+        return nullptr;
+    return &join.Inputs[join.InputsOpened - 1];
+}
+
+// An input that is another file than the one measured, gives more or fewer
+// bytes than it had then (a part still downloading, a file cut short), or was
+// written since (a download into a file of its final size) would give an
+// output of neither content.
+bool OpenedAnother(const JoinState& join, const platform::FileStatus& opened)
+{
+    const platform::FileStatus* measured = Measured(join);
+    return measured &&
+           (opened.id != measured->id || opened.size != measured->size || opened.modified != measured->modified);
+}
+
+bool ReadPastItsSize(const JoinState& join)
+{
+    const platform::FileStatus* measured = Measured(join);
+    return measured && join.InputBytesRead > measured->size;
+}
+
+bool ChangedAtItsEnd(const JoinState& join, const platform::FileStatus& atEnd)
+{
+    const platform::FileStatus* measured = Measured(join);
+    return measured && (join.InputBytesRead != measured->size || atEnd.modified != measured->modified);
 }
 
 WideString ChangedText(const WideString& input)
@@ -55,26 +77,48 @@ ChunkWorker& Joiner::Copier()
 // when the join ended.
 bool Joiner::CommitStep()
 {
-    const std::optional<std::optional<std::string>> failure = Copier().CommitFinished();
-    if (!failure)
+    const std::optional<platform::OutputOutcome> outcome = Copier().OutputFinished();
+    if (!outcome)
         return true;
-    // The worker closed the output either way.
-    Join.OutputHandle = platform::kInvalidFile;
-    if (*failure)
-        StopJoin(WriteFailureText(**failure));
-    else
+    switch (outcome->end) {
+    case platform::OutputEnd::NotSaved:
+        StopJoin(WriteFailureText(outcome->reason));
+        return false;
+    case platform::OutputEnd::SavedNotDurable:
+        StopJoin(NotDurableText(outcome->reason));
+        return false;
+    case platform::OutputEnd::Saved:
+        break;
+    }
+    if (Join.Sealed) {
+        Join.NotKept = outcome->notKept;
         FinishJoin();
-    return false;
+        return false;
+    }
+    Join.Sealed = true;
+    // A break confirmed while the output was flushed (a slow device) comes
+    // before its name is touched: it still breaks the join, and the file of
+    // that name stays as it was.
+    if (Join.ActiveProgressForm->CancelRequested) {
+        Join.JoinCancelled = 1;
+        Joining = 0;
+        FinishJoin();
+        return false;
+    }
+    Copier().HandOutCommit(*Join.Output);
+    return CommitStep();
 }
 
-// The last input is done: the output goes to the worker to be flushed and
+// The last input is done: the output goes to the worker to be sealed, then
 // put in place, and the join finishes only once it is, in this tick when
-// that is quick. A break confirmed from here on comes after the last input,
-// and the join finishes anyway. Returns false when the join ended.
+// that is quick. The name is touched only once the ticks have seen the seal
+// back, so that a break confirmed until then still leaves it as it was.
+// Returns false when the join ended.
 bool Joiner::CommitOutput()
 {
-    Join.Committing = true;
-    Copier().HandOutCommit(Join.OutputHandle);
+    Join.State = TickState::Committing;
+    Join.Sealed = false;
+    Copier().HandOutSeal(*Join.Output);
     return CommitStep();
 }
 
@@ -91,14 +135,14 @@ void Joiner::ProbeStep()
     if (!probed)
         return;
     join.ChunkSize = ChooseChunkSize(*probed);
-    join.Probing = false;
+    // A join with rebuilt bytes reads its output's pieces, not the inputs.
+    join.State = join.Repaired ? TickState::Copying : TickState::Opening;
     join.StartTime = m_platform.Time();
 }
 
 bool Joiner::TakeInChunk(const FinishedChunk& finished)
 {
     JoinState& join = Join;
-    join.LastRead = static_cast<std::uint32_t>(finished.chunk.count);
     join.DoneBytes += static_cast<double>(finished.chunk.count);
     ShowProgress(m_platform, join);
     ReportTaskbar(platform::TaskbarState::Normal);
@@ -118,24 +162,37 @@ bool Joiner::TakeInChunk(const FinishedChunk& finished)
     return true;
 }
 
-// Returns false when the join ended.
+// Opens the next input on the worker, or commits the output after the last;
+// returns false when the join ended. An open in flight ends nothing: the
+// windows go on.
 bool Joiner::OpenStep()
 {
     JoinState& join = Join;
-    platform::FileSystem& files = m_platform.Files();
-    const WideString name = ExtractName(join.ListCopy, join);
-    join.InputHandle = files.OpenInput(name);
-    if (join.InputHandle == platform::kInvalidFile) {
+    ChunkWorker& copier = Copier();
+    if (!copier.InFlight()) {
+        join.OpeningName = ExtractName(join.ListCopy, join);
         // The empty name after the last entry is the normal end of the list.
-        if (name.empty())
+        if (join.OpeningName.empty())
             return CommitOutput();
+        copier.HandOutOpen(join.OpeningName);
+    }
+    const std::optional<OpenedInput> opened = copier.OpenFinished();
+    if (!opened)
+        return true;
+    const WideString name = std::exchange(join.OpeningName, WideString{});
+    if (opened->handle == platform::kInvalidFile) {
         StopJoin(NothingSavedText(AnsiToWide("Joining stopped: cannot open ") + Quoted(name)));
         return false;
     }
+    join.InputHandle = opened->handle;
     ++join.InputsOpened;
     join.InputBytesRead = 0;
-    join.LastRead = 1;
     join.KernelCopyUnsupported = false;
+    join.State = TickState::Copying;
+    if (OpenedAnother(join, opened->status)) {
+        StopJoin(ChangedText(name));
+        return false;
+    }
     return true;
 }
 
@@ -148,10 +205,14 @@ bool Joiner::CopyStep()
     // A chunk handed out after a confirmed break is read and shown, never written.
     if (!copier.InFlight())
         copier.HandOut(join, join.ActiveProgressForm->CancelRequested != 0);
-    const std::optional<FinishedChunk> finished = copier.Finished(join);
+    const std::optional<FinishedChunk> finished = copier.ChunkFinished();
     if (!finished)
         return true;
     const Chunk& chunk = finished->chunk;
+    // The kernel cannot copy between this input and the output: its other
+    // chunks are read and written, without asking again.
+    if (chunk.kernelCopyRefused)
+        join.KernelCopyUnsupported = true;
     if (chunk.count < 0) {
         StopJoin(WithReason("Joining stopped: cannot read ", Quoted(CurrentInputName(join)), finished->readFailure));
         return false;
@@ -159,14 +220,17 @@ bool Joiner::CopyStep()
     join.InputBytesRead += static_cast<std::uint64_t>(chunk.count);
     if (!TakeInChunk(*finished))
         return false;
-    if (InputChanged(join, chunk.count == 0)) {
+    if (chunk.count == 0 ? ChangedAtItsEnd(join, finished->atEnd) : ReadPastItsSize(join)) {
         StopJoin(ChangedText(CurrentInputName(join)));
         return false;
     }
     if (chunk.count == 0) {
-        platform::FileSystem& files = m_platform.Files();
-        files.Close(join.InputHandle);
+        m_platform.Files().Close(join.InputHandle);
         join.InputHandle = platform::kInvalidFile;
+        join.State = TickState::Opening;
+        // A last entry without a line break behind it ends the join with its input.
+        if (CharAt(join.ListCopy, join.ListCursor - 2) == 0)
+            return CommitOutput();
     }
     return true;
 }
@@ -180,7 +244,7 @@ bool Joiner::RepairedStep()
             return CommitOutput();
         copier.HandOutRepaired(join, join.ActiveProgressForm->CancelRequested != 0);
     }
-    const std::optional<FinishedChunk> finished = copier.Finished(join);
+    const std::optional<FinishedChunk> finished = copier.ChunkFinished();
     if (!finished)
         return true;
     const Chunk& chunk = finished->chunk;
@@ -203,28 +267,23 @@ void Joiner::JoinTimerProc()
     if (TickBusy || !Joining)
         return;
     TickBusy = 1;
-    if (Join.Probing) {
+    bool running = true;
+    switch (Join.State) {
+    case TickState::Probing:
         ProbeStep();
+        break;
+    case TickState::Opening:
+        running = OpenStep();
+        break;
+    case TickState::Copying:
+        running = Join.Repaired ? RepairedStep() : CopyStep();
+        break;
+    case TickState::Committing:
+        running = CommitStep();
+        break;
+    }
+    if (running)
         TickBusy = 0;
-        return;
-    }
-    if (Join.Committing) {
-        if (CommitStep())
-            TickBusy = 0;
-        return;
-    }
-    if (Join.Repaired) {
-        if (RepairedStep())
-            TickBusy = 0;
-        return;
-    }
-    const bool running = Join.LastRead == 0 ? OpenStep() : CopyStep();
-    if (!running)
-        return;
-    // A last entry without a line break behind it ends the join with its input.
-    if (!Join.Committing && CharAt(Join.ListCopy, Join.ListCursor - 2) == 0 && Join.LastRead == 0 && !CommitOutput())
-        return;
-    TickBusy = 0;
 }
 
 } // namespace tess

@@ -8,8 +8,7 @@ void Joiner::LaunchJoin(WideString listText)
 {
     JoinState& join = Join;
     join.ChunkSize = 0;
-    join.Probing = true;
-    join.Committing = false;
+    join.State = TickState::Probing;
     join.InputsOpened = 0;
     join.InputBytesRead = 0;
     join.ChunkBuffer = std::make_unique_for_overwrite<char[]>(kLargeChunk);
@@ -34,7 +33,6 @@ void Joiner::LaunchJoin(WideString listText)
     join.KernelCopyUnsupported = false;
     join.ListCursor = 0;
     join.FileCounter = 0;
-    join.LastRead = 0;
     join.DoneBytes = 0;
 
     // Only now is the state complete enough for a tick to find.

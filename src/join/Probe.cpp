@@ -15,7 +15,7 @@ constexpr double kFastRate = 5'000'000; // bytes a second
 
 } // namespace
 
-ProbeFlags ProbeInputs(platform::Platform& platform, JoinState& join, const WideString& listText)
+ProbeFlags ProbeInputs(platform::Platform& platform, const WideString& listText)
 {
     platform::FileSystem& files = platform.Files();
     ProbeFlags flags;
@@ -23,42 +23,43 @@ ProbeFlags ProbeInputs(platform::Platform& platform, JoinState& join, const Wide
     bool firstRead = true;
     auto buffer = std::make_unique_for_overwrite<char[]>(kProbeRead + 1);
 
-    join.ListCursor = 0;
-    join.LastRead = 0;
-    while (CharAt(listText, join.ListCursor) != 0 && !flags.notUpdatable && flags.untimed && probeSum < kProbeLimit) {
+    std::int32_t cursor = 0;
+    std::int32_t length = 0;
+    platform::FileHandle input = platform::kInvalidFile;
+    // What the last read returned; 0 before the first input is opened.
+    std::uint32_t lastRead = 0;
+    while (CharAt(listText, cursor) != 0 && !flags.notUpdatable && flags.untimed && probeSum < kProbeLimit) {
         // A short read means this input is exhausted: move to the next one.
-        if (join.LastRead < kProbeRead) {
-            if (join.ListCursor > 0)
-                files.Close(join.InputHandle);
-            const WideString name = ExtractName(listText, join);
+        if (lastRead < kProbeRead) {
+            files.Close(input);
+            const WideString name = ExtractName(listText, cursor, length);
             flags.notUpdatable = !files.CanOpenForUpdate(name);
-            join.InputHandle = files.OpenInput(name);
+            input = files.OpenInput(name);
         }
         // The first read of a file is often slower than the rest: keep it out of the timing.
         if (firstRead) {
-            if (join.InputHandle != platform::kInvalidFile)
-                files.Read(join.InputHandle, buffer.get(), kFirstRead);
+            if (input != platform::kInvalidFile)
+                files.Read(input, buffer.get(), kFirstRead);
             firstRead = false;
         }
-        if (join.InputHandle == platform::kInvalidFile) {
-            join.LastRead = 0;
+        if (input == platform::kInvalidFile) {
+            lastRead = 0;
             continue;
         }
-        join.StartTime = platform.Time();
-        const std::int64_t n = files.Read(join.InputHandle, buffer.get(), kProbeRead);
-        const double elapsed = (platform.Time() - join.StartTime) * 3600 * 24;
+        const double start = platform.Time();
+        const std::int64_t n = files.Read(input, buffer.get(), kProbeRead);
+        const double elapsed = (platform.Time() - start) * 3600 * 24;
         // A failed read ends this input for the probe.
-        join.LastRead = n > 0 ? static_cast<std::uint32_t>(n) : 0;
+        lastRead = n > 0 ? static_cast<std::uint32_t>(n) : 0;
         if (elapsed == 0) {
             flags.untimed = true;
         } else {
             flags.untimed = false;
-            flags.fast = join.LastRead / elapsed > kFastRate;
+            flags.fast = lastRead / elapsed > kFastRate;
         }
-        probeSum += static_cast<std::int32_t>(join.LastRead);
+        probeSum += static_cast<std::int32_t>(lastRead);
     }
-    files.Close(join.InputHandle);
-    join.InputHandle = platform::kInvalidFile;
+    files.Close(input);
     return flags;
 }
 

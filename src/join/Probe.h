@@ -15,10 +15,9 @@ struct ProbeFlags {
     bool notUpdatable = false; // the last probed input cannot be opened for update
 };
 
-// Walks the inputs of `listText` from its start, reading and timing; leaves
-// no input open. Uses the join state's ListCursor, LastRead, InputHandle and
-// StartTime as its own.
-ProbeFlags ProbeInputs(platform::Platform& platform, JoinState& join, const WideString& listText);
+// Walks the inputs of `listText` from its start with a cursor of its own,
+// reading and timing; leaves no input open.
+ProbeFlags ProbeInputs(platform::Platform& platform, const WideString& listText);
 
 // kLargeChunk for inputs found fast (or too fast to measure) that can be
 // opened for update; kSmallChunk otherwise.

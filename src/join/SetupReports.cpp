@@ -4,7 +4,6 @@
 #include "common/OwnLog.h"
 #include "common/Quoted.h"
 #include "common/Unit3.h"
-#include "join/OutputIdentity.h"
 
 namespace tess {
 
@@ -13,21 +12,16 @@ namespace {
 // The log may be another name of a file of the join (a listed input, or a
 // hard or symbolic link to one or to the output): writing it would replace
 // that file.
-bool LogIsAFileOfTheJoin(platform::FileSystem& files, const WideString& listText, const WideString& output)
+bool LogIsAFileOfTheJoin(const SetupFacts& facts)
 {
-    const WideString log = AnsiToWide(kLogName);
-    if (EntryThatIsOutput(files, log, listText))
-        return true;
-    const platform::FileStatus logStatus = files.Status(log);
-    const platform::FileStatus outputStatus = files.Status(output);
-    return logStatus.kind == platform::FileKind::Regular && outputStatus.kind == platform::FileKind::Regular &&
-           logStatus.id == outputStatus.id;
+    return EntryThatIs(facts, facts.log) ||
+           (facts.log.kind == platform::FileKind::Regular && facts.output.kind == platform::FileKind::Regular &&
+            facts.log.id == facts.output.id);
 }
 
 } // namespace
 
-void ReportUnreadableInput(platform::Platform& platform, const WideString& name, const WideString& listText,
-                           const WideString& output)
+void ReportUnreadableInput(platform::Platform& platform, const WideString& name, const SetupFacts& facts)
 {
     const WideString logText = LogLine(name);
     const WideString message =
@@ -36,7 +30,7 @@ void ReportUnreadableInput(platform::Platform& platform, const WideString& name,
     ShowMessage(platform, message, "Tessaline - Error", MessageStyle::IconError);
     // The log is a convenience: when it cannot be written, or would replace a
     // file of the join, the report stands alone.
-    if (!LogIsAFileOfTheJoin(platform.Files(), listText, output))
+    if (!LogIsAFileOfTheJoin(facts))
         platform.Files().WriteWholeFile(kLogName, LogBytes(logText));
 }
 

@@ -1,23 +1,21 @@
 #include "join/SizePass.h"
 
-#include "join/NameExtraction.h"
+#include <algorithm>
 
 namespace tess {
 
-SizePassResult MeasureInputs(platform::FileSystem& files, const WideString& listText, int count)
+SizePassResult MeasureInputs(const SetupFacts& facts, int count)
 {
     SizePassResult result;
-    std::int32_t cursor = 0;
-    std::int32_t length = 0;
-    for (int counter = 0; counter < count; ++counter) {
-        const WideString name = ExtractName(listText, cursor, length);
-        const auto size = files.MeasureSize(name);
-        if (!size) {
-            result.unreadable = name;
+    const std::size_t inputs = std::min(facts.entries.size(), static_cast<std::size_t>(std::max(count, 0)));
+    for (std::size_t i = 0; i < inputs; ++i) {
+        const EntryFacts& entry = facts.entries[i];
+        if (!entry.size) {
+            result.unreadable = entry.name;
             return result;
         }
-        result.totalBytes += static_cast<double>(*size);
-        result.sizes.push_back(*size);
+        result.totalBytes += static_cast<double>(*entry.size);
+        result.inputs.push_back(entry.status);
     }
     return result;
 }

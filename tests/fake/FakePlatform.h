@@ -270,6 +270,9 @@ struct FakeFile {
     bool copyRefused = false;
     bool hidden = false;     // marked hidden or system, as Windows marks files
     std::uint64_t inode = 0; // given by AddFile
+    // The time of the last write, as Status gives it: a test that rewrites
+    // the file in place moves it.
+    std::int64_t modified = 0;
 };
 
 class FakeFileSystem : public platform::FileSystem {
@@ -284,13 +287,12 @@ public:
     std::string PendingContents(const WideString& name);
 
     platform::FileStatus Status(const WideString& name) override;
+    platform::FileStatus StatusOf(platform::FileHandle handle) override;
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
-    platform::FileHandle OpenOutput(const WideString& name) override;
-    bool FlushOutput(platform::FileHandle output) override;
-    bool CommitOutput(platform::FileHandle output) override;
-    void DiscardOutput(platform::FileHandle output) override;
+    // The shared pending output (platform/kit) over the fake's own steps.
+    platform::NewOutput CreateOutput(const WideString& name) override;
     platform::FileHandle OpenInput(const WideString& name) override;
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t ReadAt(platform::FileHandle handle, std::uint64_t offset, void* buffer, std::uint32_t count) override;
@@ -308,7 +310,7 @@ public:
     std::vector<std::uint32_t> readRequests; // the count of every Read
     // The offset and count of every ReadAt.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> readAtRequests;
-    // Status, MeasureSize, ListRegularFiles and OpenInput made on the
+    // Status, StatusOf, MeasureSize, ListRegularFiles and OpenInput made on the
     // windows' thread (while `away`, if set, is false), by call and name.
     const bool* away = nullptr;
     std::vector<std::string> windowThreadCalls;
@@ -326,14 +328,21 @@ public:
     bool logWriteFails = false;
     // Closing a handle open for writing fails with this reason.
     std::optional<std::string> closeFailure;
-    // Flushing the output to the device, or putting it in place, fails with
-    // this reason.
+    // A step of the output's end fails with this reason: flushing it to
+    // the device, giving it the replaced file's metadata, putting it in
+    // place, flushing its folder.
     std::optional<std::string> flushFailure;
+    std::optional<std::string> metadataFailure;
     std::optional<std::string> renameFailure;
+    std::optional<std::string> folderSyncFailure;
+    // Existing files that another program holds open against replacement.
+    std::vector<WideString> inUse;
+    // Something of the replaced file the replacement could not keep.
+    std::string notKept;
 
     // Outputs written but neither put in place nor removed yet, with the
     // name each will take; and each step of the outputs' ends, in order
-    // ("flush", "commit", "discard").
+    // ("flush", "metadata", "close", "replace", "sync folder", "remove").
     std::map<platform::FileHandle, WideString> pendingOutputs;
     std::vector<std::string> outputSteps;
     std::string failureText = "Input/output error";
@@ -345,6 +354,7 @@ public:
     std::map<std::uint64_t, FakeFile> inodes;
 
 private:
+    friend class FakeOutputSteps;
     void NoteCall(const char* call, const WideString& name);
     // A folder on the way to `name` is a regular file.
     bool ThroughRegularFile(const WideString& name);

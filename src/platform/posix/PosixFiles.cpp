@@ -45,19 +45,40 @@ int PosixFileSystem::Fail()
     return -1;
 }
 
-platform::FileStatus PosixFileSystem::Status(const WideString& name)
+namespace {
+
+platform::FileStatus StatusFrom(const struct stat& st)
 {
     platform::FileStatus status;
-    struct stat st {};
-    if (::stat(EncodeName(name).c_str(), &st) != 0) {
-        Fail();
-        return status;
-    }
     status.kind = S_ISREG(st.st_mode)   ? platform::FileKind::Regular
                   : S_ISDIR(st.st_mode) ? platform::FileKind::Directory
                                         : platform::FileKind::Other;
     status.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    status.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    status.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     return status;
+}
+
+} // namespace
+
+platform::FileStatus PosixFileSystem::Status(const WideString& name)
+{
+    struct stat st {};
+    if (::stat(EncodeName(name).c_str(), &st) != 0) {
+        Fail();
+        return {};
+    }
+    return StatusFrom(st);
+}
+
+platform::FileStatus PosixFileSystem::StatusOf(platform::FileHandle handle)
+{
+    struct stat st {};
+    if (::fstat(Fd(handle), &st) != 0) {
+        Fail();
+        return {};
+    }
+    return StatusFrom(st);
 }
 
 bool PosixFileSystem::CanOpenForReading(const WideString& name)
@@ -146,8 +167,6 @@ std::int64_t PosixFileSystem::Write(platform::FileHandle handle, const void* buf
 {
     for (;;) {
         const ssize_t n = ::write(Fd(handle), buffer, count);
-        if (n > 0)
-            StartWriteback(Fd(handle));
         if (n >= 0)
             return n;
         if (errno != EINTR)
@@ -165,8 +184,6 @@ std::int64_t PosixFileSystem::CopyChunk(platform::FileHandle input, platform::Fi
         result = m_pipe.Copy(Fd(input), Fd(output), count);
     switch (result.outcome) {
     case CopyOutcome::Copied:
-        if (result.bytes > 0)
-            StartWriteback(Fd(output));
         return result.bytes;
     case CopyOutcome::Unsupported:
         return kCopyUnsupported;

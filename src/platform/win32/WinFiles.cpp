@@ -40,7 +40,7 @@ HANDLE Open(const std::wstring& name, DWORD access, DWORD disposition, DWORD fla
 }
 
 // What the open handle is: a file on a disk, a directory, or something else.
-platform::FileStatus StatusOf(HANDLE handle)
+platform::FileStatus StatusOfHandle(HANDLE handle)
 {
     platform::FileStatus status;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -53,6 +53,9 @@ platform::FileStatus StatusOf(HANDLE handle)
     // The volume and the file's index on it name the file, whatever link or
     // spelling reached it.
     status.id = {info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    status.size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    status.modified = static_cast<std::int64_t>((std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                                info.ftLastWriteTime.dwLowDateTime);
     return status;
 }
 
@@ -109,7 +112,7 @@ platform::FileStatus StatusOfPath(const std::wstring& path)
         return status;
     }
     const UniqueHandle handle(Open(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
-    return handle ? StatusOf(handle.Get()) : status;
+    return handle ? StatusOfHandle(handle.Get()) : status;
 }
 
 } // namespace
@@ -128,7 +131,7 @@ UniqueHandle OpenRegularFile(const WideString& name, DWORD access, DWORD flags)
     if (!handle)
         return handle;
     // The name may have been replaced since the look: trust the handle.
-    const platform::FileStatus opened = StatusOf(handle.Get());
+    const platform::FileStatus opened = StatusOfHandle(handle.Get());
     if (opened.kind != platform::FileKind::Regular) {
         handle.Reset();
         SetLastError(NotRegularError(opened.kind));
@@ -153,6 +156,16 @@ platform::FileStatus WinFileSystem::Status(const WideString& name)
     if (status.kind == platform::FileKind::Missing)
         Fail();
     return status;
+}
+
+platform::FileStatus WinFileSystem::StatusOf(platform::FileHandle handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(ToHandle(handle), &info)) {
+        Fail();
+        return {};
+    }
+    return StatusOfHandle(ToHandle(handle));
 }
 
 UniqueHandle WinFileSystem::OpenRegular(const WideString& name, DWORD access)
@@ -277,10 +290,15 @@ std::optional<std::vector<platform::FolderEntry>> WinFileSystem::ListRegularFile
 
 std::string WinFileSystem::LastErrorText()
 {
+    return ErrorText(m_lastError);
+}
+
+std::string ErrorText(DWORD error)
+{
     wchar_t* text = nullptr;
     const DWORD length =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, m_lastError, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     WideString message = length ? FromWide(text, length) : WideString();
     LocalFree(text);
     // The system's sentences end with a full stop and a line break; the
@@ -289,7 +307,7 @@ std::string WinFileSystem::LastErrorText()
            (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ' || message.back() == u'.'))
         message.pop_back();
     if (message.empty())
-        return "error " + std::to_string(m_lastError);
+        return "error " + std::to_string(error);
     return ToUtf8(message);
 }
 

@@ -6,6 +6,11 @@ namespace {
 
 constexpr ULONGLONG kSteps = 1000;
 
+// The taskbar's class and interface ids, defined here: MinGW's uuid library
+// would bring its whole table of ids (some 350 KB) for these two.
+constexpr CLSID kTaskbarListClass = {0x56FDF344, 0xFD6D, 0x11D0, {0x95, 0x8A, 0x00, 0x60, 0x97, 0xC9, 0xA0, 0x90}};
+constexpr IID kTaskbarList3Interface = {0xEA1AFB91, 0x9E28, 0x4B86, {0x90, 0xE9, 0x9E, 0x9F, 0x8A, 0x5E, 0xEF, 0xAF}};
+
 TBPFLAG FlagOf(platform::TaskbarState state)
 {
     switch (state) {
@@ -28,7 +33,7 @@ WinTaskbarProgress::WinTaskbarProgress(HWND window) : m_window(window)
     // The windows' thread is a single-threaded apartment already when a
     // dialog made it one (S_FALSE); either way it is released once.
     m_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-    m_lastResult = CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+    m_lastResult = CoCreateInstance(kTaskbarListClass, nullptr, CLSCTX_INPROC_SERVER, kTaskbarList3Interface,
                                     reinterpret_cast<void**>(&m_taskbar));
     if (SUCCEEDED(m_lastResult))
         m_lastResult = m_taskbar->HrInit();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -882,6 +883,8 @@ void JoinTest::inputChangingSizeWhileJoined_data()
     QTest::newRow("grows") << 1'500'000;
     QTest::newRow("shrinks ahead of the reading") << 300'000;
     QTest::newRow("shrinks behind the reading") << 10;
+    // A download into a file of its final size: other bytes, the same size.
+    QTest::newRow("rewritten at its size") << 1'000'000;
 }
 
 void JoinTest::inputChangingSizeWhileJoined()
@@ -902,7 +905,7 @@ void JoinTest::inputChangingSizeWhileJoined()
     s.Click("Button2");
     // Many ticks for the first input, so that the change lands inside it;
     // the probe's findings, which set the chunk size, come first.
-    QVERIFY(RunUntil([&] { return !s.form.Joining || !s.form.Join.Probing; }));
+    QVERIFY(RunUntil([&] { return !s.form.Joining || s.form.Join.State != tess::TickState::Probing; }));
     QVERIFY(s.form.Joining);
     s.form.Join.ChunkSize = tess::kSmallChunk;
     QVERIFY(RunUntil([&] { return s.form.Join.DoneBytes > 0 || !s.form.Joining; }));
@@ -911,7 +914,14 @@ void JoinTest::inputChangingSizeWhileJoined()
     QByteArray firstNow = firstBytes.left(newSize);
     if (newSize > firstBytes.size())
         firstNow += RandomBytes(newSize - firstBytes.size());
+    const QDateTime measured = QFileInfo(first).lastModified();
     WriteFile(first, firstNow);
+    // The write lands later than the set-up's look, as a download's would,
+    // whatever the granularity of the file system's clock.
+    QFile rewritten(first);
+    QVERIFY(rewritten.open(QIODevice::ReadWrite));
+    QVERIFY(rewritten.setFileTime(measured.addSecs(2), QFileDevice::FileModificationTime));
+    rewritten.close();
 
     script.Then(ModalScript::Press(QMessageBox::Ok));
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
@@ -1163,7 +1173,7 @@ bool TaskInFlight(const TForm1& form)
 
 bool ChunkInFlight(const TForm1& form)
 {
-    return TaskInFlight(form) && !form.Join.Probing;
+    return TaskInFlight(form) && form.Join.State != tess::TickState::Probing;
 }
 
 // Counts the paints of a widget.
@@ -1313,9 +1323,9 @@ void JoinTest::slowInputAnswersWhileTheProbeReadsIt()
     s.Click("Button2");
     QVERIFY(s.form.Joining);
     QVERIFY(RunUntil([&] { return TaskInFlight(s.form); }));
-    QVERIFY2(s.form.Join.Probing, "no probe went out before the first chunk");
+    QVERIFY2(s.form.Join.State == tess::TickState::Probing, "no probe went out before the first chunk");
     QVERIFY(ProgressLabelPaints());
-    QVERIFY2(s.form.Join.Probing, "the probe's reads came back though the device held them");
+    QVERIFY2(s.form.Join.State == tess::TickState::Probing, "the probe's reads came back though the device held them");
 
     gate.Open();
     script.Then(ModalScript::Press(QMessageBox::Ok));

@@ -470,9 +470,8 @@ TEST_F(PartsFlowTest, SaveAsMakesNoFileCallOnTheWindowsThreadBeyondItsOwn)
     for (int i = 0; i < 100 && form.Check && form.Check->Running(); ++i)
         platform.Tick();
     EXPECT_EQ(LastText(), "The output matches its checksum (SHA-256 in set.bin.sha256).");
-    // The join itself opens each input when its turn comes, as it always has.
-    for (const auto& call : platform.files.windowThreadCalls)
-        EXPECT_TRUE(call.starts_with("OpenInput ")) << call;
+    // The join opens each input on its worker too.
+    EXPECT_EQ(platform.files.windowThreadCalls, std::vector<std::string>{}) << "the join";
 }
 
 TEST_F(PartsFlowTest, AnOutputChecksumThatCannotBeUsedSaysSo)

@@ -20,15 +20,28 @@ protected:
         Input("/in/b", Bytes(7, 'b')).updatable = false;
         List({"/in/a", "/in/b"});
     }
-    // The chunks handed to the worker; the probe's reads went to it first.
-    int Starts() const { return platform.worker ? platform.worker->starts - 1 : 0; }
+    // The chunks (and the commit) handed to the worker: not the probe's
+    // reads, which went to it first, nor the opens of the inputs.
+    int Starts() const
+    {
+        return platform.worker ? platform.worker->starts - 1 - static_cast<int>(form.Join.InputsOpened) : 0;
+    }
+    // Opens the next input: the open goes to the worker, finishes there, and
+    // the next tick takes it in.
+    void OpenNext()
+    {
+        platform.Tick();
+        ASSERT_TRUE(platform.RunWorkerTask());
+        platform.Tick();
+        ASSERT_EQ(form.Join.State, TickState::Copying);
+    }
 };
 
 TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
 {
     ListTwoInputs();
     SaveAs();
-    platform.Tick(); // open A
+    OpenNext();      // A
     platform.Tick(); // the first chunk goes out
     ASSERT_EQ(Starts(), 1);
     for (int tick = 0; tick < 3; ++tick) {
@@ -44,7 +57,7 @@ TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
     EXPECT_EQ(form.Join.DoneBytes, 0) << "nothing counts before a tick takes the chunk in";
     platform.Tick();
     EXPECT_EQ(form.Join.DoneBytes, 65'535);
-    EXPECT_EQ(form.Join.LastRead, 65'535u);
+    EXPECT_EQ(form.Join.InputBytesRead, 65'535u);
     EXPECT_EQ(Progress().ProgressBar1.Position(), 655);
     EXPECT_EQ(Progress().Label2.Caption(), u"65%");
     EXPECT_EQ(Starts(), 1) << "the tick that takes a chunk in hands out no other";
@@ -58,9 +71,9 @@ TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
     }
     EXPECT_EQ(Output(), Bytes(100'000, 'a') + Bytes(7, 'b'));
     EXPECT_EQ(LastText(), "Joining finished (elapsed time: 0:0'00\").");
-    // A: two chunks and its end; B: one chunk and its end; the output put in
-    // place.
-    EXPECT_EQ(Starts(), 6);
+    // A: two chunks and its end; B: one chunk and its end; the output
+    // sealed, then put in place.
+    EXPECT_EQ(Starts(), 7);
     ExpectReleased();
 }
 
@@ -119,7 +132,7 @@ TEST_F(ChunkHandOffTest, AFinishedChunkWaitsWhileTheQuestionIsOpen)
 {
     ListTwoInputs();
     SaveAs();
-    platform.Tick();
+    OpenNext();
     platform.Tick();
     double doneWhileAsking = -1;
     platform.onMessageBox = [&](const fake::MessageCall&) {
@@ -166,8 +179,10 @@ TEST_F(ChunkHandOffTest, AFailureOnTheWorkerIsReportedWithItsOwnReason)
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
         RunProbe(fresh, window);
-        fresh.Tick();
-        fresh.Tick();
+        fresh.Tick(); // the open goes out
+        ASSERT_TRUE(fresh.RunWorkerTask());
+        fresh.Tick(); // A is open
+        fresh.Tick(); // the first chunk goes out
         ASSERT_TRUE(fresh.RunWorkerTask());
         // The windows' thread meets another failure before the tick.
         EXPECT_EQ(fresh.files.OpenInput(u"/in/missing"), platform::kInvalidFile);

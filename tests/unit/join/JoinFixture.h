@@ -33,7 +33,7 @@ inline std::string Bytes(std::size_t count, char seed = 'a')
 // worker, so that a test sees the join from its first input on.
 inline void RunProbe(FakePlatform& platform, TForm1& form)
 {
-    for (int tick = 0; tick < 1000 && form.Joining && form.Join.Probing; ++tick) {
+    for (int tick = 0; tick < 1000 && form.Joining && form.Join.State == TickState::Probing; ++tick) {
         platform.Tick();
         platform.RunWorkerTask();
     }

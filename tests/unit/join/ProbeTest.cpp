@@ -45,7 +45,8 @@ TEST_F(ProbeTest, UnmeasurableReadsWalkTheListAndPickTheLargeChunk)
         std::vector<std::uint32_t> expected{10};
         expected.insert(expected.end(), c.timedReads, kTimed);
         EXPECT_EQ(fresh.files.readRequests, expected);
-        EXPECT_EQ(fresh.files.inputOpens, c.opens);
+        // The set-up's pass opened each input once; the rest are the probe's.
+        EXPECT_EQ(fresh.files.inputOpens, static_cast<int>(c.sizes.size()) + c.opens);
         EXPECT_EQ(window.Join.ChunkSize, kLargeChunk);
         EXPECT_EQ(fresh.files.OpenHandles(), 1); // the output only
     }
@@ -62,7 +63,7 @@ TEST_F(ProbeTest, StopsAfter196FullReadsOfALargeFirstInput)
     std::vector<std::uint32_t> expected{10};
     expected.insert(expected.end(), 196, kTimed);
     EXPECT_EQ(Reads(), expected);
-    EXPECT_EQ(platform.files.inputOpens, 1);
+    EXPECT_EQ(platform.files.inputOpens, 2 + 1); // the set-up's pass, then the probe's
     EXPECT_EQ(form.Join.ChunkSize, kLargeChunk);
 }
 
@@ -145,7 +146,7 @@ TEST_F(ProbeTest, AFailedTimedReadEndsThatInput)
     List({"/in/a", "/in/b"});
     SaveAs();
     EXPECT_EQ(Reads(), (std::vector<std::uint32_t>{10, kTimed, kTimed}));
-    EXPECT_EQ(platform.files.inputOpens, 2);
+    EXPECT_EQ(platform.files.inputOpens, 2 + 2); // the set-up's pass, then the probe's
     EXPECT_EQ(form.Join.ChunkSize, kLargeChunk);
     EXPECT_EQ(form.Joining, 1);
 }

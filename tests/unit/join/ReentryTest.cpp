@@ -62,7 +62,8 @@ TEST_F(ReentryTest, TicksDuringTheBreakQuestionReturnAtOnce)
     EXPECT_EQ(boxesOpened, 2);
     EXPECT_EQ(ticksThatWorked, 0);
     EXPECT_EQ(form.TickBusy, 0);
-    EXPECT_EQ(form.Join.LastRead, 1u) << "the join paused where it stood";
+    EXPECT_EQ(form.Join.State, TickState::Copying) << "the join paused where it stood";
+    EXPECT_EQ(form.Join.InputBytesRead, 0u);
     RunToEnd();
     EXPECT_EQ(LastText(), "Joining broken by user (elapsed time: 0:0'00\").");
 }

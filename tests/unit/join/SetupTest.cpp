@@ -312,7 +312,7 @@ TEST_F(SetupTest, LaunchLeavesTheStartingStateAndArmsOneTimer)
         EXPECT_EQ(form.Joining, 1);
         EXPECT_EQ(form.TickBusy, 0);
         EXPECT_EQ(form.Join.StartTime, platform.now);
-        EXPECT_EQ(form.Join.LastRead, 0u);
+        EXPECT_EQ(form.Join.State, TickState::Opening);
         EXPECT_EQ(form.Join.ListCursor, 0);
         EXPECT_EQ(form.Join.DoneBytes, 0);
         EXPECT_EQ(form.Join.TotalBytes, 5);

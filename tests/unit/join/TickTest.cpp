@@ -16,11 +16,17 @@ protected:
         file.updatable = false;
         return file;
     }
-    // Ticks once; what LastRead then holds, or -1 when the join has ended.
-    long long Step()
+    // Ticks once; where the join then stands: "open" (no input open),
+    // "copy N" (an input open, N bytes of it read), or "ended".
+    std::string Step()
     {
         platform.Tick();
-        return form.Joining ? static_cast<long long>(form.Join.LastRead) : -1;
+        if (!form.Joining)
+            return "ended";
+        if (form.Join.State == TickState::Opening)
+            return "open";
+        EXPECT_EQ(form.Join.State, TickState::Copying);
+        return "copy " + std::to_string(form.Join.InputBytesRead);
     }
 };
 
@@ -33,10 +39,10 @@ TEST_F(TickTest, ThreeBytesThenAnEmptyInputTakeSixTicks)
     ASSERT_EQ(form.Join.ChunkSize, kSmallChunk);
     // Open A; read 3 and write them; read 0 and close A; open B; read 0 and
     // close B; the empty name fails to open and the join finishes.
-    std::vector<long long> lastReads;
+    std::vector<std::string> states;
     for (int tick = 0; tick < 6; ++tick)
-        lastReads.push_back(Step());
-    EXPECT_EQ(lastReads, (std::vector<long long>{1, 3, 0, 1, 0, -1}));
+        states.push_back(Step());
+    EXPECT_EQ(states, (std::vector<std::string>{"copy 0", "copy 3", "open", "copy 0", "open", "ended"}));
     EXPECT_EQ(Output(), "xyz");
     EXPECT_EQ(LastText(), kFinished);
     EXPECT_EQ(LastCaption(), "Info");
@@ -144,6 +150,28 @@ TEST_F(TickTest, KernelCopyAndPlainCopyAgree)
     EXPECT_EQ(plain.joinReads, 9u);
 }
 
+// A kernel copy of a large chunk moves whole mebibytes, so that every chunk
+// of an input starts at a block boundary; a read still takes the whole chunk.
+TEST_F(TickTest, KernelCopiesOfLargeChunksStartAtWholeMebibytes)
+{
+    platform.files.copyUnsupported = false;
+    Input("/in/a", Bytes(25'000'000, 'a'));
+    Input("/in/b", Bytes(3'000'000, 'b'));
+    List({"/in/a", "/in/b"});
+    SaveAs();
+    ASSERT_EQ(form.Join.ChunkSize, kLargeChunk);
+    const auto probeReads = platform.files.readRequests.size();
+    RunToEnd();
+    EXPECT_EQ(Output(), Bytes(25'000'000, 'a') + Bytes(3'000'000, 'b'));
+    EXPECT_EQ(LastText(), kFinished);
+    // a: 9 MiB, 9 MiB, the rest, its end; b: all of it, its end. Each end is
+    // confirmed by a read of a whole chunk.
+    EXPECT_EQ(platform.files.copyRequests, std::vector<std::uint32_t>(6, 9u << 20));
+    EXPECT_EQ(std::vector<std::uint32_t>(platform.files.readRequests.begin() + static_cast<std::ptrdiff_t>(probeReads),
+                                         platform.files.readRequests.end()),
+              std::vector<std::uint32_t>(2, kLargeChunk));
+}
+
 // Inputs on file systems the kernel copies between, and one it does not: only
 // the refusing input is read and written, and the next is copied again.
 TEST_F(TickTest, KernelCopyRefusedForOneInputIsAskedAgainForTheNext)
@@ -171,8 +199,8 @@ TEST_F(TickTest, AShortKernelCopyCountsLikeAShortRead)
     SmallChunkInput("/in/a", Bytes(2500));
     List({"/in/a"});
     SaveAs();
-    EXPECT_EQ(Step(), 1);
-    EXPECT_EQ(Step(), 1000);
+    EXPECT_EQ(Step(), "copy 0");
+    EXPECT_EQ(Step(), "copy 1000");
     EXPECT_EQ(form.Join.DoneBytes, 1000);
     RunToEnd();
     EXPECT_EQ(Output(), Bytes(2500));
@@ -199,7 +227,7 @@ TEST_F(TickTest, CancelIsHonouredByTheNextCopyStep)
         {"A read, its end not yet seen: the 0-byte read takes the cancel path", 2, "", 3, kBroken, 1},
         {"between inputs: B is opened, its chunk read and shown, not written", 3, "", 5, kBroken, 2},
         {"after B was read to its end: complete, yet broken", 5, "", 5, kBroken, 1},
-        {"after the last input was closed: the open step finishes", 6, "AAABB", 5, kFinished, 1},
+        {"after the last input was closed: before the rename, still broken", 6, "", 5, kBroken, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

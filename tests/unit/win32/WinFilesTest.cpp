@@ -59,7 +59,7 @@ TEST_F(WinFilesTest, OtherSpellingsShareTheIdentity)
 // Nothing is created or opened in a folder that does not exist.
 TEST_F(WinFilesTest, RefusesNamesInAMissingFolder)
 {
-    EXPECT_EQ(m_files.OpenOutput(Name(L"no-such-dir\\out")), kInvalidFile);
+    EXPECT_EQ(m_files.CreateOutput(Name(L"no-such-dir\\out")).file, nullptr);
     EXPECT_EQ(m_files.LastErrorText(), Wording(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(m_files.OpenInput(Name(L"no-such-dir\\missing")), kInvalidFile);
     EXPECT_EQ(m_files.LastErrorText(), Wording(ERROR_PATH_NOT_FOUND));
@@ -98,7 +98,7 @@ TEST_F(WinFilesTest, SharesReadingAndWritingWithOtherOpeners)
     EXPECT_EQ(m_files.LastErrorText(), Wording(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(m_files.CanOpenForReading(Name(L"regular")));
     EXPECT_FALSE(m_files.MeasureSize(Name(L"regular")).has_value());
-    EXPECT_EQ(m_files.OpenOutput(Name(L"regular")), kInvalidFile);
+    EXPECT_EQ(m_files.CreateOutput(Name(L"regular")).refusal, platform::OutputRefusal::InUse);
     CloseHandle(exclusive);
 }
 
@@ -119,11 +119,10 @@ TEST_F(WinFilesTest, NamesBeyondTheClassicLimit)
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     const WideString longName = Name(std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b') + L"\\joined.bin");
     ASSERT_GT(longName.size(), std::size_t(MAX_PATH));
-    const auto longOut = m_files.OpenOutput(longName);
-    ASSERT_NE(longOut, kInvalidFile);
-    EXPECT_EQ(m_files.Write(longOut, "long", 4), 4);
-    EXPECT_TRUE(m_files.FlushOutput(longOut));
-    EXPECT_TRUE(m_files.CommitOutput(longOut));
+    const auto longOut = m_files.CreateOutput(longName).file;
+    ASSERT_NE(longOut, nullptr);
+    EXPECT_EQ(longOut->Write("long", 4), 4);
+    EXPECT_EQ(longOut->Commit().end, platform::OutputEnd::Saved);
     EXPECT_EQ(m_files.MeasureSize(longName), 4u);
     EXPECT_EQ(m_files.Status(longName).kind, FileKind::Regular);
 
