@@ -141,6 +141,11 @@ public:
             created.file = std::make_unique<TimedOutput>(std::move(created.file), m_owner);
         return created;
     }
+    void CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs) override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        m_real.CarryZoneMark(output, inputs);
+    }
     platform::FileHandle OpenInput(const WideString& name) override
     {
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/ListText.h"
 #include "join/RepairedOutput.h"
 
 namespace tess {
@@ -99,9 +100,12 @@ std::optional<FinishedChunk> ChunkWorker::ChunkFinished()
     return std::exchange(m_finished, FinishedChunk{});
 }
 
-void ChunkWorker::HandOutSeal(platform::PendingOutput& output)
+void ChunkWorker::HandOutSeal(platform::PendingOutput& output, const WideString& listText)
 {
-    Start(Job::OutputEnd, [this, &output] { m_outputEnd = output.Seal(); });
+    Start(Job::OutputEnd, [this, &output, &listText] {
+        m_files.CarryZoneMark(output.Handle(), SplitLines(listText));
+        m_outputEnd = output.Seal();
+    });
 }
 
 void ChunkWorker::HandOutCommit(platform::PendingOutput& output)

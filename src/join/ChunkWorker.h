@@ -64,10 +64,12 @@ public:
 
     // The end of the output in two steps: sealed (its data flushed to the
     // device, which takes long for a large output on a slow device, and
-    // closed), then put in the place of its name. The output stays the
+    // closed), then put in the place of its name. Before the seal, the
+    // output takes the mark of origin of the inputs of `listText`, which
+    // must stay as it is until the outcome is back. The output stays the
     // join's; the windows go on meanwhile. Then what the step came to, the
     // same way.
-    void HandOutSeal(platform::PendingOutput& output);
+    void HandOutSeal(platform::PendingOutput& output, const WideString& listText);
     void HandOutCommit(platform::PendingOutput& output);
     std::optional<platform::OutputOutcome> OutputFinished();
 

@@ -118,7 +118,7 @@ bool Joiner::CommitOutput()
 {
     Join.State = TickState::Committing;
     Join.Sealed = false;
-    Copier().HandOutSeal(*Join.Output);
+    Copier().HandOutSeal(*Join.Output, Join.ListCopy);
     return CommitStep();
 }
 

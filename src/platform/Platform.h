@@ -344,6 +344,13 @@ public:
     // that earlier, killed joins left in that folder, and that no running
     // program holds, are removed first.
     virtual NewOutput CreateOutput(const WideString& name) = 0;
+    // Gives the new output, before it is put in place, the strongest mark of
+    // origin among its inputs: on Windows the zone of their Zone.Identifier
+    // streams, so that an output made of a download is marked as one (an
+    // internet zone beats an intranet zone, and so on). Nothing where the
+    // system keeps no such mark, or the output's file system takes none; no
+    // input with a mark leaves the output unmarked.
+    virtual void CarryZoneMark(FileHandle output, const std::vector<WideString>& inputs) = 0;
     // Read only, existing regular files only; kInvalidFile otherwise.
     virtual FileHandle OpenInput(const WideString& name) = 0;
     // Bytes read (0 at the end), or -1 on failure.

@@ -325,6 +325,21 @@ platform::NewOutput FakeFileSystem::CreateOutput(const WideString& name)
     return {platform::MakePendingOutput(std::move(steps)), platform::OutputRefusal::None};
 }
 
+void FakeFileSystem::CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs)
+{
+    outputSteps.push_back("zone");
+    const auto handle = handles.find(output);
+    if (handle == handles.end())
+        return;
+    std::optional<int> strongest;
+    for (const WideString& input : inputs) {
+        const FakeFile* file = Find(input);
+        if (file && file->zone && (!strongest || *file->zone > *strongest))
+            strongest = file->zone;
+    }
+    inodes[handle->second.inode].zone = strongest;
+}
+
 platform::FileHandle FakeFileSystem::OpenInput(const WideString& name)
 {
     NoteCall("OpenInput", name);

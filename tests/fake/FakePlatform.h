@@ -268,6 +268,8 @@ struct FakeFile {
     bool readsAsZeros = false;
     // CopyChunk from this file answers kCopyUnsupported (another file system).
     bool copyRefused = false;
+    // The zone of its mark of origin (3: the internet), when it has one.
+    std::optional<int> zone;
     bool hidden = false;     // marked hidden or system, as Windows marks files
     std::uint64_t inode = 0; // given by AddFile
     // The time of the last write, as Status gives it: a test that rewrites
@@ -304,6 +306,9 @@ public:
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override { return lastError; }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+    // The output takes the highest zone of the inputs that have one; a step
+    // "zone" of outputSteps.
+    void CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs) override;
 
     // Handles open now, and every call made.
     int OpenHandles() const { return static_cast<int>(handles.size()); }
@@ -342,7 +347,8 @@ public:
 
     // Outputs written but neither put in place nor removed yet, with the
     // name each will take; and each step of the outputs' ends, in order
-    // ("flush", "metadata", "close", "replace", "sync folder", "remove").
+    // ("zone", "flush", "metadata", "close", "replace", "sync folder",
+    // "remove").
     std::map<platform::FileHandle, WideString> pendingOutputs;
     std::vector<std::string> outputSteps;
     std::string failureText = "Input/output error";

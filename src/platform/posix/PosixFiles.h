@@ -35,6 +35,8 @@ public:
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+    // Linux keeps no mark of where a file came from.
+    void CarryZoneMark(platform::FileHandle, const std::vector<WideString>&) override {}
 
 private:
     // Remembers errno of a failed call for LastErrorText.

@@ -47,6 +47,8 @@ public:
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+    // WinZoneMark.cpp
+    void CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs) override;
 
 private:
     // OpenRegularFile, with the reason of a failure kept for LastErrorText.

@@ -194,8 +194,10 @@ TEST_F(JoinTest, FinishedOnlyOnceTheOutputIsFlushedAndInPlace)
         std::vector<std::string> stepsAtTheBox;
     };
     const Case cases[] = {
-        {"flushed, then put in place", std::nullopt, {"flush", "metadata", "close", "replace", "sync folder"}},
-        {"the flush fails", "Input/output error", {"flush", "remove"}},
+        {"marked, flushed, then put in place",
+         std::nullopt,
+         {"zone", "flush", "metadata", "close", "replace", "sync folder"}},
+        {"the flush fails", "Input/output error", {"zone", "flush", "remove"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
