@@ -24,6 +24,11 @@ void OffscreenUnlessChosen();
 // not into the user's settings. Made before the application object.
 std::unique_ptr<QTemporaryDir> MakeScratchFolder(const std::string& dir, const char* name);
 
+// When the run is interrupted (Ctrl+C, its terminal closed, kill), removes
+// `folder` with what is mounted from it and the loop devices of its images,
+// and ends the process: a run stopped halfway leaves nothing behind.
+void RemoveOnInterrupt(const std::string& folder);
+
 // CPU time of the calling thread so far.
 double ThreadCpuSeconds();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/qt/CommandLineNames.h"
+#include "platform/qt/LauncherEntryProgress.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/WindowSystemChoice.h"
 #include "shell/CommandLine.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
     }
 
     tess::qt::ChooseWindowSystem(Arguments(argc, argv));
+    // A display without a session bus gets none started by the program.
+    tess::qt::NoSessionBusStarted();
+
     // The application object takes its own options (-platform, -style, ...)
     // out of argv; what is left are ours.
     tess::qt::QtPlatform platform(argc, argv);
