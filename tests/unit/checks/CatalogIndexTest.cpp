@@ -9,14 +9,23 @@
 namespace tess {
 namespace {
 
+CatalogEntry Entry(const WideString& file, const WideString& folder, const WideString& name)
+{
+    CatalogEntry entry;
+    entry.file = file;
+    entry.folder = folder;
+    entry.name = name;
+    return entry;
+}
+
 TEST(CatalogIndexTest, FindsWhatReadingEveryEntryFinds)
 {
     ChecksumCatalog catalog;
     const WideString folder = u"/in/";
     for (const WideString name : {u"set.bin.001", u"set.bin.002", u"SET.BIN.003", u"set.bin.010", u"readme.txt",
                                   u"README.TXT", u"video.mkv", u"set.bin.001"})
-        catalog.entries.push_back(CatalogEntry{u"/in/set.sfv", folder, name});
-    catalog.entries.push_back(CatalogEntry{u"/other/set.sfv", u"/other/", u"set.bin.001"});
+        catalog.entries.push_back(Entry(u"/in/set.sfv", folder, name));
+    catalog.entries.push_back(Entry(u"/other/set.sfv", u"/other/", u"set.bin.001"));
     const CatalogIndex index(catalog);
     const WideString names[] = {u"set.bin.001", u"set.bin.003", u"Set.Bin.002", u"set.bin.100", u"set.bin.01",
                                 u"readme.txt",  u"ReadMe.txt",  u"video.mkv",   u"missing",     u""};

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/kit/HashWorker.h"
 
@@ -20,6 +22,7 @@ namespace {
 // fails at `failAt` bytes; a read from `gateAt` bytes on waits for `gate`
 // first, when given.
 struct MemoryFile {
+    explicit MemoryFile(std::string content = {}) : bytes(std::move(content)) {}
     std::string bytes;
     std::size_t step = 1 << 20;
     std::size_t failAt = std::string::npos;
@@ -116,7 +119,10 @@ TEST(HashWorkerTest, FilesStartedTogetherAreEachHashedWholeAndClosedWhenDone)
     // Many times over, all started before any is polled.
     for (int round = 0; round < 4; ++round)
         for (const auto& c : cases) {
-            MemoryFile file{Bytes(c.size, static_cast<unsigned>(round)), c.step, c.failAt};
+            MemoryFile file;
+            file.bytes = Bytes(c.size, static_cast<unsigned>(round));
+            file.step = c.step;
+            file.failAt = c.failAt;
             runs.push_back(Start(file, c.pieces));
             files.push_back(std::move(file));
         }
@@ -155,7 +161,9 @@ TEST(HashWorkerTest, TwoFilesAreHashedAtOnce)
 {
     std::promise<void> release;
     const std::shared_future<void> gate = release.get_future().share();
-    MemoryFile first{Bytes(4096, 3)}, second{Bytes(4096, 4)};
+    MemoryFile first, second;
+    first.bytes = Bytes(4096, 3);
+    second.bytes = Bytes(4096, 4);
     first.gate = gate;
     second.gate = gate;
     const auto one = Start(first);
