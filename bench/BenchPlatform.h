@@ -102,7 +102,7 @@ public:
     // A benchmark's long joins end in nobody's sight by design: they tell the
     // desktop nothing.
     void NotifyElsewhere(platform::MainWindowView&, const WideString&) override {}
-    void RunAwayFromWindows(const std::function<void()>& task) override { m_real.RunAwayFromWindows(task); }
+    void RunInBackground(const std::function<void()>& task) override { m_real.RunInBackground(task); }
     platform::SettingsStore& Settings() override { return m_real.Settings(); }
     platform::FileSystem& Files() override;
     platform::CheckCalls& Checks() override { return m_real.Checks(); }

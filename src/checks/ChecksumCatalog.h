@@ -34,7 +34,7 @@ struct ChecksumCatalog {
 
 // Reads the catalog of the folders of `inputs`, with the MD5s of recovery
 // packets from `checks`. Its file calls may block on a slow device: it runs
-// away from the windows.
+// in the background.
 ChecksumCatalog ReadChecksumCatalog(platform::FileSystem& files, platform::CheckCalls& checks,
                                     const std::vector<WideString>& inputs);
 

@@ -1,5 +1,5 @@
 // What Save As learns of the listed files before the save dialog, in one
-// pass away from the windows: each file's size, and the first bytes of
+// pass in the background: each file's size, and the first bytes of
 // those whose names an archive's volumes could have.
 #pragma once
 

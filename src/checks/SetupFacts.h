@@ -1,7 +1,7 @@
 // What Save As needs to know of the files before it opens the output, found
 // in one pass over the list: each entry's identity, size and modification
 // time, the output's, the log's, the output's volume, and the checksums
-// beside the parts. The pass runs away from the windows; the decisions on its
+// beside the parts. The pass runs in the background; the decisions on its
 // findings (the output among the inputs, the space, the size pass, the
 // unreadable-input report) run on their thread without asking the files
 // again, and the join knows each input by what the pass found.

@@ -27,11 +27,11 @@ void Joiner::DiscardOutput()
     Join.Output.reset();
 }
 
-void Joiner::AwayFromWindows(const std::function<void()>& task)
+void Joiner::InBackground(const std::function<void()>& task)
 {
     Checking = 1;
     try {
-        m_platform.RunAwayFromWindows(task);
+        m_platform.RunInBackground(task);
     } catch (...) {
         Checking = 0;
         throw;
@@ -53,14 +53,14 @@ void Joiner::SaveAs()
     // What the questions before the save dialog need of the files: their
     // sizes, and the first bytes of those that may be archive volumes.
     std::vector<ListedFile> listed;
-    AwayFromWindows([&] { listed = ReadListedFiles(m_platform.Files(), SplitLines(listText)); });
+    InBackground([&] { listed = ReadListedFiles(m_platform.Files(), SplitLines(listText)); });
     const std::optional<OutputProposal> proposal = ConfirmListedSet(m_platform, list, listText, listed);
     if (!proposal)
         return;
     if (!ChooseOutput(*proposal))
         return;
     const std::vector<WideString> entries = SplitLines(listText);
-    AwayFromWindows([&] { m_facts = GatherSetupFacts(m_platform, entries, OutputPath); });
+    InBackground([&] { m_facts = GatherSetupFacts(m_platform, entries, OutputPath); });
     if (RefuseOutputAmongInputs(m_facts.output))
         return;
     if (!ConfirmOutputSpace(m_platform, m_facts))
@@ -143,9 +143,9 @@ void Joiner::OpenAndLaunch(WideString listText, std::shared_ptr<RepairedOutput> 
 {
     // A new file beside the output, put in its place only when whole: an
     // entry that names the output in other words finds no file there yet.
-    // Away from the windows: a folder on a slow share may take seconds.
+    // In the background: a folder on a slow share may take seconds.
     platform::NewOutput created;
-    AwayFromWindows([&] { created = m_platform.Files().CreateOutput(OutputPath); });
+    InBackground([&] { created = m_platform.Files().CreateOutput(OutputPath); });
     if (!created.file) {
         if (created.refusal == platform::OutputRefusal::InUse)
             ShowMessage(m_platform, OutputInUseText(OutputPath), "Tessaline - Error", MessageStyle::IconError);

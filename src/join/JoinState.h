@@ -92,7 +92,7 @@ struct JoinState {
     // it written so far.
     std::shared_ptr<const RepairedOutput> Repaired;
     std::uint64_t RepairedOffset = 0;
-    // Copies the chunks away from the windows; made for the first chunk and
+    // Copies the chunks in the background; made for the first chunk and
     // kept between joins. Last, so that it goes first: its chunk in flight
     // finishes before the buffer and the handles go.
     std::unique_ptr<ChunkWorker, ChunkWorkerDeleter> Copier;

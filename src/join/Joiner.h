@@ -58,7 +58,7 @@ public:
     int TickBusy = 0;
     // A join is running.
     int Joining = 0;
-    // A check runs: a pass of Save As away from the windows, the parts'
+    // A check runs: a pass of Save As in the background, the parts'
     // verification, or the check of the output.
     int Checking = 0;
     // The chosen output file.
@@ -90,8 +90,8 @@ private:
     // The new output goes again; the file it would have replaced was never
     // touched.
     void DiscardOutput();
-    // Runs `task` away from the windows behind the check's gate.
-    void AwayFromWindows(const std::function<void()>& task);
+    // Runs `task` in the background behind the check's gate.
+    void InBackground(const std::function<void()>& task);
 
     // OutputChoice.cpp: asks for the output until the user confirms one,
     // offering the proposal's name; then sets OutputPath and OutputDir and

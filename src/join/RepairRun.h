@@ -2,7 +2,7 @@
 // After the parts' check, the listed parts are scanned for the set's slices
 // in the progress window; when some are lost, the user is asked whether to
 // rebuild them, and the rebuilding runs in the progress window too. Both run
-// on a worker, away from the windows, and Cancel asks the break question as
+// on a worker, in the background, and Cancel asks the break question as
 // during the verification. The join then writes the parts and the rebuilt
 // bytes in their places (RepairedOutput.h); the parts are only read.
 #pragma once

@@ -214,7 +214,7 @@ public:
     virtual void Stop() = 0;
 };
 
-// Runs one task at a time away from the thread of the windows, so that a file
+// Runs one task at a time in the background, off the thread of the windows, so that a file
 // call that blocks (a slow device, a throttled page cache) never freezes
 // them. A task touches no window. Destroying the worker waits for the task in
 // flight.
@@ -424,7 +424,7 @@ public:
     // until it has ended, so that file calls that block on a slow device
     // freeze nothing. The caller gates the windows; `task` touches none. An
     // exception that left the task is thrown here.
-    virtual void RunAwayFromWindows(const std::function<void()>& task) = 0;
+    virtual void RunInBackground(const std::function<void()>& task) = 0;
 
     virtual SettingsStore& Settings() = 0;
     virtual FileSystem& Files() = 0;

@@ -169,7 +169,7 @@ bool FakeFileSystem::ThroughRegularFile(const WideString& name)
 
 void FakeFileSystem::NoteCall(const char* call, const WideString& name)
 {
-    if (!away || !*away)
+    if (!inBackground || !*inBackground)
         windowThreadCalls.push_back(std::string(call) + " " + Utf8(name));
 }
 
@@ -484,7 +484,7 @@ bool FakeFileSystem::WriteWholeFile(const std::string& name, const std::string& 
 
 FakePlatform::FakePlatform()
 {
-    files.away = &away;
+    files.inBackground = &inBackground;
 }
 
 FakePlatform::~FakePlatform() = default;
@@ -560,15 +560,15 @@ FakeWorker::~FakeWorker()
 
 namespace {
 
-// Runs `task` as a thread away from the windows would: `away` holds meanwhile.
-void RunAway(bool& away, const std::function<void()>& task)
+// Runs `task` as the background thread would: `inBackground` holds meanwhile.
+void RunInTheBackground(bool& inBackground, const std::function<void()>& task)
 {
     struct Holding {
         bool& flag;
         bool before;
         ~Holding() { flag = before; }
-    } holding{away, away};
-    away = true;
+    } holding{inBackground, inBackground};
+    inBackground = true;
     task();
 }
 
@@ -582,13 +582,13 @@ void FakeWorker::Start(std::function<void()> task)
     if (platform.holdWorkerTasks)
         held = std::move(task);
     else
-        RunAway(platform.away, task);
+        RunInTheBackground(platform.inBackground, task);
 }
 
-void FakePlatform::RunAwayFromWindows(const std::function<void()>& task)
+void FakePlatform::RunInBackground(const std::function<void()>& task)
 {
-    ++awayRuns;
-    RunAway(away, task);
+    ++backgroundRuns;
+    RunInTheBackground(inBackground, task);
 }
 
 std::unique_ptr<platform::Worker> FakePlatform::CreateWorker()
@@ -604,7 +604,7 @@ bool FakePlatform::RunWorkerTask()
 {
     if (!worker || !worker->held)
         return false;
-    RunAway(away, std::exchange(worker->held, nullptr));
+    RunInTheBackground(inBackground, std::exchange(worker->held, nullptr));
     return true;
 }
 

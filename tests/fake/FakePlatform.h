@@ -319,8 +319,8 @@ public:
     // The offset and count of every ReadAt.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> readAtRequests;
     // Status, StatusOf, MeasureSize, ListRegularFiles and OpenInput made on the
-    // windows' thread (while `away`, if set, is false), by call and name.
-    const bool* away = nullptr;
+    // windows' thread (while `inBackground`, if set, is false), by call and name.
+    const bool* inBackground = nullptr;
     std::vector<std::string> windowThreadCalls;
     std::vector<std::uint32_t> copyRequests; // the count of every CopyChunk
     int inputOpens = 0;
@@ -425,8 +425,8 @@ public:
     }
     bool OwnWindowActive() override { return windowActive; }
     void NotifyElsewhere(platform::MainWindowView&, const WideString& text) override { notices.push_back(text); }
-    // Runs the task at once, counting it; `away` holds while it runs.
-    void RunAwayFromWindows(const std::function<void()>& task) override;
+    // Runs the task at once, counting it; `inBackground` holds while it runs.
+    void RunInBackground(const std::function<void()>& task) override;
 
     platform::SettingsStore& Settings() override { return settings; }
     platform::FileSystem& Files() override { return files; }
@@ -501,9 +501,9 @@ public:
     // runs as it is started. `threadWorker` gives the real programs' worker,
     // a thread of its own, in place of the fake.
     bool holdWorkerTasks = false;
-    // Tasks run away from the windows, and whether one is running now.
-    int awayRuns = 0;
-    bool away = false;
+    // Tasks run in the background, and whether one is running now.
+    int backgroundRuns = 0;
+    bool inBackground = false;
     bool threadWorker = false;
     FakeWorker* worker = nullptr;
     // Runs the task in flight; false when none is held.

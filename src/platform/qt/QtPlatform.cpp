@@ -11,7 +11,7 @@
 #include <exception>
 #include <thread>
 
-#include "platform/kit/AwayThread.h"
+#include "platform/kit/BackgroundThread.h"
 #include "platform/kit/Guard.h"
 #include "platform/kit/ThreadWorker.h"
 #include "platform/qt/QtApplication.h"
@@ -149,12 +149,12 @@ std::unique_ptr<platform::Worker> QtPlatform::CreateWorker()
     return std::make_unique<platform::ThreadWorker>();
 }
 
-void QtPlatform::RunAwayFromWindows(const std::function<void()>& task)
+void QtPlatform::RunInBackground(const std::function<void()>& task)
 {
     QEventLoop loop;
     std::exception_ptr failure;
     // The quit is handled by this loop once it runs: it cannot be missed.
-    std::thread thread = platform::StartAwayThread(task, failure, [&loop] {
+    std::thread thread = platform::StartBackgroundThread(task, failure, [&loop] {
         QMetaObject::invokeMethod(
             &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });

@@ -46,7 +46,7 @@ public:
     bool OwnWindowActive() override;
     // A freedesktop notification over the session bus (DesktopNotice.h).
     void NotifyElsewhere(platform::MainWindowView& mainWindow, const WideString& text) override;
-    void RunAwayFromWindows(const std::function<void()>& task) override;
+    void RunInBackground(const std::function<void()>& task) override;
 
     platform::SettingsStore& Settings() override { return m_settings; }
     platform::FileSystem& Files() override { return m_files; }

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/kit/AwayThread.h"
+#include "platform/kit/BackgroundThread.h"
 #include "platform/kit/Guard.h"
 #include "platform/kit/ThreadWorker.h"
 #include "platform/win32/UniqueHandle.h"
@@ -90,14 +90,14 @@ void WinPlatform::Dispatch(MSG& message)
     DispatchMessageW(&message);
 }
 
-void WinPlatform::RunAwayFromWindows(const std::function<void()>& task)
+void WinPlatform::RunInBackground(const std::function<void()>& task)
 {
     const UniqueHandle endedEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!endedEvent)
         throw std::runtime_error("Cannot create an event.");
     const HANDLE ended = endedEvent.Get();
     std::exception_ptr failure;
-    std::thread thread = platform::StartAwayThread(task, failure, [ended] { SetEvent(ended); });
+    std::thread thread = platform::StartBackgroundThread(task, failure, [ended] { SetEvent(ended); });
     bool quit = false;
     int quitCode = 0;
     while (MsgWaitForMultipleObjects(1, &ended, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {

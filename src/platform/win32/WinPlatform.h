@@ -39,7 +39,7 @@ public:
     bool OwnWindowActive() override;
     // Flashes the main window's taskbar button until the window is activated.
     void NotifyElsewhere(platform::MainWindowView& mainWindow, const WideString& text) override;
-    void RunAwayFromWindows(const std::function<void()>& task) override;
+    void RunInBackground(const std::function<void()>& task) override;
 
     platform::SettingsStore& Settings() override { return m_registry; }
     platform::FileSystem& Files() override { return m_files; }

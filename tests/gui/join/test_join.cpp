@@ -1291,7 +1291,7 @@ void JoinTest::slowOutputRefusesEditsAndCloseWhileAChunkIsInFlight()
     QVERIFY(ReadFile(Path(QStringLiteral("device/out.bin"))) == joined);
 }
 
-// The probe times its reads of a slow input away from the windows: the
+// The probe times its reads of a slow input in the background: the
 // progress window paints while they are out, and the join that follows is
 // exact.
 void JoinTest::slowInputAnswersWhileTheProbeReadsIt()

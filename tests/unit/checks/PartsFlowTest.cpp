@@ -465,7 +465,7 @@ TEST_F(PartsFlowTest, SaveAsMakesNoFileCallOnTheWindowsThreadBeyondItsOwn)
     Verify();
     ASSERT_EQ(form.Joining, 1);
     EXPECT_EQ(platform.files.windowThreadCalls, std::vector<std::string>{}) << "Save As and the verification";
-    EXPECT_GE(platform.awayRuns, 2);
+    EXPECT_GE(platform.backgroundRuns, 2);
     RunToEnd();
     for (int i = 0; i < 100 && form.Check && form.Check->Running(); ++i)
         platform.Tick();

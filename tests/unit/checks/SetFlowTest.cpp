@@ -236,16 +236,16 @@ TEST_F(SetFlowTest, ANameTypedOverTheOfferedOneIsKept)
     EXPECT_EQ(Utf8(form.OutputPath), "/out/new.mkv");
 }
 
-// The pass before the save dialog runs away from the windows, reads no
+// The pass before the save dialog runs in the background, reads no
 // more of a file than its headers need, and leaves nothing open.
-TEST_F(SetFlowTest, ThePassReadsAHeadOfAVolumesNameAwayFromTheWindows)
+TEST_F(SetFlowTest, ThePassReadsAHeadOfAVolumesNameInTheBackground)
 {
     ListFiles(platform, {{"movie.part1.rar", std::string(1 << 20, 'x')}, {"movie.part2.rar", "end"}});
     platform.files.windowThreadCalls.clear();
     platform.saveAnswers.push_back(std::nullopt);
     form.OnSaveAs();
     EXPECT_EQ(platform.files.windowThreadCalls, std::vector<std::string>{});
-    EXPECT_EQ(platform.awayRuns, 1);
+    EXPECT_EQ(platform.backgroundRuns, 1);
     EXPECT_EQ(platform.files.inputOpens, 2);
     // The first file's head is full after one read; the second ends sooner.
     EXPECT_EQ(platform.files.readRequests, (std::vector<std::uint32_t>{4096, 4096, 4093}));

@@ -1,4 +1,4 @@
-// The thread behind both platforms' RunAwayFromWindows: the task runs on a
+// The thread behind both platforms' RunInBackground: the task runs on a
 // thread of its own, `ended` comes once after it on that thread (the
 // platform's loop waits for it, then joins), and what the task wrote or threw
 // is the caller's after the join. Under the thread sanitizer every hand-over
@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/kit/AwayThread.h"
+#include "platform/kit/BackgroundThread.h"
 
 namespace tess::platform {
 namespace {
 
-TEST(AwayThreadTest, TheTaskRunsOnItsOwnThreadAndEndedComesAfterIt)
+TEST(BackgroundThreadTest, TheTaskRunsOnItsOwnThreadAndEndedComesAfterIt)
 {
     struct Case {
         const char* what;
@@ -36,7 +36,7 @@ TEST(AwayThreadTest, TheTaskRunsOnItsOwnThreadAndEndedComesAfterIt)
                 throw std::runtime_error("disk gone");
         };
         std::exception_ptr failure;
-        std::thread thread = StartAwayThread(task, failure, [&] {
+        std::thread thread = StartBackgroundThread(task, failure, [&] {
             ++endedCount;
             taskDoneAtEnd = written == 42;
             endedSignal.set_value();
@@ -59,7 +59,7 @@ TEST(AwayThreadTest, TheTaskRunsOnItsOwnThreadAndEndedComesAfterIt)
 
 // Many tasks one after the other, each reading what the caller wrote before
 // it and writing what the caller reads after it.
-TEST(AwayThreadTest, EachTaskSeesWhatTheCallerWroteAndTheCallerSeesWhatItWrote)
+TEST(BackgroundThreadTest, EachTaskSeesWhatTheCallerWroteAndTheCallerSeesWhatItWrote)
 {
     int shared = 0;
     for (int i = 0; i < 200; ++i) {
@@ -67,7 +67,7 @@ TEST(AwayThreadTest, EachTaskSeesWhatTheCallerWroteAndTheCallerSeesWhatItWrote)
         std::promise<void> endedSignal;
         const std::function<void()> task = [&shared] { shared = shared * 2 + 1; };
         std::exception_ptr failure;
-        std::thread thread = StartAwayThread(task, failure, [&endedSignal] { endedSignal.set_value(); });
+        std::thread thread = StartBackgroundThread(task, failure, [&endedSignal] { endedSignal.set_value(); });
         endedSignal.get_future().wait();
         thread.join();
         ASSERT_EQ(shared, i * 2 + 1);

@@ -1,8 +1,9 @@
-#include "platform/kit/AwayThread.h"
+#include "platform/kit/BackgroundThread.h"
 
 namespace tess::platform {
 
-std::thread StartAwayThread(const std::function<void()>& task, std::exception_ptr& failure, std::function<void()> ended)
+std::thread StartBackgroundThread(const std::function<void()>& task, std::exception_ptr& failure,
+                                  std::function<void()> ended)
 {
     return std::thread([&task, &failure, ended = std::move(ended)] {
         try {
