@@ -24,7 +24,6 @@ void Joiner::ReleaseJoin()
     files.DiscardOutput(join.OutputHandle);
     join.OutputHandle = platform::kInvalidFile;
     join.State = TickState::Opening;
-    join.OpeningName = WideString{};
     TickBusy = 1;
     Joining = 0;
     // An idle program has no reason to wake every millisecond.

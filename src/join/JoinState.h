@@ -26,11 +26,13 @@ enum class TickState {
     // The probe's reads, which choose ChunkSize, are still to come back from
     // the worker: the join's first ticks wait for them.
     Probing,
-    // No input is open: the next tick opens the next one, or, after the
-    // last, commits the output.
+    // No input is open: the next step opens the next one, or, after the
+    // last, the output is committed.
     Opening,
     // An input is open (or, in a join with rebuilt bytes, the output's
-    // pieces are being read): each tick moves one chunk.
+    // pieces are being read). A step goes on from there: on the worker it
+    // copies, closes and opens inputs for its time budget, and the windows
+    // show it once; a join with rebuilt bytes moves one chunk a step.
     Copying,
     // The last input is done, and the output is being flushed to the device
     // and put in the place of its name on the worker.
@@ -60,8 +62,6 @@ struct JoinState {
     // Index into the list text of the first character of the next name.
     std::int32_t ListCursor = 0;
     std::int32_t NameLength = 0;
-    // The input being opened on the worker.
-    WideString OpeningName;
     // Formatting buffer of the progress, time and end texts.
     std::string TextBuffer;
     // Time of day, as a day fraction, at which the join started.
