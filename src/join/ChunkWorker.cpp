@@ -163,7 +163,7 @@ void ChunkWorker::HandOutStep(const JoinState& join, bool readOnly)
     request.buffer = join.ChunkBuffer.get();
     request.size = static_cast<std::uint32_t>(join.ChunkSize);
     request.readOnly = readOnly;
-    request.budgetSeconds = kStepBudgetSeconds;
+    request.budgetSeconds = join.StepBudgetSeconds;
     Start(Job::Step, [this, request] { m_step = RunJoinStep(m_files, m_platform, request); });
 }
 

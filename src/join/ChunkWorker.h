@@ -102,9 +102,6 @@ public:
     // How long a tick waits for the job in flight: the windows' thread is
     // held for no more; the next tick looks again.
     static constexpr int kWaitMs = 1;
-    // How long a step works before the windows show it: the bar, the texts
-    // and a confirmed break follow the device at this pace.
-    static constexpr double kStepBudgetSeconds = 0.008;
 
     explicit ChunkWorker(platform::Platform& platform);
 

@@ -20,6 +20,10 @@ class RepairedOutput;
 // Bytes asked of each read of the join.
 inline constexpr std::int32_t kLargeChunk = 10'000'000;
 inline constexpr std::int32_t kSmallChunk = 65'535;
+// How long a step of the join works on the worker before the windows show
+// it: the bar, the texts and a confirmed break follow the device at this
+// pace.
+inline constexpr double kStepBudgetSeconds = 0.008;
 
 // Where the join stands, which says what the next tick does.
 enum class TickState {
@@ -51,6 +55,8 @@ struct JoinState {
     double DoneBytes = 0;
     std::unique_ptr<char[]> ChunkBuffer; // kLargeChunk bytes during a join
     std::int32_t ChunkSize = 0;
+    // kStepBudgetSeconds from each launch on; 0 moves one chunk a step.
+    double StepBudgetSeconds = kStepBudgetSeconds;
     // Each input as the set-up found it (identity, size, modification time),
     // in list order; the inputs opened so far, and the bytes read of the
     // current one. An input that is another file when opened, gives other
