@@ -72,6 +72,41 @@ private:
     std::vector<WideString> m_files;
 };
 
+// The real output, its writes and its end timed as the file calls are.
+class TimedOutput : public platform::PendingOutput {
+public:
+    TimedOutput(std::unique_ptr<platform::PendingOutput> real, BenchPlatform& owner)
+        : m_real(std::move(real)), m_owner(owner)
+    {
+    }
+    platform::FileHandle Handle() const override { return m_real->Handle(); }
+    std::int64_t Write(const void* buffer, std::uint32_t count) override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real->Write(buffer, count);
+    }
+    std::int64_t CopyFrom(platform::FileHandle input, std::uint32_t count) override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real->CopyFrom(input, count);
+    }
+    std::string LastErrorText() const override { return m_real->LastErrorText(); }
+    platform::OutputOutcome Seal() override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real->Seal();
+    }
+    platform::OutputOutcome Commit() override
+    {
+        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
+        return m_real->Commit();
+    }
+
+private:
+    std::unique_ptr<platform::PendingOutput> m_real;
+    BenchPlatform& m_owner;
+};
+
 // The real file system, noting when sizes are measured.
 class TimedFiles : public platform::FileSystem {
 public:
@@ -90,18 +125,18 @@ public:
     bool CanOpenForReading(const WideString& name) override { return m_real.CanOpenForReading(name); }
     bool CanOpenForUpdate(const WideString& name) override { return m_real.CanOpenForUpdate(name); }
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override { return m_real.MeasureSize(name); }
-    platform::FileHandle OpenOutput(const WideString& name) override { return m_real.OpenOutput(name); }
-    bool FlushOutput(platform::FileHandle output) override
+    platform::NewOutput CreateOutput(const WideString& name) override
+    {
+        platform::NewOutput created = m_real.CreateOutput(name);
+        if (created.file)
+            created.file = std::make_unique<TimedOutput>(std::move(created.file), m_owner);
+        return created;
+    }
+    void CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs) override
     {
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
-        return m_real.FlushOutput(output);
+        m_real.CarryZoneMark(output, inputs);
     }
-    bool CommitOutput(platform::FileHandle output) override
-    {
-        CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);
-        return m_real.CommitOutput(output);
-    }
-    void DiscardOutput(platform::FileHandle output) override { m_real.DiscardOutput(output); }
     platform::FileHandle OpenInput(const WideString& name) override
     {
         CallTimer timer(m_owner.fileSeconds, m_owner.fileCpuSeconds, m_owner.guiThread);

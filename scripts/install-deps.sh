@@ -16,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Building, packing and starting the program.
 packages=(
   build-essential cmake pkg-config git ccache
-  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libssl-dev zlib1g-dev librsvg2-bin
+  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libssl-dev zlib1g-dev libattr1-dev librsvg2-bin
   xvfb xauth xdotool imagemagick fonts-dejavu-core python3
 )
 # Testing it: formatting, unit, GUI and end-to-end tests, the package's
@@ -28,7 +28,7 @@ tests=(
   x11-utils python3-xlib libxcb1-dev
   lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
   clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
-  dosfstools e2fsprogs
+  dosfstools e2fsprogs acl attr
   rhash cksfv par2 7zip zip python3-pyatspi at-spi2-core
 )
 if [[ "${1:-}" == run ]]; then

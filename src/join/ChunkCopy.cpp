@@ -11,7 +11,7 @@ Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request)
 {
     Chunk chunk;
     if (!request.readOnly && !request.kernelCopyUnsupported) {
-        const std::int64_t copied = files.CopyChunk(request.input, request.output, KernelCopySize(request.size));
+        const std::int64_t copied = request.output->CopyFrom(request.input, KernelCopySize(request.size));
         if (copied > 0)
             return {copied, true, false};
         chunk.kernelCopyRefused = copied == platform::FileSystem::kCopyUnsupported;

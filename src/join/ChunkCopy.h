@@ -14,7 +14,7 @@ namespace tess {
 // copy can run away from the join's state.
 struct ChunkRequest {
     platform::FileHandle input = platform::kInvalidFile;
-    platform::FileHandle output = platform::kInvalidFile;
+    platform::PendingOutput* output = nullptr;
     char* buffer = nullptr; // ChunkBuffer
     std::uint32_t size = 0; // ChunkSize
     bool kernelCopyUnsupported = false;

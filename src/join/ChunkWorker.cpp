@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/ListText.h"
 #include "join/NameExtraction.h"
 #include "join/RepairedOutput.h"
 
@@ -10,19 +11,6 @@ namespace tess {
 void ChunkWorkerDeleter::operator()(ChunkWorker* worker) const
 {
     delete worker;
-}
-
-CommitOutcome CommitJoinedOutput(platform::FileSystem& files, platform::FileHandle output)
-{
-    // Put in place only what the device holds.
-    if (!files.FlushOutput(output)) {
-        CommitOutcome outcome{false, files.LastErrorText()};
-        files.DiscardOutput(output);
-        return outcome;
-    }
-    if (!files.CommitOutput(output))
-        return {false, files.LastErrorText()};
-    return {true, {}};
 }
 
 ChunkWorker::ChunkWorker(platform::Platform& platform)
@@ -122,7 +110,7 @@ FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock,
         at.inputBytesRead += count;
         step.bytes += count;
         if (count > 0 && !chunk.written && !request.readOnly) {
-            if (auto failure = WriteAll(files, request.output, request.buffer, count))
+            if (auto failure = WriteAll(*request.output, request.buffer, count))
                 return end(StepEnd::WriteFailed, std::move(*failure));
         }
         const platform::FileStatus* measured = Measured(request, at);
@@ -159,7 +147,7 @@ void ChunkWorker::HandOutStep(const JoinState& join, bool readOnly)
     request.measured = &join.Inputs;
     request.position = {join.ListCursor,   join.NameLength,     join.InputHandle,
                         join.InputsOpened, join.InputBytesRead, join.KernelCopyUnsupported};
-    request.output = join.OutputHandle;
+    request.output = join.Output.get();
     request.buffer = join.ChunkBuffer.get();
     request.size = static_cast<std::uint32_t>(join.ChunkSize);
     request.readOnly = readOnly;
@@ -177,14 +165,14 @@ std::optional<FinishedStep> ChunkWorker::StepFinished()
 void ChunkWorker::HandOutRepaired(const JoinState& join, bool readOnly)
 {
     Start(Job::Chunk, [this, output = join.Repaired, offset = join.RepairedOffset, buffer = join.ChunkBuffer.get(),
-                       size = static_cast<std::uint32_t>(join.ChunkSize), handle = join.OutputHandle, readOnly] {
+                       size = static_cast<std::uint32_t>(join.ChunkSize), handle = join.Output.get(), readOnly] {
         FinishedChunk finished;
         finished.chunk.count = output->Read(offset, buffer, size);
         const std::int64_t count = finished.chunk.count;
         if (count < 0)
             finished.readFailure = output->Failure().reason;
         else if (count > 0 && !readOnly)
-            finished.writeFailure = WriteAll(m_files, handle, buffer, static_cast<std::uint64_t>(count));
+            finished.writeFailure = WriteAll(*handle, buffer, static_cast<std::uint64_t>(count));
         m_finished = std::move(finished);
     });
 }
@@ -196,16 +184,24 @@ std::optional<FinishedChunk> ChunkWorker::ChunkFinished()
     return std::exchange(m_finished, FinishedChunk{});
 }
 
-void ChunkWorker::HandOutCommit(platform::FileHandle output)
+void ChunkWorker::HandOutSeal(platform::PendingOutput& output, const WideString& listText)
 {
-    Start(Job::Commit, [this, output] { m_committed = CommitJoinedOutput(m_files, output); });
+    Start(Job::OutputEnd, [this, &output, &listText] {
+        m_files.CarryZoneMark(output.Handle(), SplitLines(listText));
+        m_outputEnd = output.Seal();
+    });
 }
 
-std::optional<CommitOutcome> ChunkWorker::CommitFinished()
+void ChunkWorker::HandOutCommit(platform::PendingOutput& output)
 {
-    if (!Done(Job::Commit))
+    Start(Job::OutputEnd, [this, &output] { m_outputEnd = output.Commit(); });
+}
+
+std::optional<platform::OutputOutcome> ChunkWorker::OutputFinished()
+{
+    if (!Done(Job::OutputEnd))
         return std::nullopt;
-    return std::exchange(m_committed, CommitOutcome{});
+    return std::exchange(m_outputEnd, platform::OutputOutcome{});
 }
 
 } // namespace tess

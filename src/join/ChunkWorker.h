@@ -2,8 +2,8 @@
 // time, so that the windows go on answering while a slow device takes its
 // time. Its jobs are the probe's timed reads, a step of the join (inputs
 // opened, copied and closed for as long as its time budget lasts), the copy
-// of a chunk of rebuilt bytes, and the commit of the output. Only the thread
-// of the windows calls it.
+// of a chunk of rebuilt bytes, and the seal and commit of the output. Only
+// the thread of the windows calls it.
 #pragma once
 
 #include <memory>
@@ -56,7 +56,7 @@ struct StepRequest {
     const WideString* listText = nullptr;
     const std::vector<platform::FileStatus>* measured = nullptr;
     StepPosition position;
-    platform::FileHandle output = platform::kInvalidFile;
+    platform::PendingOutput* output = nullptr;
     char* buffer = nullptr;
     std::uint32_t size = 0;
     // A join being broken: one chunk read (the input opened first where none
@@ -83,19 +83,6 @@ struct FinishedStep {
 // and closes it; then goes on with the next, until the budget, measured on
 // `clock`, has run out after a chunk, or the step ended.
 FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock, const StepRequest& request);
-
-// The output back from its commit.
-struct CommitOutcome {
-    // In the place of its name; else `failure` says why not, and the name
-    // kept what it had.
-    bool committed = false;
-    std::string failure;
-};
-
-// The commit itself: the output's data flushed to the device, then the file
-// put in the place of its name. A flush that fails leaves the old file where
-// it is. The output is closed either way.
-CommitOutcome CommitJoinedOutput(platform::FileSystem& files, platform::FileHandle output);
 
 class ChunkWorker {
 public:
@@ -124,14 +111,19 @@ public:
     void HandOutRepaired(const JoinState& join, bool readOnly);
     std::optional<FinishedChunk> ChunkFinished();
 
-    // The end of the output (CommitJoinedOutput): a flush of a large output
-    // to a slow device takes long, and the windows go on. Then its outcome,
-    // the same way.
-    void HandOutCommit(platform::FileHandle output);
-    std::optional<CommitOutcome> CommitFinished();
+    // The end of the output in two steps: sealed (its data flushed to the
+    // device, which takes long for a large output on a slow device, and
+    // closed), then put in the place of its name. Before the seal, the
+    // output takes the mark of origin of the inputs of `listText`, which
+    // must stay as it is until the outcome is back. The output stays the
+    // join's; the windows go on meanwhile. Then what the step came to, the
+    // same way.
+    void HandOutSeal(platform::PendingOutput& output, const WideString& listText);
+    void HandOutCommit(platform::PendingOutput& output);
+    std::optional<platform::OutputOutcome> OutputFinished();
 
 private:
-    enum class Job { None, Probe, Step, Chunk, Commit };
+    enum class Job { None, Probe, Step, Chunk, OutputEnd };
     void Start(Job job, std::function<void()> task);
     // True once the job `job` in flight has finished (waiting up to kWaitMs);
     // it is then no longer in flight.
@@ -144,7 +136,7 @@ private:
     FinishedChunk m_finished;
     ProbeFlags m_probed;
     FinishedStep m_step;
-    CommitOutcome m_committed;
+    platform::OutputOutcome m_outputEnd;
     // Last: it goes first, waiting for the job that uses the members above.
     std::unique_ptr<platform::Worker> m_worker;
 };

@@ -6,6 +6,7 @@
 #include "checks/OutputCheck.h"
 #include "common/ListText.h"
 #include "common/Messages.h"
+#include "common/Quoted.h"
 #include "common/Unit3.h"
 #include "join/Joiner.h"
 #include "join/ProgressTexts.h"
@@ -19,11 +20,11 @@ void Joiner::ReleaseJoin()
     platform::FileSystem& files = m_platform.Files();
     files.Close(join.InputHandle);
     join.InputHandle = platform::kInvalidFile;
-    // An output still open was not put in place: the join did not finish,
-    // and the file of the output's name stays as it was.
-    files.DiscardOutput(join.OutputHandle);
-    join.OutputHandle = platform::kInvalidFile;
+    // An output not put in place goes: the join did not finish, and the
+    // file of the output's name stays as it was.
+    join.Output.reset();
     join.State = TickState::Opening;
+    join.Sealed = false;
     TickBusy = 1;
     Joining = 0;
     // An idle program has no reason to wake every millisecond.
@@ -49,6 +50,8 @@ void Joiner::FinishJoin()
     ReleaseJoin();
     EndMessageText(m_platform, Join, Join.JoinCancelled);
     ShowMessage(m_platform, Join.TextBuffer, "Info", MessageStyle::Ok);
+    if (!Join.NotKept.empty())
+        ShowMessage(m_platform, NotKeptText(std::exchange(Join.NotKept, {})), "Tessaline", MessageStyle::Ok);
     if (!Join.JoinCancelled)
         Check = StartOutputCheck(m_platform, m_host, Checking, m_facts.catalog, SplitLines(inputs), OutputPath,
                                  static_cast<std::uint64_t>(Join.TotalBytes), fromSet);
@@ -66,6 +69,25 @@ void Joiner::StopJoin(const WideString& text)
 WideString NothingSavedText(const WideString& stopped)
 {
     return stopped + AnsiToWide(".\nNothing was saved, and any earlier file of that name is unchanged.");
+}
+
+WideString NotDurableText(const std::string& reason)
+{
+    return AnsiToWide("Joining finished, but the system could not confirm that the output file is safe on the disk (" +
+                      reason +
+                      ").\nThe output file replaces any earlier file of that name, but it may be lost if the "
+                      "computer stops now.");
+}
+
+WideString NotKeptText(const std::string& what)
+{
+    return AnsiToWide("The output file replaced the earlier file of that name, but could not keep its " + what + ".");
+}
+
+WideString OutputInUseText(const WideString& output)
+{
+    return Quoted(output) + AnsiToWide(" is in use by another program, which does not let it be replaced.\n"
+                                       "Close it there, or choose another output file.");
 }
 
 WideString WriteFailureText(const std::string& reason)

@@ -15,4 +15,16 @@ WideString NothingSavedText(const WideString& stopped);
 // place, with the system's reason.
 WideString WriteFailureText(const std::string& reason);
 
+// The report of an output put in place whose new name the system could not
+// confirm on the device (the folder's flush failed), with its reason.
+WideString NotDurableText(const std::string& reason);
+
+// What the replacement could not keep of the replaced file, said after
+// "Joining finished".
+WideString NotKeptText(const std::string& what);
+
+// The refusal of an output whose old file another program holds open so
+// that it cannot be replaced.
+WideString OutputInUseText(const WideString& output);
+
 } // namespace tess

@@ -2,6 +2,7 @@
 #include "checks/Checks.h"
 #include "common/ListText.h"
 #include "common/Messages.h"
+#include "join/JoinFinish.h"
 #include "join/Joiner.h"
 #include "join/ProgressTexts.h"
 #include "join/RepairRun.h"
@@ -23,8 +24,7 @@ bool Joiner::RefuseOutputAmongInputs(const platform::FileStatus& output)
 
 void Joiner::DiscardOutput()
 {
-    m_platform.Files().DiscardOutput(Join.OutputHandle);
-    Join.OutputHandle = platform::kInvalidFile;
+    Join.Output.reset();
 }
 
 void Joiner::AwayFromWindows(const std::function<void()>& task)
@@ -143,11 +143,17 @@ void Joiner::OpenAndLaunch(WideString listText, std::shared_ptr<RepairedOutput> 
 {
     // A new file beside the output, put in its place only when whole: an
     // entry that names the output in other words finds no file there yet.
-    Join.OutputHandle = m_platform.Files().OpenOutput(OutputPath);
-    if (Join.OutputHandle == platform::kInvalidFile) {
-        ShowMessage(m_platform, "Cannot open output file.", "Error", MessageStyle::Ok);
+    // Away from the windows: a folder on a slow share may take seconds.
+    platform::NewOutput created;
+    AwayFromWindows([&] { created = m_platform.Files().CreateOutput(OutputPath); });
+    if (!created.file) {
+        if (created.refusal == platform::OutputRefusal::InUse)
+            ShowMessage(m_platform, OutputInUseText(OutputPath), "Tessaline - Error", MessageStyle::IconError);
+        else
+            ShowMessage(m_platform, "Cannot open output file.", "Error", MessageStyle::Ok);
         return;
     }
+    Join.Output = std::move(created.file);
     // The size pass, on what the set-up's pass measured.
     SizePassResult sizes = MeasureInputs(m_facts, m_mainWindow.ListBox1().Count());
     if (sizes.unreadable) {

@@ -49,7 +49,6 @@ struct ChunkWorkerDeleter {
 
 struct JoinState {
     platform::FileHandle InputHandle = platform::kInvalidFile;
-    platform::FileHandle OutputHandle = platform::kInvalidFile;
     TickState State = TickState::Opening;
     double TotalBytes = 0;
     double DoneBytes = 0;
@@ -62,6 +61,15 @@ struct JoinState {
     // current one. An input that is another file when opened, gives other
     // than its measured size, or was written since, changed during the join.
     std::vector<platform::FileStatus> Inputs;
+    // The new file that becomes the output when the join finishes; gone
+    // (discarded) when it ends otherwise.
+    std::unique_ptr<platform::PendingOutput> Output;
+    // While Committing: the output is flushed to the device and closed
+    // (sealed); only then is it put in the place of its name.
+    bool Sealed = false;
+    // What of the replaced file the replacement could not keep (a file
+    // system where only a move could replace it), said after the end.
+    std::string NotKept;
     std::size_t InputsOpened = 0;
     std::uint64_t InputBytesRead = 0;
     std::int32_t FileCounter = 0;

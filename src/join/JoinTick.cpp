@@ -39,26 +39,48 @@ ChunkWorker& Joiner::Copier()
 // when the join ended.
 bool Joiner::CommitStep()
 {
-    const std::optional<CommitOutcome> outcome = Copier().CommitFinished();
+    const std::optional<platform::OutputOutcome> outcome = Copier().OutputFinished();
     if (!outcome)
         return true;
-    // The worker closed the output either way.
-    Join.OutputHandle = platform::kInvalidFile;
-    if (outcome->committed)
+    switch (outcome->end) {
+    case platform::OutputEnd::NotSaved:
+        StopJoin(WriteFailureText(outcome->reason));
+        return false;
+    case platform::OutputEnd::SavedNotDurable:
+        StopJoin(NotDurableText(outcome->reason));
+        return false;
+    case platform::OutputEnd::Saved:
+        break;
+    }
+    if (Join.Sealed) {
+        Join.NotKept = outcome->notKept;
         FinishJoin();
-    else
-        StopJoin(WriteFailureText(outcome->failure));
-    return false;
+        return false;
+    }
+    Join.Sealed = true;
+    // A break confirmed while the output was flushed (a slow device) comes
+    // before its name is touched: it still breaks the join, and the file of
+    // that name stays as it was.
+    if (Join.ActiveProgressForm->CancelRequested) {
+        Join.JoinCancelled = 1;
+        Joining = 0;
+        FinishJoin();
+        return false;
+    }
+    Copier().HandOutCommit(*Join.Output);
+    return CommitStep();
 }
 
-// The last input is done: the output goes to the worker to be flushed and
+// The last input is done: the output goes to the worker to be sealed, then
 // put in place, and the join finishes only once it is, in this tick when
-// that is quick. A break confirmed from here on comes after the last input,
-// and the join finishes anyway. Returns false when the join ended.
+// that is quick. The name is touched only once the ticks have seen the seal
+// back, so that a break confirmed until then still leaves it as it was.
+// Returns false when the join ended.
 bool Joiner::CommitOutput()
 {
     Join.State = TickState::Committing;
-    Copier().HandOutCommit(Join.OutputHandle);
+    Join.Sealed = false;
+    Copier().HandOutSeal(*Join.Output, Join.ListCopy);
     return CommitStep();
 }
 

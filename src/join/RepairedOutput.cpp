@@ -12,10 +12,7 @@ RebuiltBytes::RebuiltBytes(platform::FileSystem& files, WideString output, std::
 {
 }
 
-RebuiltBytes::~RebuiltBytes()
-{
-    m_files.DiscardOutput(m_spill);
-}
+RebuiltBytes::~RebuiltBytes() = default;
 
 bool RebuiltBytes::Keep(std::uint32_t file, std::uint64_t fileOffset, const std::uint8_t* bytes, std::size_t count)
 {
@@ -26,14 +23,14 @@ bool RebuiltBytes::Keep(std::uint32_t file, std::uint64_t fileOffset, const std:
     } else {
         // A new file beside the output, as the output itself is made: it is
         // on the output's drive, and it is gone whatever way the join ends.
-        if (m_spill == platform::kInvalidFile) {
-            m_spill = m_files.OpenOutput(m_output);
-            if (m_spill == platform::kInvalidFile) {
+        if (!m_spill) {
+            m_spill = m_files.CreateOutput(m_output).file;
+            if (!m_spill) {
                 m_error = m_files.LastErrorText();
                 return false;
             }
         }
-        if (const auto failure = platform::WriteAll(m_files, m_spill, data, count)) {
+        if (const auto failure = platform::WriteAll(*m_spill, data, count)) {
             m_error = *failure;
             return false;
         }
@@ -78,7 +75,7 @@ bool RebuiltBytes::Read(std::uint32_t file, std::uint64_t fileOffset, char* into
             std::size_t done = 0;
             while (done < take) {
                 const std::uint32_t ask = static_cast<std::uint32_t>(std::min<std::size_t>(take - done, 1u << 30));
-                const std::int64_t got = m_files.ReadAt(m_spill, at->at + within + done, into + done, ask);
+                const std::int64_t got = m_files.ReadAt(m_spill->Handle(), at->at + within + done, into + done, ask);
                 if (got <= 0)
                     return false;
                 done += static_cast<std::size_t>(got);

@@ -51,7 +51,8 @@ private:
     WideString m_output;
     std::uint64_t m_inMemory;
     std::string m_memory;
-    platform::FileHandle m_spill = platform::kInvalidFile;
+    // Never committed: it goes with this object.
+    std::unique_ptr<platform::PendingOutput> m_spill;
     std::uint64_t m_spilled = 0;
     std::uint64_t m_size = 0;
     mutable std::vector<Range> m_ranges;

@@ -271,6 +271,54 @@ struct FolderEntry {
 enum class FileHandle : std::intptr_t {};
 inline constexpr FileHandle kInvalidFile = FileHandle(-1);
 
+// How the output's end came out: put in place; not put in place (the new
+// file is gone and the name as it was); or put in place, though the system
+// could not say that the new name is on the device.
+enum class OutputEnd { Saved, NotSaved, SavedNotDurable };
+
+struct OutputOutcome {
+    OutputEnd end = OutputEnd::Saved;
+    // The system's wording of the failure, unless Saved.
+    std::string reason;
+    // What of the replaced file the replacement could not keep (its
+    // security, its streams), in words; empty when it kept all.
+    std::string notKept;
+};
+
+// The output of a join while it is written: a new file that takes the
+// output's name only when committed. Destroying it before the commit
+// discards it: the new file goes, and the name holds what it held.
+// One thread at a time uses it.
+class PendingOutput {
+public:
+    virtual ~PendingOutput() = default;
+    // The open file, for reading back what was written.
+    virtual FileHandle Handle() const = 0;
+    // Bytes written (possibly fewer than count), or -1 on failure.
+    virtual std::int64_t Write(const void* buffer, std::uint32_t count) = 0;
+    // FileSystem::CopyChunk from `input` into this output.
+    virtual std::int64_t CopyFrom(FileHandle input, std::uint32_t count) = 0;
+    // The system's wording of the last failed Write or CopyFrom.
+    virtual std::string LastErrorText() const = 0;
+    // All that can still fail without touching the name: the data flushed to
+    // the device, the replaced file's permissions and attributes given to
+    // it, the file closed. Slow on a slow device. NotSaved discards it.
+    virtual OutputOutcome Seal() = 0;
+    // Seals it where Seal has not run, then puts it in the place of its name
+    // at once and durably.
+    virtual OutputOutcome Commit() = 0;
+};
+
+// Why CreateOutput gave no output: it is not allowed or cannot be made
+// (the reason is LastErrorText), or the file it would replace is open in
+// another program that lets no one replace it.
+enum class OutputRefusal { None, CannotOpen, InUse };
+
+struct NewOutput {
+    std::unique_ptr<PendingOutput> file;
+    OutputRefusal refusal = OutputRefusal::None;
+};
+
 // Files by name and by low-level handle. Nothing here opens a FIFO, socket or
 // device to look at it.
 class FileSystem {
@@ -287,28 +335,22 @@ public:
     virtual bool CanOpenForUpdate(const WideString& name) = 0;
     // The size of a regular file that can be opened for reading; nullopt otherwise.
     virtual std::optional<std::uint64_t> MeasureSize(const WideString& name) = 0;
-    // The output of a join is written into a new file and put in the place of
-    // its name only once whole, so that every other end leaves any file of
-    // that name as it was, and two joins into one name never mix.
-    //
-    // Opens a new, empty file for reading and writing in the folder of `name`
-    // (of its target when `name` is a symbolic link), nameless or under a
-    // hidden name until it is committed; `name` itself is not touched.
-    // kInvalidFile when `name` is there but is no regular file or cannot be
-    // written, or when its folder takes no new file.
-    virtual FileHandle OpenOutput(const WideString& name) = 0;
-    // Flushes the output's data to the device and drops it from the cache, so
-    // that what is read back comes from the device. False when the device
-    // fails (a full thin disk, a pulled stick, a share over its quota).
-    virtual bool FlushOutput(FileHandle output) = 0;
-    // Gives the output the permission bits of the file it replaces, closes it
-    // and puts it in the place of its name at once and durably. False when a
-    // step fails; the new file is then gone and the name as it was. The
-    // handle is closed either way.
-    virtual bool CommitOutput(FileHandle output) = 0;
-    // Closes the output and removes it; its name stays as it was. Nothing
-    // happens to kInvalidFile.
-    virtual void DiscardOutput(FileHandle output) = 0;
+    // The output of a join is written into a new file beside the name it
+    // will take (of its target, when the name is a symbolic link) and put in
+    // the place of that name only once whole, so that every other end leaves
+    // any file of that name as it was, and two joins into one name never mix.
+    // What the commit would refuse (a name in use by another program, a
+    // folder that takes no rename over it) is refused here. Temporary files
+    // that earlier, killed joins left in that folder, and that no running
+    // program holds, are removed first.
+    virtual NewOutput CreateOutput(const WideString& name) = 0;
+    // Gives the new output, before it is put in place, the strongest mark of
+    // origin among its inputs: on Windows the zone of their Zone.Identifier
+    // streams, so that an output made of a download is marked as one (an
+    // internet zone beats an intranet zone, and so on). Nothing where the
+    // system keeps no such mark, or the output's file system takes none; no
+    // input with a mark leaves the output unmarked.
+    virtual void CarryZoneMark(FileHandle output, const std::vector<WideString>& inputs) = 0;
     // Read only, existing regular files only; kInvalidFile otherwise.
     virtual FileHandle OpenInput(const WideString& name) = 0;
     // Bytes read (0 at the end), or -1 on failure.

@@ -14,5 +14,6 @@ namespace tess::platform {
 // fails. A write that takes nothing reports no error of its own: it counts as
 // a full device, as the standard tools count it.
 std::optional<std::string> WriteAll(FileSystem& files, FileHandle handle, const char* data, std::uint64_t count);
+std::optional<std::string> WriteAll(PendingOutput& output, const char* data, std::uint64_t count);
 
 } // namespace tess::platform

@@ -208,16 +208,16 @@ TYPED_TEST_P(FileSystemContract, AnOutputTakesItsNameOnlyWhenCommitted)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.leaf) + (c.commit ? ", committed" : ", discarded"));
         const std::string old = this->world.Contents(c.leaf);
-        const auto out = files.OpenOutput(this->Name(c.leaf));
-        ASSERT_NE(out, platform::kInvalidFile);
-        EXPECT_EQ(files.Write(out, "abc", 3), 3);
+        auto out = files.CreateOutput(this->Name(c.leaf)).file;
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->Write("abc", 3), 3);
         EXPECT_EQ(this->world.Contents(c.leaf), old) << "the name changed before the commit";
         if (c.commit) {
-            EXPECT_TRUE(files.FlushOutput(out));
-            EXPECT_TRUE(files.CommitOutput(out));
-        } else {
-            files.DiscardOutput(out);
+            EXPECT_EQ(out->Seal().end, platform::OutputEnd::Saved);
+            EXPECT_EQ(this->world.Contents(c.leaf), old) << "the name changed when sealed";
+            EXPECT_EQ(out->Commit().end, platform::OutputEnd::Saved);
         }
+        out.reset(); // discards what was not committed
         EXPECT_EQ(this->world.Contents(c.leaf), c.after);
     }
     std::vector<std::string> expected = before;
@@ -227,23 +227,30 @@ TYPED_TEST_P(FileSystemContract, AnOutputTakesItsNameOnlyWhenCommitted)
     // A hard link is another name of the file that was replaced: it keeps
     // the old bytes.
     EXPECT_EQ(this->world.Contents("hardlink"), "hello");
-    files.DiscardOutput(platform::kInvalidFile); // nothing happens
 }
 
-// Two joins into one name write a file each, and the one committed last is
-// the output, whole.
+// Two joins into one name write a file each, both sealed (closed, under
+// names of their own) at once, and the one committed last is the output,
+// whole; a third, discarded, leaves the output as it is.
 TYPED_TEST_P(FileSystemContract, TwoOutputsIntoOneNameNeverMix)
 {
     platform::FileSystem& files = this->Files();
-    const auto first = files.OpenOutput(this->Name("shared"));
-    const auto second = files.OpenOutput(this->Name("shared"));
-    ASSERT_NE(first, platform::kInvalidFile);
-    ASSERT_NE(second, platform::kInvalidFile);
-    EXPECT_EQ(files.Write(first, "first join", 10), 10);
-    EXPECT_EQ(files.Write(second, "second", 6), 6);
-    EXPECT_TRUE(files.FlushOutput(second) && files.CommitOutput(second));
+    auto first = files.CreateOutput(this->Name("shared")).file;
+    auto second = files.CreateOutput(this->Name("shared")).file;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->Write("first join", 10), 10);
+    EXPECT_EQ(second->Write("second", 6), 6);
+    EXPECT_EQ(first->Seal().end, platform::OutputEnd::Saved);
+    EXPECT_EQ(second->Seal().end, platform::OutputEnd::Saved);
+    EXPECT_EQ(second->Commit().end, platform::OutputEnd::Saved);
     EXPECT_EQ(this->world.Contents("shared"), "second");
-    EXPECT_TRUE(files.FlushOutput(first) && files.CommitOutput(first));
+    auto third = files.CreateOutput(this->Name("shared")).file;
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Write("third", 5), 5);
+    EXPECT_EQ(first->Commit().end, platform::OutputEnd::Saved);
+    EXPECT_EQ(this->world.Contents("shared"), "first join");
+    third.reset();
     EXPECT_EQ(this->world.Contents("shared"), "first join");
 }
 
@@ -259,7 +266,9 @@ TYPED_TEST_P(FileSystemContract, OpenOutputRefusesWhatIsNoRegularFile)
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.leaf);
-        EXPECT_EQ(files.OpenOutput(this->Name(r.leaf)), platform::kInvalidFile);
+        const platform::NewOutput out = files.CreateOutput(this->Name(r.leaf));
+        EXPECT_EQ(out.file, nullptr);
+        EXPECT_EQ(out.refusal, platform::OutputRefusal::CannotOpen);
         EXPECT_EQ(files.LastErrorText(), this->world.Reason(r.failure));
     }
 }
@@ -308,11 +317,10 @@ TYPED_TEST_P(FileSystemContract, NamesBeyondAscii)
 {
     const std::string leaf = "Gr\u00fc\u00dfe \u65e5\u672c \U0001F600.bin";
     const WideString name = this->Name(leaf);
-    const auto out = this->Files().OpenOutput(name);
-    ASSERT_NE(out, platform::kInvalidFile);
-    EXPECT_EQ(this->Files().Write(out, "x", 1), 1);
-    EXPECT_TRUE(this->Files().FlushOutput(out));
-    EXPECT_TRUE(this->Files().CommitOutput(out));
+    const auto out = this->Files().CreateOutput(name).file;
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->Write("x", 1), 1);
+    EXPECT_EQ(out->Commit().end, platform::OutputEnd::Saved);
     EXPECT_EQ(this->world.Contents(leaf), "x");
     EXPECT_EQ(this->Files().Status(name).kind, platform::FileKind::Regular);
 }

@@ -147,7 +147,7 @@ need_probe() {
 # shellcheck disable=SC2034 # hold_pid is for the test that sources this
 hold_file() {
     [ -f "$1" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe>"
-    "$wine_exe" "$1" "$(windows_path "$2")" "${3:-120}" >"$work/hold.log" 2>&1 &
+    "$wine_exe" "$1" "$(windows_path "$2")" "${3:-120}" ${4:+"$4"} >"$work/hold.log" 2>&1 &
     hold_pid=$!
     for _ in $(seq 100); do
         grep -q held "$work/hold.log" 2>/dev/null && return 0

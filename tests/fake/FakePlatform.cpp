@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/Unit3.h"
+#include "platform/kit/OutputTransaction.h"
 #include "platform/kit/ThreadWorker.h"
 
 namespace tess::fake {
@@ -140,8 +141,8 @@ std::string FakeFileSystem::Contents(const WideString& name)
 std::string FakeFileSystem::PendingContents(const WideString& name)
 {
     for (const auto& [handle, target] : pendingOutputs)
-        if (target == name)
-            return inodes.at(handles.at(handle).inode).bytes;
+        if (const auto open = handles.find(handle); target == name && open != handles.end())
+            return inodes.at(open->second.inode).bytes;
     return {};
 }
 
@@ -233,20 +234,84 @@ std::optional<std::uint64_t> FakeFileSystem::MeasureSize(const WideString& name)
     return file->reportedSize.value_or(file->bytes.size());
 }
 
-platform::FileHandle FakeFileSystem::OpenOutput(const WideString& name)
+// The fake's steps of one output's end, in order in `outputSteps`, each
+// failing with its injected reason.
+class FakeOutputSteps final : public platform::OutputSteps {
+public:
+    FakeOutputSteps(FakeFileSystem& files, platform::FileHandle handle, bool replaces)
+        : m_files(files), m_handle(handle), m_replaces(replaces)
+    {
+    }
+    platform::FileHandle Handle() const override { return m_handle; }
+    std::int64_t Write(const void* buffer, std::uint32_t count) override
+    {
+        return m_files.Write(m_handle, buffer, count);
+    }
+    std::int64_t CopyFrom(platform::FileHandle input, std::uint32_t count) override
+    {
+        return m_files.CopyChunk(input, m_handle, count);
+    }
+    bool Flush() override { return Step("flush", m_files.flushFailure); }
+    bool CopyMetadata() override { return Step("metadata", m_files.metadataFailure); }
+    bool Close() override
+    {
+        m_files.handles.erase(m_handle);
+        return Step("close", m_files.closeFailure);
+    }
+    bool Replace() override
+    {
+        if (!Step("replace", m_files.renameFailure))
+            return false;
+        const auto pending = m_files.pendingOutputs.find(m_handle);
+        m_files.names[pending->second] = m_inode;
+        m_files.pendingOutputs.erase(pending);
+        return true;
+    }
+    bool SyncFolder() override { return Step("sync folder", m_files.folderSyncFailure); }
+    void Remove() override
+    {
+        m_files.outputSteps.push_back("remove");
+        m_files.handles.erase(m_handle);
+        m_files.pendingOutputs.erase(m_handle);
+        m_files.inodes.erase(m_inode);
+    }
+    std::string LastErrorText() const override { return m_files.lastError; }
+    std::string NotKept() const override { return m_replaces ? m_files.notKept : std::string(); }
+
+    std::uint64_t m_inode = 0;
+
+private:
+    bool Step(const char* step, const std::optional<std::string>& failure)
+    {
+        m_files.outputSteps.push_back(step);
+        if (failure)
+            m_files.lastError = *failure;
+        return !failure;
+    }
+    FakeFileSystem& m_files;
+    platform::FileHandle m_handle;
+    bool m_replaces;
+};
+
+platform::NewOutput FakeFileSystem::CreateOutput(const WideString& name)
 {
+    NoteCall("CreateOutput", name);
     FakeFile* file = Find(name);
     if (file && (file->kind != platform::FileKind::Regular || !file->updatable)) {
         lastError = file->kind == platform::FileKind::Directory ? "Is a directory" : "Permission denied";
-        return platform::kInvalidFile;
+        return {nullptr, platform::OutputRefusal::CannotOpen};
+    }
+    if (file && std::find(inUse.begin(), inUse.end(), name) != inUse.end()) {
+        lastError = "The process cannot access the file because it is being used by another process";
+        return {nullptr, platform::OutputRefusal::InUse};
     }
     if (!file && name.empty()) {
         lastError = "No such file or directory";
-        return platform::kInvalidFile;
+        return {nullptr, platform::OutputRefusal::CannotOpen};
     }
     if (!file && ThroughRegularFile(name)) {
         lastError = "Not a directory";
-        return platform::kInvalidFile;
+        return {nullptr, platform::OutputRefusal::CannotOpen};
     }
     // A new file that no name holds yet: the name keeps its old file until
     // the commit.
@@ -255,55 +320,24 @@ platform::FileHandle FakeFileSystem::OpenOutput(const WideString& name)
     const auto handle = platform::FileHandle(nextHandle_++);
     handles[handle] = {inode, 0, true, 0};
     pendingOutputs[handle] = name;
-    return handle;
+    auto steps = std::make_unique<FakeOutputSteps>(*this, handle, file != nullptr);
+    steps->m_inode = inode;
+    return {platform::MakePendingOutput(std::move(steps)), platform::OutputRefusal::None};
 }
 
-bool FakeFileSystem::FlushOutput(platform::FileHandle output)
+void FakeFileSystem::CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs)
 {
-    outputSteps.push_back("flush");
-    if (!handles.contains(output)) {
-        lastError = "Bad file descriptor";
-        return false;
-    }
-    if (flushFailure) {
-        lastError = *flushFailure;
-        return false;
-    }
-    return true;
-}
-
-bool FakeFileSystem::CommitOutput(platform::FileHandle output)
-{
-    outputSteps.push_back("commit");
-    const auto pending = pendingOutputs.find(output);
+    outputSteps.push_back("zone");
     const auto handle = handles.find(output);
-    if (pending == pendingOutputs.end() || handle == handles.end()) {
-        lastError = "Bad file descriptor";
-        return false;
-    }
-    const std::uint64_t inode = handle->second.inode;
-    const WideString name = pending->second;
-    pendingOutputs.erase(pending);
-    handles.erase(handle);
-    const std::optional<std::string> failure = closeFailure ? closeFailure : renameFailure;
-    if (failure) {
-        lastError = *failure;
-        inodes.erase(inode);
-        return false;
-    }
-    names[name] = inode;
-    return true;
-}
-
-void FakeFileSystem::DiscardOutput(platform::FileHandle output)
-{
-    const auto pending = pendingOutputs.find(output);
-    if (pending == pendingOutputs.end())
+    if (handle == handles.end())
         return;
-    outputSteps.push_back("discard");
-    inodes.erase(handles.at(output).inode);
-    handles.erase(output);
-    pendingOutputs.erase(pending);
+    std::optional<int> strongest;
+    for (const WideString& input : inputs) {
+        const FakeFile* file = Find(input);
+        if (file && file->zone && (!strongest || *file->zone > *strongest))
+            strongest = file->zone;
+    }
+    inodes[handle->second.inode].zone = strongest;
 }
 
 platform::FileHandle FakeFileSystem::OpenInput(const WideString& name)

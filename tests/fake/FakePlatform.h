@@ -269,6 +269,8 @@ struct FakeFile {
     bool readsAsZeros = false;
     // CopyChunk from this file answers kCopyUnsupported (another file system).
     bool copyRefused = false;
+    // The zone of its mark of origin (3: the internet), when it has one.
+    std::optional<int> zone;
     bool hidden = false;     // marked hidden or system, as Windows marks files
     std::uint64_t inode = 0; // given by AddFile
     // The time of the last write, as Status gives it: a test that rewrites
@@ -292,10 +294,8 @@ public:
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
-    platform::FileHandle OpenOutput(const WideString& name) override;
-    bool FlushOutput(platform::FileHandle output) override;
-    bool CommitOutput(platform::FileHandle output) override;
-    void DiscardOutput(platform::FileHandle output) override;
+    // The shared pending output (platform/kit) over the fake's own steps.
+    platform::NewOutput CreateOutput(const WideString& name) override;
     platform::FileHandle OpenInput(const WideString& name) override;
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t ReadAt(platform::FileHandle handle, std::uint64_t offset, void* buffer, std::uint32_t count) override;
@@ -307,6 +307,9 @@ public:
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override { return lastError; }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+    // The output takes the highest zone of the inputs that have one; a step
+    // "zone" of outputSteps.
+    void CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs) override;
 
     // Handles open now, and every call made.
     int OpenHandles() const { return static_cast<int>(handles.size()); }
@@ -336,14 +339,22 @@ public:
     bool logWriteFails = false;
     // Closing a handle open for writing fails with this reason.
     std::optional<std::string> closeFailure;
-    // Flushing the output to the device, or putting it in place, fails with
-    // this reason.
+    // A step of the output's end fails with this reason: flushing it to
+    // the device, giving it the replaced file's metadata, putting it in
+    // place, flushing its folder.
     std::optional<std::string> flushFailure;
+    std::optional<std::string> metadataFailure;
     std::optional<std::string> renameFailure;
+    std::optional<std::string> folderSyncFailure;
+    // Existing files that another program holds open against replacement.
+    std::vector<WideString> inUse;
+    // Something of the replaced file the replacement could not keep.
+    std::string notKept;
 
     // Outputs written but neither put in place nor removed yet, with the
     // name each will take; and each step of the outputs' ends, in order
-    // ("flush", "commit", "discard").
+    // ("zone", "flush", "metadata", "close", "replace", "sync folder",
+    // "remove").
     std::map<platform::FileHandle, WideString> pendingOutputs;
     std::vector<std::string> outputSteps;
     std::string failureText = "Input/output error";
@@ -355,6 +366,7 @@ public:
     std::map<std::uint64_t, FakeFile> inodes;
 
 private:
+    friend class FakeOutputSteps;
     void NoteCall(const char* call, const WideString& name);
     // A folder on the way to `name` is a regular file.
     bool ThroughRegularFile(const WideString& name);

@@ -11,4 +11,8 @@ namespace tess::platform {
 // the same folder.
 std::string TemporaryLeaf(const std::string& leaf);
 
+// The leaf is one that TemporaryLeaf gives (of any name): a temporary file of
+// a join, perhaps left behind by one that was killed.
+bool IsTemporaryLeaf(const std::string& leaf);
+
 } // namespace tess::platform

@@ -167,8 +167,6 @@ std::int64_t PosixFileSystem::Write(platform::FileHandle handle, const void* buf
 {
     for (;;) {
         const ssize_t n = ::write(Fd(handle), buffer, count);
-        if (n > 0)
-            StartWriteback(Fd(handle));
         if (n >= 0)
             return n;
         if (errno != EINTR)
@@ -186,8 +184,6 @@ std::int64_t PosixFileSystem::CopyChunk(platform::FileHandle input, platform::Fi
         result = m_pipe.Copy(Fd(input), Fd(output), count);
     switch (result.outcome) {
     case CopyOutcome::Copied:
-        if (result.bytes > 0)
-            StartWriteback(Fd(output));
         return result.bytes;
     case CopyOutcome::Unsupported:
         return kCopyUnsupported;

@@ -2,13 +2,12 @@
 // opens a FIFO, socket or device just to look at it.
 #pragma once
 
-#include <map>
-#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 
 #include "platform/Platform.h"
 #include "platform/posix/KernelCopy.h"
+#include "platform/posix/PosixOutput.h"
 #include "platform/posix/SplicePipe.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -16,16 +15,17 @@ namespace tess::posix {
 
 class PosixFileSystem : public platform::FileSystem {
 public:
-    explicit PosixFileSystem(KernelCopyCalls calls = KernelCopyCalls::System()) : m_calls(calls), m_pipe(calls) {}
+    explicit PosixFileSystem(KernelCopyCalls calls = KernelCopyCalls::System(),
+                             OutputCalls outputCalls = OutputCalls::System())
+        : m_calls(calls), m_pipe(calls), m_outputCalls(outputCalls)
+    {
+    }
     platform::FileStatus Status(const WideString& name) override;
     platform::FileStatus StatusOf(platform::FileHandle handle) override;
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
-    platform::FileHandle OpenOutput(const WideString& name) override;
-    bool FlushOutput(platform::FileHandle output) override;
-    bool CommitOutput(platform::FileHandle output) override;
-    void DiscardOutput(platform::FileHandle output) override;
+    platform::NewOutput CreateOutput(const WideString& name) override;
     platform::FileHandle OpenInput(const WideString& name) override;
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t ReadAt(platform::FileHandle handle, std::uint64_t offset, void* buffer, std::uint32_t count) override;
@@ -35,27 +35,16 @@ public:
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+    // Linux keeps no mark of where a file came from.
+    void CarryZoneMark(platform::FileHandle, const std::vector<WideString>&) override {}
 
 private:
-    // An output not yet put in place.
-    struct PendingOutput {
-        UniqueFd folder;  // the folder that takes it, open to flush the rename
-        std::string leaf; // the name it replaces or takes there
-        // Its hidden name there; empty while it has none (O_TMPFILE).
-        std::string hiddenLeaf;
-        std::optional<struct stat> replaced; // the file it replaces
-    };
-    PendingOutput TakeOutput(int fd);
-    // Starts writing back what a join wrote into its output so far.
-    void StartWriteback(int fd);
-
     // Remembers errno of a failed call for LastErrorText.
     int Fail();
     int m_lastError = 0;
     KernelCopyCalls m_calls;
     SplicePipe m_pipe;
-    std::mutex m_outputsGuard;
-    std::map<int, PendingOutput> m_outputs;
+    OutputCalls m_outputCalls;
 };
 
 } // namespace tess::posix

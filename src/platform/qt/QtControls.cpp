@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QStyledItemDelegate>
+
 #include "platform/qt/QtText.h"
 
 namespace tess::qt {
@@ -51,6 +53,28 @@ void QtProgressBar::Show()
     m_bar->setUpdatesEnabled(true); // queues the paint
 }
 
+namespace {
+
+// Every entry as wide as the list: the view then never scrolls sideways,
+// and the list's elide mode shortens what does not fit.
+class ListWidthDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {0, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+};
+
+} // namespace
+
+QtListBox::QtListBox(QListWidget* list) : WidgetControl(list), m_list(list)
+{
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setItemDelegate(new ListWidthDelegate(m_list));
+}
+
 int QtListBox::Count() const
 {
     return m_list->count();
@@ -70,6 +94,8 @@ void QtListBox::ReplaceItems(const std::vector<WideString>& items)
         texts.append(ToQString(item));
     m_list->clear();
     m_list->addItems(texts);
+    for (int row = 0; row < m_list->count(); ++row)
+        m_list->item(row)->setToolTip(texts[row]);
     m_list->clearSelection();
     m_list->setCurrentRow(-1);
 }

@@ -90,7 +90,9 @@ private:
 
 class QtListBox : public WidgetControl<platform::ListBox> {
 public:
-    explicit QtListBox(QListWidget* list) : WidgetControl(list), m_list(list) {}
+    // Long entries are shortened in the middle, so that the file name stays
+    // in view, with the whole name as the entry's tooltip.
+    explicit QtListBox(QListWidget* list);
     int Count() const override;
     WideString Item(int index) const override;
     void ReplaceItems(const std::vector<WideString>& items) override;

@@ -2,6 +2,8 @@
 // its form owns. Hints are tooltips of the form's one tooltip window.
 #pragma once
 
+#include <string>
+
 #include "platform/Platform.h"
 #include "platform/win32/WinApi.h"
 
@@ -87,15 +89,41 @@ private:
     int m_position = 0;
 };
 
+// A list box drawn by its form (LBS_OWNERDRAWFIXED with LBS_HASSTRINGS):
+// an entry too long for it is shortened in the middle, so that the file
+// name stays in view, and the entry under the mouse shows its whole text as
+// a tooltip. The entries' text stays whole.
 class WinListBox : public WinControl<platform::ListBox> {
 public:
-    using WinControl::WinControl;
+    WinListBox(HWND window, Tooltips& tips);
+    ~WinListBox() override;
+    WinListBox(const WinListBox&) = delete;
+    WinListBox& operator=(const WinListBox&) = delete;
     int Count() const override;
     WideString Item(int index) const override;
     void ReplaceItems(const std::vector<WideString>& items) override;
     int SelectedIndex() const override;
     void Select(int index) override;
+
+    // The tooltip window of the entries.
+    HWND EntryTips() const { return m_entryTips; }
+
+private:
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    // The entry under the point of the list's client area; -1 for none.
+    int EntryAt(POINT point) const;
+
+    HWND m_entryTips = nullptr;
+    int m_tipEntry = -1;
+    std::wstring m_tipText; // what the tooltip shows while it is up
 };
+
+// The height of an entry of the owner-drawn list `list`: a line of its font.
+int ListEntryHeight(HWND list);
+// Draws an entry of an owner-drawn list: its text in one line, shortened in
+// the middle where it is too long, selected or not, with the focus frame.
+void DrawListEntry(const DRAWITEMSTRUCT& item);
 
 // The text of a window, however long.
 WideString WindowText(HWND window);

@@ -16,14 +16,14 @@ constexpr std::size_t kOpenBufferChars = 2 * 1024 * 1024;
 // Room for the longest path the file system takes.
 constexpr std::size_t kSaveBufferChars = 32 * 1024;
 
-OPENFILENAMEW Prepare(HWND owner, const WideString& initialDir, std::vector<wchar_t>& buffer, DWORD flags)
+OPENFILENAMEW Prepare(HWND owner, const std::wstring& initialDir, std::vector<wchar_t>& buffer, DWORD flags)
 {
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = DWORD(buffer.size());
-    dialog.lpstrInitialDir = initialDir.empty() ? nullptr : AsWide(initialDir);
+    dialog.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
     // The options of the forms' dialogs, and no others: the program itself
     // answers a name that does not exist, or a file that cannot be written.
     // The current folder stays the one the program started in, as on Linux.
@@ -32,6 +32,21 @@ OPENFILENAMEW Prepare(HWND owner, const WideString& initialDir, std::vector<wcha
 }
 
 } // namespace
+
+std::wstring DialogFolder(const WideString& folder)
+{
+    // The dialogs take a starting folder of fewer than MAX_PATH characters
+    // with its ending zero; a longer one opens no dialog that can be seen,
+    // and the owner stays disabled. Its short form is no way round: the
+    // dialog makes the long name of the folder it shows and fails on it
+    // (under Wine it crashes). A folder too long starts the dialog where
+    // the system chooses.
+    constexpr std::size_t kLongest = MAX_PATH - 2;
+    std::wstring wide = ToWide(folder);
+    if (wide.size() > kLongest)
+        wide.clear();
+    return wide;
+}
 
 std::vector<WideString> SelectedFiles(const wchar_t* buffer, std::size_t nameOffset)
 {
@@ -58,7 +73,8 @@ bool WinSaveDialog::Execute()
     std::vector<wchar_t> buffer(std::max(kSaveBufferChars, shown.size() + 1), L'\0');
     std::copy(shown.begin(), shown.end(), buffer.begin());
     // No overwrite prompt: the program asks before overwriting itself.
-    OPENFILENAMEW dialog = Prepare(m_owner, m_initialDir, buffer, 0);
+    const std::wstring folder = DialogFolder(m_initialDir);
+    OPENFILENAMEW dialog = Prepare(m_owner, folder, buffer, 0);
     m_fileName.clear();
     if (!GetSaveFileNameW(&dialog))
         return false;
@@ -69,7 +85,8 @@ bool WinSaveDialog::Execute()
 bool WinOpenDialog::Execute()
 {
     std::vector<wchar_t> buffer(kOpenBufferChars, L'\0');
-    OPENFILENAMEW dialog = Prepare(m_owner, m_initialDir, buffer, m_multiSelect ? OFN_ALLOWMULTISELECT : 0);
+    const std::wstring folder = DialogFolder(m_initialDir);
+    OPENFILENAMEW dialog = Prepare(m_owner, folder, buffer, m_multiSelect ? OFN_ALLOWMULTISELECT : 0);
     m_files.clear();
     if (!GetOpenFileNameW(&dialog))
         return false;

@@ -1,6 +1,7 @@
 // The common open and save dialogs: plain data in, plain data out.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -12,6 +13,10 @@ namespace tess::win32 {
 // path, or the folder followed by the names, each ended by a NUL, the list
 // ended by a second NUL. `nameOffset` is where the first name starts.
 std::vector<WideString> SelectedFiles(const wchar_t* buffer, std::size_t nameOffset);
+
+// The starting folder as the dialogs take it: `folder` itself, or empty
+// (the system's choice) when it is too long for them.
+std::wstring DialogFolder(const WideString& folder);
 
 class WinSaveDialog : public platform::SaveDialog {
 public:

@@ -66,10 +66,28 @@ DWORD NotRegularError(platform::FileKind kind)
     return kind == platform::FileKind::Directory ? ERROR_ACCESS_DENIED : ERROR_INVALID_FUNCTION;
 }
 
+namespace {
+
+// A name whose last part ends in a dot or a space ("p.", "q "), which the
+// system would trim; "." and ".." are no such names.
+bool EndsInDotOrSpace(const WideString& name)
+{
+    const WideString leaf = LeafOf(name);
+    return !leaf.empty() && leaf != u"." && leaf != u".." && (leaf.back() == u'.' || leaf.back() == u' ');
+}
+
+} // namespace
+
 WideString FullPath(const WideString& name)
 {
     if (name.empty())
         return name;
+    // The system drops a name's trailing dots and spaces as it makes it
+    // whole: "p." would become "p", another file. Only the folder is made
+    // whole then, and the name kept as it is.
+    if (EndsInDotOrSpace(name)) {
+        return WithSeparator(FullPath(FolderOf(name))) + LeafOf(name);
+    }
     const std::wstring path = ToWide(name);
     // The size asked for includes the terminating zero; the length given back
     // does not. A name longer than MAX_PATH is made whole just the same.
@@ -86,7 +104,10 @@ WideString FullPath(const WideString& name)
 std::wstring LongPathName(const WideString& name)
 {
     std::wstring path = ToWide(name);
-    if (path.size() < MAX_PATH - 12 || StartsWith(path, L"\\\\?\\") || IsDeviceName(path))
+    if (StartsWith(path, L"\\\\?\\") || IsDeviceName(path))
+        return path;
+    // A trailing dot or space is kept only in the \\?\ form.
+    if (path.size() < MAX_PATH - 12 && !EndsInDotOrSpace(name))
         return path;
     // The \\?\ form takes the name as it stands: make it whole and clean first.
     const std::wstring full = ToWide(FullPath(name));
@@ -290,10 +311,15 @@ std::optional<std::vector<platform::FolderEntry>> WinFileSystem::ListRegularFile
 
 std::string WinFileSystem::LastErrorText()
 {
+    return ErrorText(m_lastError);
+}
+
+std::string ErrorText(DWORD error)
+{
     wchar_t* text = nullptr;
     const DWORD length =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, m_lastError, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     WideString message = length ? FromWide(text, length) : WideString();
     LocalFree(text);
     // The system's sentences end with a full stop and a line break; the
@@ -302,7 +328,7 @@ std::string WinFileSystem::LastErrorText()
            (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ' || message.back() == u'.'))
         message.pop_back();
     if (message.empty())
-        return "error " + std::to_string(m_lastError);
+        return "error " + std::to_string(error);
     return ToUtf8(message);
 }
 

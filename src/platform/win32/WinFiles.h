@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinApi.h"
+#include "platform/win32/WinOutput.h"
 
 namespace tess::win32 {
 
@@ -32,15 +31,13 @@ std::int64_t ReadSome(HANDLE handle, void* buffer, std::uint32_t count);
 
 class WinFileSystem : public platform::FileSystem {
 public:
+    explicit WinFileSystem(OutputCalls outputCalls = OutputCalls::System()) : m_outputCalls(outputCalls) {}
     platform::FileStatus Status(const WideString& name) override;
     platform::FileStatus StatusOf(platform::FileHandle handle) override;
     bool CanOpenForReading(const WideString& name) override;
     bool CanOpenForUpdate(const WideString& name) override;
     std::optional<std::uint64_t> MeasureSize(const WideString& name) override;
-    platform::FileHandle OpenOutput(const WideString& name) override;
-    bool FlushOutput(platform::FileHandle output) override;
-    bool CommitOutput(platform::FileHandle output) override;
-    void DiscardOutput(platform::FileHandle output) override;
+    platform::NewOutput CreateOutput(const WideString& name) override;
     platform::FileHandle OpenInput(const WideString& name) override;
     std::int64_t Read(platform::FileHandle handle, void* buffer, std::uint32_t count) override;
     std::int64_t ReadAt(platform::FileHandle handle, std::uint64_t offset, void* buffer, std::uint32_t count) override;
@@ -50,25 +47,21 @@ public:
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
+    // WinZoneMark.cpp
+    void CarryZoneMark(platform::FileHandle output, const std::vector<WideString>& inputs) override;
 
 private:
-    // An output not yet put in place.
-    struct PendingOutput {
-        WideString target; // the file it replaces or becomes, links followed
-        WideString hidden; // its own hidden name in the same folder
-        std::optional<DWORD> replacedAttributes;
-    };
-    std::optional<PendingOutput> TakeOutput(platform::FileHandle handle);
-
     // OpenRegularFile, with the reason of a failure kept for LastErrorText.
     UniqueHandle OpenRegular(const WideString& name, DWORD access);
     // Keeps the error of the last failed call.
     void Fail(DWORD error);
     void Fail() { Fail(GetLastError()); }
     DWORD m_lastError = ERROR_SUCCESS;
-    std::mutex m_outputsGuard;
-    std::map<std::intptr_t, PendingOutput> m_outputs;
+    OutputCalls m_outputCalls;
 };
+
+// The system's wording of `error`, as the reports put it in parentheses.
+std::string ErrorText(DWORD error);
 
 // The reason given when a name is there but is no regular file.
 DWORD NotRegularError(platform::FileKind kind);

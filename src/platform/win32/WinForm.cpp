@@ -59,7 +59,11 @@ ChildStyle StyleOf(const form::ControlDesign& control)
     const DWORD tabStop = control.tabStop ? WS_TABSTOP : 0;
     switch (control.kind) {
     case ControlKind::ListBox:
-        return {L"LISTBOX", tabStop | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
+        // Drawn by the form, so that a long name is shortened in its middle;
+        // the entries keep their whole text.
+        return {L"LISTBOX",
+                tabStop | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                WS_EX_CLIENTEDGE};
     case ControlKind::Button:
         return {L"BUTTON", tabStop | BS_PUSHBUTTON, 0};
     case ControlKind::ProgressBar:
@@ -139,6 +143,11 @@ void WinForm::UpdateFont()
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
     if (old)
         DeleteObject(old);
+    // An owner-drawn list's entries are as high as a line of its font.
+    for (HWND control : m_controls) {
+        if (GetWindowLongPtrW(control, GWL_STYLE) & LBS_OWNERDRAWFIXED)
+            SendMessageW(control, LB_SETITEMHEIGHT, 0, MAKELPARAM(ListEntryHeight(control), 0));
+    }
 }
 
 HWND WinForm::Control(std::string_view name) const
@@ -213,6 +222,22 @@ LRESULT WinForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_MEASUREITEM: {
+        // Asked once as the list is made, before it has the form's font;
+        // UpdateFont sets the height again.
+        auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item.CtlType != ODT_LISTBOX)
+            break;
+        item.itemHeight = UINT(ListEntryHeight(GetDlgItem(m_window, int(item.CtlID))));
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlType != ODT_LISTBOX)
+            break;
+        DrawListEntry(item);
+        return TRUE;
+    }
     case WM_DPICHANGED: {
         m_dpi = HIWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

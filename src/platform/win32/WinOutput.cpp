@@ -1,25 +1,48 @@
 // The join's output on Windows: written into a new hidden file beside the one
-// it replaces, flushed, and moved over it only once whole.
+// it replaces, flushed, and put in its place only once whole, keeping the
+// replaced file's security, attributes and streams.
+#include "platform/win32/WinOutput.h"
+
+#include <memory>
+
 #include "platform/PathNames.h"
+#include "platform/kit/OutputTransaction.h"
 #include "platform/kit/TemporaryName.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
 
-namespace {
+OutputCalls OutputCalls::System()
+{
+    return {FlushFileBuffers, CloseHandle, SetFileInformationByHandle, ReplaceFileW, MoveFileExW};
+}
 
-// Tries new hidden names until one is free; another join into the same
-// folder may hold the first.
-constexpr int kNameTries = 100;
+namespace {
 
 // The attributes a file may be given; the rest are the system's to keep.
 constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-HANDLE ToHandle(platform::FileHandle handle)
+// A scanner or an indexer that opens the new or the old file for a moment
+// makes the replacement fail with one of these; it is tried again a few
+// times before the join fails.
+constexpr int kReplaceTries = 10;
+constexpr DWORD kReplaceRetryMs = 100;
+
+bool Transient(DWORD error)
 {
-    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+// ReplaceFileW cannot do it here (a file system without its calls, the old
+// file gone meanwhile): a move takes its place.
+bool ReplaceUnsupported(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_FUNCTION ||
+           error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
 
 // The name that the open handle reaches, links followed; `name` when the
@@ -36,108 +59,221 @@ WideString FinalName(HANDLE handle, const WideString& name)
     return FromWide(path.c_str(), length);
 }
 
-} // namespace
-
-platform::FileHandle WinFileSystem::OpenOutput(const WideString& name)
+// Removes the temporary files of joins in `folder` that no running program
+// holds open: a join opens its own with no sharing of deletion, so only one
+// that a killed join left can be opened here, alone, and deleted on close.
+void RemoveLeftovers(const WideString& folder)
 {
-    PendingOutput output;
-    output.target = FullPath(name);
-    const platform::FileStatus status = Status(output.target);
-    if (status.kind != platform::FileKind::Missing && status.kind != platform::FileKind::Regular) {
-        Fail(NotRegularError(status.kind));
-        return platform::kInvalidFile;
+    WIN32_FIND_DATAW entry{};
+    const UniqueFindHandle search(FindFirstFileW(LongPathName(folder + u".*.tmp").c_str(), &entry));
+    if (!search)
+        return;
+    do {
+        const WideString leaf = FromWide(entry.cFileName);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !platform::IsTemporaryLeaf(ToUtf8(leaf)))
+            continue;
+        UniqueHandle(CreateFileW(LongPathName(folder + leaf).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr))
+            .Reset();
+    } while (FindNextFileW(search.Get(), &entry));
+}
+
+class WinOutputSteps final : public platform::OutputSteps {
+public:
+    WinOutputSteps(WinFileSystem& files, const OutputCalls& calls) : m_files(files), m_calls(calls) {}
+
+    platform::OutputRefusal Open(const WideString& name);
+    DWORD Error() const { return m_error; }
+
+    platform::FileHandle Handle() const override
+    {
+        return static_cast<platform::FileHandle>(reinterpret_cast<std::intptr_t>(m_file.Get()));
     }
+    std::int64_t Write(const void* buffer, std::uint32_t count) override
+    {
+        return Written(m_files.Write(Handle(), buffer, count));
+    }
+    std::int64_t CopyFrom(platform::FileHandle input, std::uint32_t count) override
+    {
+        return Written(m_files.CopyChunk(input, Handle(), count));
+    }
+    bool Flush() override { return m_calls.flushFileBuffers(m_file.Get()) || Failed(); }
+    bool CopyMetadata() override;
+    bool Close() override { return m_calls.closeHandle(m_file.Release()) || Failed(); }
+    bool Replace() override;
+    bool SyncFolder() override;
+    void Remove() override
+    {
+        m_file.Reset();
+        DeleteFileW(LongPathName(m_temporary).c_str());
+    }
+    std::string LastErrorText() const override { return m_errorText.empty() ? ErrorText(m_error) : m_errorText; }
+    std::string NotKept() const override { return m_notKept; }
+    void Release() override { m_held.Reset(); }
+
+private:
+    bool Failed(DWORD error = GetLastError())
+    {
+        m_error = error;
+        m_errorText.clear();
+        return false;
+    }
+    std::int64_t Written(std::int64_t n)
+    {
+        if (n < 0)
+            m_errorText = m_files.LastErrorText();
+        return n;
+    }
+    // One call of the replacement, tried again while a scanner holds a file.
+    template <class Call> bool Retried(Call call)
+    {
+        for (int tries = 1;; ++tries) {
+            if (call())
+                return true;
+            const DWORD error = GetLastError();
+            if (!Transient(error) || tries == kReplaceTries)
+                return Failed(error);
+            Sleep(kReplaceRetryMs);
+        }
+    }
+
+    WinFileSystem& m_files;
+    const OutputCalls& m_calls;
+    WideString m_target;    // the file it replaces or becomes, links followed
+    WideString m_temporary; // its own hidden name in the same folder
+    bool m_replaces = false;
+    DWORD m_attributes = FILE_ATTRIBUTE_NORMAL; // what the file in place is to have
+    LARGE_INTEGER m_created{};                  // the replaced file's creation time
+    bool m_replacedByMove = false;
+    UniqueHandle m_file;
+    UniqueHandle m_held;
+    DWORD m_error = ERROR_SUCCESS;
+    std::string m_errorText;
+    std::string m_notKept;
+};
+
+platform::OutputRefusal WinOutputSteps::Open(const WideString& name)
+{
+    m_target = FullPath(name);
+    const platform::FileStatus status = m_files.Status(m_target);
+    if (status.kind != platform::FileKind::Missing && status.kind != platform::FileKind::Regular)
+        return Failed(NotRegularError(status.kind)), platform::OutputRefusal::CannotOpen;
     if (status.kind == platform::FileKind::Regular) {
-        // The file is replaced only at the end, but a file that may not be
-        // written (read-only, locked) must not be replaced at all. Opening it
-        // writes nothing; through a link, the target is the file replaced.
-        const UniqueHandle existing(CreateFileW(LongPathName(output.target).c_str(), GENERIC_WRITE,
+        // The file is replaced only at the end, but one that may not be
+        // replaced (read-only, or open in a program that shares no
+        // deletion) must not make the whole join run first. The replacement
+        // needs writing and deleting; opening for them writes nothing.
+        const UniqueHandle existing(CreateFileW(LongPathName(m_target).c_str(), GENERIC_WRITE | DELETE,
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!existing) {
-            Fail();
-            return platform::kInvalidFile;
+            const DWORD error = GetLastError();
+            Failed(error);
+            return error == ERROR_SHARING_VIOLATION ? platform::OutputRefusal::InUse
+                                                    : platform::OutputRefusal::CannotOpen;
         }
-        output.target = FinalName(existing.Get(), output.target);
-        const DWORD attributes = GetFileAttributesW(LongPathName(output.target).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES)
-            output.replacedAttributes = attributes & kSettableAttributes;
+        // Through a link, the target is the file replaced.
+        m_target = FinalName(existing.Get(), m_target);
+        FILE_BASIC_INFO info{};
+        if (GetFileInformationByHandleEx(existing.Get(), FileBasicInfo, &info, sizeof info)) {
+            m_attributes = info.FileAttributes & kSettableAttributes;
+            m_created = info.CreationTime;
+        }
+        if (m_attributes == 0)
+            m_attributes = FILE_ATTRIBUTE_NORMAL;
+        m_replaces = true;
     }
-    const WideString folder = DirectoryOf(output.target);
-    const WideString leafName = LeafOf(output.target);
-    if (folder.empty() || leafName.empty()) {
-        Fail(ERROR_INVALID_NAME);
-        return platform::kInvalidFile;
+    const WideString folder = DirectoryOf(m_target);
+    const WideString leaf = LeafOf(m_target);
+    if (folder.empty() || leaf.empty())
+        return Failed(ERROR_INVALID_NAME), platform::OutputRefusal::CannotOpen;
+    RemoveLeftovers(folder);
+    m_temporary = folder + FromUtf8(platform::TemporaryLeaf(ToUtf8(leaf)));
+    // Shared with readers only: no other join writes into it, and no
+    // clean-up of another deletes it while this join runs.
+    m_file = UniqueHandle(CreateFileW(LongPathName(m_temporary).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!m_file) {
+        m_temporary.clear();
+        return Failed(), platform::OutputRefusal::CannotOpen;
     }
-    const std::string leaf = ToUtf8(leafName);
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int tries = 0; tries < kNameTries && handle == INVALID_HANDLE_VALUE; ++tries) {
-        output.hidden = folder + FromUtf8(platform::TemporaryLeaf(leaf));
-        // No other writer: two joins into one name each write their own file.
-        handle = CreateFileW(LongPathName(output.hidden).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
-            break;
-    }
-    if (handle == INVALID_HANDLE_VALUE) {
-        Fail();
-        return platform::kInvalidFile;
-    }
-    const auto key = reinterpret_cast<std::intptr_t>(handle);
-    const std::lock_guard<std::mutex> lock(m_outputsGuard);
-    m_outputs[key] = std::move(output);
-    return static_cast<platform::FileHandle>(key);
+    // Held from the close to the replacement too, so that the clean-up of
+    // another join cannot open it alone then. It shares all the
+    // replacement needs.
+    m_held = UniqueHandle(CreateFileW(LongPathName(m_temporary).c_str(), FILE_READ_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    return platform::OutputRefusal::None;
 }
 
-bool WinFileSystem::FlushOutput(platform::FileHandle output)
+bool WinOutputSteps::CopyMetadata()
 {
-    if (!FlushFileBuffers(ToHandle(output))) {
-        Fail();
-        return false;
-    }
-    return true;
+    // The replaced file's attributes, or those of a new file: the file is
+    // hidden only while it is being written. Zero leaves a time unchanged.
+    FILE_BASIC_INFO info{};
+    info.FileAttributes = m_attributes;
+    info.CreationTime = m_created;
+    return m_calls.setFileInformationByHandle(m_file.Get(), FileBasicInfo, &info, sizeof info) || Failed();
 }
 
-bool WinFileSystem::CommitOutput(platform::FileHandle handle)
+bool WinOutputSteps::Replace()
 {
-    const std::optional<PendingOutput> output = TakeOutput(handle);
-    if (!output) {
-        Fail(ERROR_INVALID_HANDLE);
-        return false;
+    const std::wstring target = LongPathName(m_target);
+    const std::wstring temporary = LongPathName(m_temporary);
+    if (m_replaces) {
+        // The old file's security, owner, streams and attributes stay with
+        // the name. ReplaceFileW opens the new file sharing no reading:
+        // this join's own hold on it goes first.
+        m_held.Reset();
+        if (Retried([&] {
+                return m_calls.replaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                            REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                                            nullptr);
+            }))
+            return true;
+        if (!ReplaceUnsupported(m_error))
+            return false;
+        // The old file is gone meanwhile, or this file system cannot
+        // replace: a move takes the name, and what it drops is said.
+        if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+            m_notKept = "security and streams";
     }
-    const std::wstring hidden = LongPathName(output->hidden);
-    bool done = UniqueHandle(ToHandle(handle)).Close();
-    // The replaced file's attributes, or none: the new file is hidden only
-    // while it is being written.
-    done = done && SetFileAttributesW(hidden.c_str(), output->replacedAttributes.value_or(FILE_ATTRIBUTE_NORMAL));
-    done = done && MoveFileExW(hidden.c_str(), LongPathName(output->target).c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!done) {
-        Fail();
-        DeleteFileW(hidden.c_str());
-    }
-    return done;
+    m_replacedByMove = true;
+    return Retried([&] {
+        return m_calls.moveFileExW(temporary.c_str(), target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    });
 }
 
-void WinFileSystem::DiscardOutput(platform::FileHandle handle)
+bool WinOutputSteps::SyncFolder()
 {
-    if (handle == platform::kInvalidFile)
-        return;
-    const std::optional<PendingOutput> output = TakeOutput(handle);
-    UniqueHandle(ToHandle(handle)).Reset();
-    if (output)
-        DeleteFileW(LongPathName(output->hidden).c_str());
+    // A move with write-through returns once it is on the device.
+    // ReplaceFileW has no such flag: the file in place is flushed, which
+    // writes its entry with it.
+    if (m_replacedByMove)
+        return true;
+    const UniqueHandle placed(CreateFileW(LongPathName(m_target).c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A program that opened the new file meanwhile (a scanner, an indexer)
+    // may keep it from being opened for the flush; the replacement itself
+    // stands, and the system writes its entry back in its own time.
+    if (!placed)
+        return true;
+    return m_calls.flushFileBuffers(placed.Get()) || Failed();
 }
 
-std::optional<WinFileSystem::PendingOutput> WinFileSystem::TakeOutput(platform::FileHandle handle)
+} // namespace
+
+platform::NewOutput WinFileSystem::CreateOutput(const WideString& name)
 {
-    const std::lock_guard<std::mutex> lock(m_outputsGuard);
-    const auto it = m_outputs.find(static_cast<std::intptr_t>(handle));
-    if (it == m_outputs.end())
-        return std::nullopt;
-    PendingOutput output = std::move(it->second);
-    m_outputs.erase(it);
-    return output;
+    auto steps = std::make_unique<WinOutputSteps>(*this, m_outputCalls);
+    const platform::OutputRefusal refusal = steps->Open(name);
+    if (refusal != platform::OutputRefusal::None) {
+        Fail(steps->Error());
+        return {nullptr, refusal};
+    }
+    return {platform::MakePendingOutput(std::move(steps)), platform::OutputRefusal::None};
 }
 
 } // namespace tess::win32

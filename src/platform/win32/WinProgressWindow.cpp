@@ -11,13 +11,35 @@ namespace {
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
 
+// Looked up when needed: Windows before Vista has neither call.
+template <class Function> Function* User32Function(const char* name)
+{
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name))) : nullptr;
+}
+
 } // namespace
+
+ShutdownBlock::ShutdownBlock(HWND window) : m_window(window)
+{
+    // Windows names the program and this reason when it asks the user
+    // about a shutdown that the main window refuses.
+    const auto create = User32Function<BOOL WINAPI(HWND, LPCWSTR)>("ShutdownBlockReasonCreate");
+    m_created = window && create && create(window, kShutdownBlockReason);
+}
+
+ShutdownBlock::~ShutdownBlock()
+{
+    const auto destroy = User32Function<BOOL WINAPI(HWND)>("ShutdownBlockReasonDestroy");
+    if (m_created && destroy && IsWindow(m_window))
+        destroy(m_window);
+}
 
 WinProgressWindow::WinProgressWindow(platform::ProgressWindowEvents& events, HWND mainWindow)
     : WinForm(form::kProgressForm, kStyle, kExStyle, nullptr), m_events(events), m_mainWindow(mainWindow),
       m_label1(Control("Label1"), Tips()), m_label2(Control("Label2"), Tips()), m_label3(Control("Label3"), Tips()),
       m_label4(Control("Label4"), Tips()), m_progressBar1(Control("ProgressBar1"), Tips()),
-      m_button1(Control("Button1"), Tips())
+      m_button1(Control("Button1"), Tips()), m_shutdownBlock(mainWindow)
 {
     // A window of its own on the desktop, not a child of the main window.
     SetParent(Window(), GetDesktopWindow());
@@ -25,6 +47,8 @@ WinProgressWindow::WinProgressWindow(platform::ProgressWindowEvents& events, HWN
                                             LineHeight());
     Layout();
     BindKeys(std::span(keys::kProgressWindowKeys), m_events, nullptr);
+    // Enter and Space press Cancel as soon as the window opens.
+    FocusAtStart(Control("Button1"));
 }
 
 form::Rect WinProgressWindow::DesignedPlace(const form::ControlDesign& control) const
@@ -62,6 +86,11 @@ void WinProgressWindow::Show()
     // A minimised window is shown minimised.
     ShowWindow(Window(), IsIconic(Window()) ? SW_SHOWMINNOACTIVE : SW_SHOW);
     SetWindowPos(Window(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The window may have been activated before it was shown, with the focus
+    // on itself, where Enter and Space do nothing: Cancel takes it.
+    const HWND focus = GetFocus();
+    if (GetActiveWindow() == Window() && (!focus || !IsChild(Window(), focus)))
+        SetFocus(Control("Button1"));
 }
 
 void WinProgressWindow::Hide()

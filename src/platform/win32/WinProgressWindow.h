@@ -8,6 +8,25 @@
 
 namespace tess::win32 {
 
+// The reason Windows shows for a shutdown that the main window refuses.
+inline constexpr const wchar_t* kShutdownBlockReason =
+    L"Tessaline is joining or checking files. A shutdown now would stop it.";
+
+// The reason given to Windows for as long as a join or a check has its
+// progress window; the refusal itself is the main window's answer to
+// WM_QUERYENDSESSION.
+class ShutdownBlock {
+public:
+    explicit ShutdownBlock(HWND window);
+    ~ShutdownBlock();
+    ShutdownBlock(const ShutdownBlock&) = delete;
+    ShutdownBlock& operator=(const ShutdownBlock&) = delete;
+
+private:
+    HWND m_window;
+    bool m_created = false;
+};
+
 class WinProgressWindow : public WinForm, public platform::ProgressWindowView {
 public:
     WinProgressWindow(platform::ProgressWindowEvents& events, HWND mainWindow);
@@ -42,6 +61,7 @@ private:
     WinLabel m_label4;
     WinProgressBar m_progressBar1;
     WinButton m_button1;
+    ShutdownBlock m_shutdownBlock;
 };
 
 } // namespace tess::win32

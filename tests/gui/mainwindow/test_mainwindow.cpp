@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +107,7 @@ private slots:
     void windowAndClientArea();
     void tabOrder();
     void listHasTheFocusAtStart();
+    void longNamesAreShortenedInTheMiddle();
     void hints();
     void hintSwitchHidesTooltip();
     void infoMenuOpensAboutBox();
@@ -218,6 +221,37 @@ void MainWindowTest::listHasTheFocusAtStart()
     platform.Run(*form.View);
     QCOMPARE(focused, QStringLiteral("ListBox1"));
     QCOMPARE(form.ListBox1.Count(), 1);
+}
+
+// The parts of a deep folder show their names: the middle of each path is
+// left out, the whole path is the entry's tooltip, and the list's text, as
+// the logic reads it, stays whole. A picture of the list is kept.
+void MainWindowTest::longNamesAreShortenedInTheMiddle()
+{
+    QtPlatform platform;
+    TForm1 form(platform);
+    const QString folder = QStringLiteral("/home/user/Downloads/Films and series/2026/Holidays on the coast, "
+                                          "with the whole family and the dog/Camera originals (unedited)/");
+    const QStringList paths = {folder + "holidays.mkv.001", folder + "holidays.mkv.002", folder + "holidays.mkv.003"};
+    std::vector<tess::WideString> items;
+    for (const QString& path : paths)
+        items.push_back(tess::qt::ToWide(path));
+    form.ListBox1.ReplaceItems(items);
+    MainWindowOf(form)->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainWindowOf(form)));
+    auto* list = Child<QListWidget>(form, "ListBox1");
+    QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < list->count(); ++row) {
+        const QString& path = paths[row];
+        QVERIFY2(metrics.horizontalAdvance(path) > list->viewport()->width(), "the path fits: nothing to shorten");
+        QCOMPARE(tess::qt::ToQString(form.ListBox1.Item(row)), path);
+        QCOMPARE(list->item(row)->data(Qt::ToolTipRole).toString(), path);
+        // Shortened within the list, not scrolled sideways out of view.
+        QVERIFY(list->visualItemRect(list->item(row)).width() <= list->viewport()->width());
+    }
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(list->grab().save(QDir::current().filePath("list-long-paths.png")));
 }
 
 void MainWindowTest::hints()

@@ -48,7 +48,7 @@ constexpr QPoint kMainWindowAt{200, 120};
 qint64 Written(const tess::TForm1& form, const QString& output)
 {
     struct stat st {};
-    const int fd = static_cast<int>(form.Join.OutputHandle);
+    const int fd = form.Join.Output ? static_cast<int>(form.Join.Output->Handle()) : -1;
     if (fd >= 0 && ::fstat(fd, &st) == 0)
         return st.st_size;
     return QFileInfo(output).size();

@@ -64,8 +64,9 @@ TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
     EXPECT_EQ(Output(), Bytes(100'000, 'a') + Bytes(7, 'b'));
     EXPECT_EQ(LastText(), "Joining finished (elapsed time: 0:0'00\").");
     // A: two chunks, the second a short one that reaches its size and so
-    // its end; B: one chunk, its end and the list's; the output put in place.
-    EXPECT_EQ(Starts(), 4);
+    // its end; B: one chunk, its end and the list's; the output sealed, then
+    // put in place.
+    EXPECT_EQ(Starts(), 5);
     ExpectReleased();
 }
 

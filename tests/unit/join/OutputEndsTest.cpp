@@ -134,6 +134,33 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             WriteFailure("Permission denied"),
             false},
+        End{"MetadataFailed",
+            [](FakePlatform& p) { p.files.metadataFailure = "Operation not permitted"; },
+            {},
+            WriteFailure("Operation not permitted"),
+            false},
+        // After the rename nothing can be undone: the box says so.
+        End{"FolderSyncFailed",
+            [](FakePlatform& p) { p.files.folderSyncFailure = "Input/output error"; },
+            {},
+            "Joining finished, but the system could not confirm that the output file is safe on the disk "
+            "(Input/output error).\nThe output file replaces any earlier file of that name, but it may be lost "
+            "if the computer stops now.",
+            true},
+        // Only a move could replace the old file: the join says what it lost.
+        End{"ReplacedByAMove",
+            [](FakePlatform& p) { p.files.notKept = "security and streams"; },
+            {},
+            "The output file replaced the earlier file of that name, but could not keep its security and streams.",
+            true},
+        // Refused before the join: another program holds the old file.
+        End{"InUse",
+            [](FakePlatform& p) { p.files.inUse.push_back(Wide(kOut)); },
+            {},
+            std::string("\"") + kOut +
+                "\" is in use by another program, which does not let it be replaced.\n"
+                "Close it there, or choose another output file.",
+            false},
         // Refused after the overwrite question: the join never starts.
         End{"ZeroTotal",
             [](FakePlatform& p) {
@@ -167,8 +194,10 @@ TEST_F(JoinTest, FinishedOnlyOnceTheOutputIsFlushedAndInPlace)
         std::vector<std::string> stepsAtTheBox;
     };
     const Case cases[] = {
-        {"flushed, then put in place", std::nullopt, {"flush", "commit"}},
-        {"the flush fails", "Input/output error", {"flush", "discard"}},
+        {"marked, flushed, then put in place",
+         std::nullopt,
+         {"zone", "flush", "metadata", "close", "replace", "sync folder"}},
+        {"the flush fails", "Input/output error", {"zone", "flush", "remove"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,9 +246,64 @@ TEST_F(JoinTest, ASlowFlushLeavesTheWindowsAnswering)
     EXPECT_FALSE(OutputExists());
     ASSERT_TRUE(platform.RunWorkerTask());
     platform.Tick();
+    // Sealed: the rename goes out as a step of its own, once a tick saw that
+    // no break came meanwhile.
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(OutputExists());
+    ASSERT_TRUE(platform.RunWorkerTask());
+    platform.Tick();
     EXPECT_EQ(LastText(), "Joining finished (elapsed time: 0:0'00\").");
     EXPECT_EQ(Output(), "AAAA");
     ExpectReleased();
+}
+
+// Escape at 100 % while a slow device takes the flush, and Yes: the join is
+// broken, and the file of that name stays as it was. Once the rename went
+// out, the break comes too late and the join finishes.
+TEST_F(JoinTest, ABreakConfirmedDuringTheFlushKeepsTheOldFile)
+{
+    const struct {
+        const char* what;
+        int tasksBeforeTheBreak; // the seal is the first
+        const char* text;
+        const char* output;
+    } cases[] = {
+        {"during the flush", 0, "Joining broken by user (elapsed time: 0:0'00\").", "the old file"},
+        {"during the rename", 1, "Joining finished (elapsed time: 0:0'00\").", "AAAA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        fresh.holdWorkerTasks = true;
+        fresh.files.AddFile(u"/in/a", "AAAA");
+        fresh.files.AddFile(Wide(kOut), "the old file");
+        fresh.mainWindow->list.items = {u"/in/a"};
+        fresh.saveAnswers.push_back(Wide(kOut));
+        fresh.answers = {Answer::Yes}; // overwrite
+        window.OnSaveAs();
+        for (int tick = 0; tick < 20; ++tick) {
+            fresh.Tick();
+            if (window.Join.State == TickState::Committing)
+                break;
+            fresh.RunWorkerTask();
+        }
+        ASSERT_TRUE(window.Join.State == TickState::Committing);
+        for (int task = 0; task < c.tasksBeforeTheBreak; ++task) {
+            ASSERT_TRUE(fresh.RunWorkerTask());
+            fresh.Tick();
+        }
+        ASSERT_NE(fresh.worker->held, nullptr);
+        fresh.answers = {Answer::Yes};
+        window.ProgressForm->OnCancel();
+        fresh.RunWorkerTask();
+        fresh.TickUntilStopped(10);
+        ASSERT_FALSE(fresh.messages.empty());
+        EXPECT_EQ(fake::Utf8(fresh.messages.back().text), c.text);
+        EXPECT_EQ(fresh.files.Contents(Wide(kOut)), c.output);
+        EXPECT_TRUE(fresh.files.pendingOutputs.empty()) << "a new output was left behind";
+        EXPECT_EQ(window.Joining, 0);
+    }
 }
 
 } // namespace

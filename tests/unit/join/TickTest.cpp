@@ -137,8 +137,10 @@ TEST_F(TickTest, EveryStepRefreshesTheDisplay)
     ASSERT_EQ(form.Join.State, TickState::Committing);
     EXPECT_EQ(Progress().Label2.Caption(), u"100%");
     EXPECT_EQ(platform.progressWindow->cancel.repaints, 2);
-    ASSERT_TRUE(platform.RunWorkerTask());
-    platform.Tick();
+    for (int round = 0; round < 10 && form.Joining; ++round) { // sealed, then put in place
+        ASSERT_TRUE(platform.RunWorkerTask());
+        platform.Tick();
+    }
     EXPECT_EQ(LastText(), kFinished);
 }
 
@@ -263,7 +265,8 @@ TEST_F(TickTest, CancelIsHonouredByTheNextStep)
     };
     // A holds 3 bytes, B 2; a step a chunk, each held on the worker until
     // the test runs it. Rounds of a tick and the worker: A's step out, A
-    // taken in, B's step out, B taken in and the commit out, the commit in.
+    // taken in, B's step out, B taken in and the seal out, the seal in and
+    // the rename out, the rename in.
     // A broken join saves nothing.
     const Case cases[] = {
         {"before the probe's findings are in: they come in, then as before the first tick", -1, "", 3, kBroken},
@@ -271,7 +274,8 @@ TEST_F(TickTest, CancelIsHonouredByTheNextStep)
         {"with A's step in flight: it is taken in, then the join stops", 1, "", 3, kBroken},
         {"between inputs: B is opened, its chunk read and shown, not written", 2, "", 5, kBroken},
         {"with B's last step in flight: complete, yet broken", 3, "", 5, kBroken},
-        {"with the commit in flight: the join finishes", 4, "AAABB", 5, kFinished},
+        {"with the seal in flight: before the rename, still broken", 4, "", 5, kBroken},
+        {"with the rename in flight: the join finishes", 5, "AAABB", 5, kFinished},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -54,37 +54,31 @@ TEST_F(FaultFsTest, AReadErrorPartWayKeepsTheSystemsWording)
 
 TEST_F(FaultFsTest, AWriteCanTakeNothing)
 {
-    const auto out = m_files.OpenOutput(Name("takes-nothing.bin"));
-    ASSERT_NE(out, platform::kInvalidFile);
-    EXPECT_EQ(m_files.Write(out, "abc", 3), 0);
-    m_files.DiscardOutput(out);
+    const auto out = m_files.CreateOutput(Name("takes-nothing.bin")).file;
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->Write("abc", 3), 0);
 }
 
 // A device may take every write and fail only when the output is flushed or
 // closed; the output must then not take its name.
 TEST_F(FaultFsTest, AFlushOrCloseCanFailAfterTheWritesWentThrough)
 {
-    struct Case {
+    const struct {
         const char* leaf;
-        bool flushes;
         const char* reason;
-    };
-    const Case cases[] = {
-        {"fails-on-flush.bin", false, "Input/output error"},
-        {"fails-on-close.bin", true, "Disk quota exceeded"},
+    } cases[] = {
+        {"fails-on-flush.bin", "Input/output error"},
+        {"fails-on-close.bin", "Disk quota exceeded"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.leaf);
-        const auto out = m_files.OpenOutput(Name(c.leaf));
-        ASSERT_NE(out, platform::kInvalidFile);
-        EXPECT_EQ(m_files.Write(out, "abc", 3), 3);
-        const bool flushed = m_files.FlushOutput(out);
-        EXPECT_EQ(flushed, c.flushes);
-        if (flushed)
-            EXPECT_FALSE(m_files.CommitOutput(out));
-        else
-            m_files.DiscardOutput(out);
-        EXPECT_EQ(m_files.LastErrorText(), c.reason);
+        const auto out = m_files.CreateOutput(Name(c.leaf)).file;
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->Write("abc", 3), 3);
+        const platform::OutputOutcome sealed = out->Seal();
+        EXPECT_EQ(sealed.end, platform::OutputEnd::NotSaved);
+        EXPECT_EQ(sealed.reason, c.reason);
+        EXPECT_EQ(out->Commit().end, platform::OutputEnd::NotSaved);
         EXPECT_EQ(m_files.Status(Name(c.leaf)).kind, platform::FileKind::Missing);
     }
     EXPECT_TRUE(m_files.Close(platform::kInvalidFile));

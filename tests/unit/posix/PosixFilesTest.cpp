@@ -97,12 +97,11 @@ TEST_F(PosixFilesTest, SymbolicLinksShareTheIdentityOfTheirTarget)
 
 TEST_F(PosixFilesTest, OpenOutputWaitsForWritesAndRefusesFifos)
 {
-    const auto output = m_files.OpenOutput(Name("regular"));
-    ASSERT_NE(output, tess::platform::kInvalidFile);
-    EXPECT_EQ(fcntl(static_cast<int>(output), F_GETFL) & O_NONBLOCK, 0);
-    m_files.DiscardOutput(output);
+    const auto output = m_files.CreateOutput(Name("regular")).file;
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(fcntl(static_cast<int>(output->Handle()), F_GETFL) & O_NONBLOCK, 0);
 
-    EXPECT_EQ(m_files.OpenOutput(Name("fifo")), tess::platform::kInvalidFile);
+    EXPECT_EQ(m_files.CreateOutput(Name("fifo")).file, nullptr);
     EXPECT_EQ(m_files.LastErrorText(), "Invalid argument");
 }
 
@@ -135,7 +134,7 @@ TEST_F(PosixFilesTest, OpenInputTakesLinksButNoFifo)
 // Nothing is created in a folder that does not exist.
 TEST_F(PosixFilesTest, RefusesNamesInAMissingFolder)
 {
-    EXPECT_EQ(m_files.OpenOutput(Name("no-such-dir/out")), tess::platform::kInvalidFile);
+    EXPECT_EQ(m_files.CreateOutput(Name("no-such-dir/out")).file, nullptr);
     EXPECT_EQ(m_files.LastErrorText(), "No such file or directory");
     const fs::path before = fs::current_path();
     fs::current_path(m_dir);
@@ -154,7 +153,8 @@ TEST_F(PosixFilesTest, CopyChunkCopiesInTheKernelUntilTheEnd)
     for (const std::uint32_t chunk : {65'535u, 10'000'000u}) {
         SCOPED_TRACE(chunk);
         const auto in = m_files.OpenInput(Name("source"));
-        const auto out = m_files.OpenOutput(Name("copy"));
+        const auto pending = m_files.CreateOutput(Name("copy")).file;
+        const auto out = pending->Handle();
         ASSERT_NE(in, tess::platform::kInvalidFile);
         ASSERT_NE(out, tess::platform::kInvalidFile);
         EXPECT_EQ(m_files.Write(out, "head", 4), 4);
@@ -168,7 +168,7 @@ TEST_F(PosixFilesTest, CopyChunkCopiesInTheKernelUntilTheEnd)
             total += n;
         }
         m_files.Close(in);
-        m_files.CommitOutput(out);
+        pending->Commit();
         EXPECT_EQ(total, static_cast<std::int64_t>(data.size()));
         EXPECT_EQ(Contents("copy"), "head" + data);
     }
@@ -199,11 +199,12 @@ TEST_F(PosixFilesTest, WritesBeyondTheFileSizeLimitStayShortThenFail)
     limited.rlim_cur = 10;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    const auto out = m_files.OpenOutput(Name("limited"));
+    const auto pending = m_files.CreateOutput(Name("limited")).file;
+    const auto out = pending->Handle();
     const std::int64_t first = m_files.Write(out, "0123456789abcdef", 16);
     const std::int64_t second = m_files.Write(out, "abcdef", 6);
     const std::string reason = m_files.LastErrorText();
-    m_files.CommitOutput(out);
+    pending->Commit();
 
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -232,14 +233,15 @@ TEST_F(PosixFilesTest, KernelCopyBeyondTheFileSizeLimitGivesBackWhatDidNotFit)
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
         const auto in = files.OpenInput(Name("source"));
-        const auto out = files.OpenOutput(Name("limited"));
+        const auto pending = files.CreateOutput(Name("limited")).file;
+        const auto out = pending->Handle();
         const std::int64_t first = files.CopyChunk(in, out, 10'000'000);
         const std::int64_t second = files.CopyChunk(in, out, 10'000'000);
         const std::string reason = files.LastErrorText();
         std::string rest(300'000, '\0');
         rest.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, files.Read(in, rest.data(), 300'000))));
         files.Close(in);
-        files.CommitOutput(out);
+        pending->Commit();
 
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
@@ -284,7 +286,8 @@ TEST_F(PosixFilesTest, KernelCopyFallsBackOnlyWhereTheKernelRefuses)
         ScriptedCalls::spliceError = c.spliceError;
         posix::PosixFileSystem files(ScriptedCalls::Calls());
         const auto in = files.OpenInput(Name("source"));
-        const auto out = files.OpenOutput(Name("copy"));
+        const auto pending = files.CreateOutput(Name("copy")).file;
+        const auto out = pending->Handle();
         EXPECT_EQ(files.CopyChunk(in, out, 10'000'000), c.result);
         EXPECT_EQ(ScriptedCalls::spliceCalls > 0, c.spliced);
         if (c.result == -1) {
@@ -296,7 +299,7 @@ TEST_F(PosixFilesTest, KernelCopyFallsBackOnlyWhereTheKernelRefuses)
             EXPECT_EQ(files.Read(in, first, 4), 4);
         }
         files.Close(in);
-        files.CommitOutput(out);
+        pending->Commit();
         EXPECT_EQ(Contents("copy"), c.result == 150'000 ? data : "");
     }
 }
@@ -312,7 +315,8 @@ TEST_F(PosixFilesTest, KernelCopyAlignsItsFirstCallToABlock)
     ScriptedCalls::Reset();
     posix::PosixFileSystem files(ScriptedCalls::Calls());
     const auto in = files.OpenInput(Name("source"));
-    const auto out = files.OpenOutput(Name("copy"));
+    const auto pending = files.CreateOutput(Name("copy")).file;
+    const auto out = pending->Handle();
     struct stat st {};
     ASSERT_EQ(fstat(static_cast<int>(out), &st), 0);
     const auto block = static_cast<std::size_t>(st.st_blksize);
@@ -323,7 +327,7 @@ TEST_F(PosixFilesTest, KernelCopyAlignsItsFirstCallToABlock)
         files.CopyChunk(in, out, 10'000'000),
     };
     files.Close(in);
-    files.CommitOutput(out);
+    pending->Commit();
     EXPECT_EQ(counts[0], 5000);
     EXPECT_EQ(counts[1], 35'000);
     EXPECT_EQ(counts[2], 60'000);
@@ -345,7 +349,7 @@ TEST_F(PosixFilesTest, NamesWithoutBytesNameNoFile)
         EXPECT_FALSE(m_files.CanOpenForReading(name));
         EXPECT_FALSE(m_files.MeasureSize(name).has_value());
         EXPECT_EQ(m_files.OpenInput(name), platform::kInvalidFile);
-        EXPECT_EQ(m_files.OpenOutput(name), platform::kInvalidFile);
+        EXPECT_EQ(m_files.CreateOutput(name).file, nullptr);
         EXPECT_FALSE(m_files.ListRegularFiles(name + u"/").has_value());
     }
     EXPECT_EQ(Contents("regular"), "hello");

@@ -40,5 +40,21 @@ TEST(SelectedFilesTest, TurnsTheSelectionIntoFullPathsInTheDialogsOrder)
         EXPECT_EQ(SelectedFiles(c.buffer.c_str(), c.nameOffset), c.expected) << c.what;
 }
 
+// A starting folder the dialogs cannot take would leave them invisible and
+// the owner disabled: it is dropped, from 259 characters on.
+TEST(DialogFolderTest, DropsFoldersTooLongForTheDialogs)
+{
+    const auto folder = [](std::size_t length) { return u"C:\\" + WideString(length - 3, u'f'); };
+    const struct {
+        WideString folder;
+        bool kept;
+    } cases[] = {
+        {u"", true}, {u"C:\\data\\", true}, {folder(258), true}, {folder(259), false}, {folder(300), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogFolder(c.folder), c.kept ? std::wstring(c.folder.begin(), c.folder.end()) : std::wstring())
+            << c.folder.size();
+}
+
 } // namespace
 } // namespace tess::win32

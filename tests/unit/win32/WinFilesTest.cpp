@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "SystemWording.h"
+#include "TestFolder.h"
 #include "platform/win32/WinApi.h"
 #include "platform/win32/WinFiles.h"
 #include "platform/win32/WinText.h"
@@ -22,26 +23,16 @@ class WinFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int count = 0;
-        m_dir = fs::temp_directory_path() /
-                ("tess-win32-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count));
         fs::create_directories(m_dir / "directory");
         Write(L"regular", "hello");
         Write(L"empty", "");
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
 
-    WideString Name(const std::wstring& leaf) const { return FromWide((m_dir / leaf).c_str()); }
-    void Write(const std::wstring& leaf, const std::string& bytes) const
-    {
-        std::ofstream(m_dir / leaf, std::ios::binary) << bytes;
-    }
+    WideString Name(const std::wstring& leaf) const { return m_folder.Name(leaf); }
+    void Write(const std::wstring& leaf, const std::string& bytes) const { m_folder.Write(leaf, bytes); }
 
-    fs::path m_dir;
+    const TestFolder m_folder{"tess-win32-"};
+    const fs::path m_dir = m_folder.Path();
     WinFileSystem m_files;
 };
 
@@ -59,7 +50,7 @@ TEST_F(WinFilesTest, OtherSpellingsShareTheIdentity)
 // Nothing is created or opened in a folder that does not exist.
 TEST_F(WinFilesTest, RefusesNamesInAMissingFolder)
 {
-    EXPECT_EQ(m_files.OpenOutput(Name(L"no-such-dir\\out")), kInvalidFile);
+    EXPECT_EQ(m_files.CreateOutput(Name(L"no-such-dir\\out")).file, nullptr);
     EXPECT_EQ(m_files.LastErrorText(), Wording(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(m_files.OpenInput(Name(L"no-such-dir\\missing")), kInvalidFile);
     EXPECT_EQ(m_files.LastErrorText(), Wording(ERROR_PATH_NOT_FOUND));
@@ -98,7 +89,7 @@ TEST_F(WinFilesTest, SharesReadingAndWritingWithOtherOpeners)
     EXPECT_EQ(m_files.LastErrorText(), Wording(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(m_files.CanOpenForReading(Name(L"regular")));
     EXPECT_FALSE(m_files.MeasureSize(Name(L"regular")).has_value());
-    EXPECT_EQ(m_files.OpenOutput(Name(L"regular")), kInvalidFile);
+    EXPECT_EQ(m_files.CreateOutput(Name(L"regular")).refusal, platform::OutputRefusal::InUse);
     CloseHandle(exclusive);
 }
 
@@ -119,17 +110,74 @@ TEST_F(WinFilesTest, NamesBeyondTheClassicLimit)
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     const WideString longName = Name(std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b') + L"\\joined.bin");
     ASSERT_GT(longName.size(), std::size_t(MAX_PATH));
-    const auto longOut = m_files.OpenOutput(longName);
-    ASSERT_NE(longOut, kInvalidFile);
-    EXPECT_EQ(m_files.Write(longOut, "long", 4), 4);
-    EXPECT_TRUE(m_files.FlushOutput(longOut));
-    EXPECT_TRUE(m_files.CommitOutput(longOut));
+    const auto longOut = m_files.CreateOutput(longName).file;
+    ASSERT_NE(longOut, nullptr);
+    EXPECT_EQ(longOut->Write("long", 4), 4);
+    EXPECT_EQ(longOut->Commit().end, platform::OutputEnd::Saved);
     EXPECT_EQ(m_files.MeasureSize(longName), 4u);
     EXPECT_EQ(m_files.Status(longName).kind, FileKind::Regular);
 
     // Only the extended form removes them again.
     EXPECT_TRUE(DeleteFileW((folder + L"\\joined.bin").c_str()));
     EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+}
+
+// Windows drops a trailing dot or space from a name unless it is given in the
+// extended form: "p." would open "p". Each of these names its own file.
+TEST_F(WinFilesTest, TrailingDotsAndSpacesNameTheirOwnFile)
+{
+    // Removed by their exact names however the test ends: the folder's own
+    // removal would see "p." and never find it.
+    const struct RemoveExact {
+        fs::path dir;
+        ~RemoveExact()
+        {
+            for (const wchar_t* leaf : {L"p.", L"q ", L"r. .", L"s."})
+                DeleteFileW((L"\\\\?\\" + (dir / leaf).wstring()).c_str());
+        }
+    } removeExact{m_dir};
+    const auto writeExact = [this](const std::wstring& leaf, const std::string& bytes) {
+        const UniqueHandle file(CreateFileW((L"\\\\?\\" + (m_dir / leaf).wstring()).c_str(), GENERIC_WRITE, 0, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        return file && WriteFile(file.Get(), bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+               written == bytes.size();
+    };
+    Write(L"p", "plain p");
+    Write(L"q", "plain q");
+    ASSERT_TRUE(writeExact(L"p.", "dotted"));
+    ASSERT_TRUE(writeExact(L"q ", "spaced!"));
+    ASSERT_TRUE(writeExact(L"r. .", "mixed"));
+    const struct {
+        std::wstring leaf;
+        std::string bytes;
+    } cases[] = {{L"p.", "dotted"}, {L"q ", "spaced!"}, {L"r. .", "mixed"}, {L"p", "plain p"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(FromWide(c.leaf.c_str())));
+        EXPECT_EQ(m_files.MeasureSize(Name(c.leaf)), c.bytes.size());
+        const auto in = m_files.OpenInput(Name(c.leaf));
+        ASSERT_NE(in, kInvalidFile);
+        std::string read(64, '\0');
+        read.resize(std::size_t(std::max<std::int64_t>(0, m_files.Read(in, read.data(), 64))));
+        m_files.Close(in);
+        EXPECT_EQ(read, c.bytes);
+    }
+    EXPECT_NE(m_files.Status(Name(L"p.")).id, m_files.Status(Name(L"p")).id);
+    // Made relative to the current folder, the name keeps its dot.
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir);
+    const WideString relative = FullPath(u"p.");
+    fs::current_path(before);
+    EXPECT_EQ(relative, Name(L"p."));
+
+    // The output takes the name as it is, and leaves "s" alone.
+    Write(L"s", "untouched");
+    const auto out = m_files.CreateOutput(Name(L"s.")).file;
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->Write("new", 3), 3);
+    EXPECT_EQ(out->Commit().end, platform::OutputEnd::Saved);
+    EXPECT_EQ(m_files.MeasureSize(Name(L"s.")), 3u);
+    EXPECT_EQ(m_files.MeasureSize(Name(L"s")), 9u);
 }
 
 TEST(LongPathNameTest, GivesLongAbsoluteNamesTheExtendedForm)
@@ -144,6 +192,12 @@ TEST(LongPathNameTest, GivesLongAbsoluteNamesTheExtendedForm)
         {L"C:\\" + std::wstring(300, L'y') + L"\\..\\z", L"\\\\?\\C:\\z"},
         {L"\\\\server\\share\\" + std::wstring(300, L'u'), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L'u')},
         {L"\\\\?\\" + deep, L"\\\\?\\" + deep},
+        // A trailing dot or space is kept only in the extended form.
+        {L"C:\\dir\\p.", L"\\\\?\\C:\\dir\\p."},
+        {L"C:\\dir\\q ", L"\\\\?\\C:\\dir\\q "},
+        {L"C:/dir/sub/../p.", L"\\\\?\\C:\\dir\\p."},
+        {L"\\\\server\\share\\p.", L"\\\\?\\UNC\\server\\share\\p."},
+        {L"C:\\dir\\..", L"C:\\dir\\.."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LongPathName(FromWide(c.name.c_str())), c.expected) << ToUtf8(FromWide(c.name.c_str()));

@@ -9,6 +9,9 @@
 #include "WindowEventsRecorder.h"
 #include "platform/win32/WinMainWindow.h"
 #include "platform/win32/WinPlatform.h"
+#include "platform/win32/WinText.h"
+
+#include <commctrl.h>
 
 namespace tess::win32 {
 namespace {
@@ -150,6 +153,38 @@ TEST_F(WinMainWindowTest, ARestoreFromTheMinimisedStateGivesThePaintsTheRuleCoun
 TEST_F(WinMainWindowTest, TheListHasTheFocusAtStart)
 {
     EXPECT_EQ(GetFocus(), window.Control("ListBox1"));
+}
+
+// The list draws its entries itself, shortening a long one in the middle;
+// its text stays whole, and the entry under the mouse has it as its tip.
+TEST_F(WinMainWindowTest, LongEntriesKeepTheirWholeTextAndTip)
+{
+    const WideString folder = u"C:\\Users\\user\\Downloads\\Films and series\\2026\\Holidays on the coast, "
+                              u"with the whole family and the dog\\Camera originals (unedited)\\";
+    const std::vector<WideString> paths = {folder + u"holidays.mkv.001", folder + u"holidays.mkv.002",
+                                           folder + u"holidays.mkv.003"};
+    auto& list = dynamic_cast<WinListBox&>(window.ListBox1());
+    list.ReplaceItems(paths);
+    Pump();
+    const LONG_PTR style = GetWindowLongPtrW(list.Window(), GWL_STYLE);
+    EXPECT_EQ(style & (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS), LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
+    for (int entry = 0; entry < 3; ++entry)
+        EXPECT_EQ(list.Item(entry), paths[std::size_t(entry)]);
+    // An entry is as high as a line of the list's font.
+    EXPECT_EQ(SendMessageW(list.Window(), LB_GETITEMHEIGHT, 0, 0), ListEntryHeight(list.Window()));
+
+    RECT second{};
+    SendMessageW(list.Window(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    POINT over{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+    ClientToScreen(list.Window(), &over);
+    if (!SetCursorPos(over.x, over.y))
+        GTEST_SKIP() << "the pointer cannot be moved here";
+    NMTTDISPINFOW info{};
+    info.hdr.hwndFrom = list.EntryTips();
+    info.hdr.code = TTN_GETDISPINFOW;
+    SendMessageW(list.Window(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(FromWide(info.lpszText), paths[1]);
 }
 
 // A log-off or shutdown is a close: refused while a close would be.

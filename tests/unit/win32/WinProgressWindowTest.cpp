@@ -1,6 +1,8 @@
 // The real progress window under Windows (Wine in the tests).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "WindowEventsRecorder.h"
 #include "platform/win32/WinProgressWindow.h"
 
@@ -26,6 +28,52 @@ TEST(WinProgressWindowTest, HasASizeableBorderWhoseDragIsNoMinimise)
     GetWindowRect(window.Window(), &resized);
     EXPECT_EQ(resized.right - resized.left, frame.right - frame.left + 50);
     EXPECT_EQ(events.resizes, 0);
+}
+
+// Cancel has the focus when the window opens: Space presses it at once,
+// with no Tab or click before. (Enter on a focused button presses it too,
+// in the program's message loop.)
+TEST(WinProgressWindowTest, CancelHasTheFocusWhenTheWindowOpens)
+{
+    ProgressEventsRecorder events;
+    WinProgressWindow window(events, nullptr);
+    window.Show();
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    const HWND cancel = window.Control("Button1");
+    ASSERT_EQ(GetActiveWindow(), window.Window());
+    EXPECT_EQ(GetFocus(), cancel) << "window " << window.Window();
+    SendMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0);
+    EXPECT_EQ(events.cancels, 1);
+}
+
+// While a progress window is open, Windows has the reason the main window
+// refuses a shutdown; once it is gone, none.
+TEST(WinProgressWindowTest, GivesWindowsTheShutdownReasonWhileItIsOpen)
+{
+    using Query = BOOL WINAPI(HWND, LPWSTR, DWORD*);
+    const auto query = reinterpret_cast<Query*>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "ShutdownBlockReasonQuery")));
+    if (!query)
+        GTEST_SKIP() << "this system has no ShutdownBlockReasonQuery (Wine has none, and its "
+                        "ShutdownBlockReasonCreate keeps no reason)";
+    const HWND main = CreateWindowExW(0, L"STATIC", L"Tessaline", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(main);
+    const auto reason = [&]() -> std::wstring {
+        wchar_t text[256] = {};
+        DWORD size = 256;
+        return query(main, text, &size) ? std::wstring(text) : std::wstring(L"(none)");
+    };
+    {
+        ProgressEventsRecorder events;
+        WinProgressWindow window(events, main);
+        EXPECT_EQ(reason(), kShutdownBlockReason);
+    }
+    EXPECT_EQ(reason(), L"(none)");
+    DestroyWindow(main);
 }
 
 } // namespace

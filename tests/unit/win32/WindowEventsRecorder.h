@@ -27,9 +27,10 @@ struct MainEventsRecorder : platform::MainWindowEvents {
 };
 
 struct ProgressEventsRecorder : platform::ProgressWindowEvents {
-    void OnCancel() override {}
+    void OnCancel() override { ++cancels; }
     void FormCloseQuery(bool& canClose) override { canClose = false; }
     void FormResize() override { ++resizes; }
+    int cancels = 0;
     int resizes = 0;
 };
 
