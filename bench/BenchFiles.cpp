@@ -59,6 +59,16 @@ void ReadThrough(const std::vector<std::string>& paths)
     }
 }
 
+void DropCached(const std::vector<std::string>& paths)
+{
+    for (const auto& path : paths) {
+        const int fd = OpenOrThrow(path, O_RDONLY);
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
 bool SameContents(const std::string& a, const std::string& b)
 {
     const int fa = OpenOrThrow(a, O_RDONLY);

@@ -2,8 +2,17 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/mount.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tess::bench {
 
@@ -188,6 +197,60 @@ void OffscreenUnlessChosen()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+namespace {
+
+int g_interrupted[2] = {-1, -1};
+
+void OnInterrupt(int signal)
+{
+    const unsigned char number = static_cast<unsigned char>(signal);
+    (void)!::write(g_interrupted[1], &number, 1);
+}
+
+// Under `folder`: what is mounted there, deepest first, and the loop
+// devices whose backing files are there.
+void Unmount(const std::string& folder)
+{
+    std::vector<std::string> mounts;
+    std::ifstream table("/proc/self/mounts");
+    std::string device, point, rest;
+    while (table >> device >> point && std::getline(table, rest))
+        if (point.rfind(folder + "/", 0) == 0)
+            mounts.push_back(point);
+    std::sort(mounts.rbegin(), mounts.rend());
+    for (const auto& mount : mounts)
+        ::umount2(mount.c_str(), MNT_DETACH);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        if (entry.path().extension() == ".img")
+            (void)!std::system(("losetup -j '" + entry.path().string() +
+                                "' -n -O NAME 2>/dev/null | xargs -r -n 1 losetup -d 2>/dev/null")
+                                   .c_str());
+}
+
+} // namespace
+
+void RemoveOnInterrupt(const std::string& folder)
+{
+    if (::pipe2(g_interrupted, O_CLOEXEC) != 0)
+        return;
+    std::thread([folder] {
+        unsigned char signal = 0;
+        while (::read(g_interrupted[0], &signal, 1) != 1) {
+        }
+        std::fprintf(stderr, "\n# interrupted: removing %s\n", folder.c_str());
+        Unmount(folder);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        ::_exit(128 + signal);
+    }).detach();
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
 }
 
 std::unique_ptr<QTemporaryDir> MakeScratchFolder(const std::string& dir, const char* name)

@@ -24,6 +24,11 @@ void OffscreenUnlessChosen();
 // not into the user's settings. Made before the application object.
 std::unique_ptr<QTemporaryDir> MakeScratchFolder(const std::string& dir, const char* name);
 
+// When the run is interrupted (Ctrl+C, its terminal closed, kill), removes
+// `folder` with what is mounted from it and the loop devices of its images,
+// and ends the process: a run stopped halfway leaves nothing behind.
+void RemoveOnInterrupt(const std::string& folder);
+
 // CPU time of the calling thread so far.
 double ThreadCpuSeconds();
 
@@ -93,6 +98,10 @@ public:
     {
         return m_real.CreateTaskbarProgress(mainWindow);
     }
+    bool OwnWindowActive() override { return m_real.OwnWindowActive(); }
+    // A benchmark's long joins end in nobody's sight by design: they tell the
+    // desktop nothing.
+    void NotifyElsewhere(platform::MainWindowView&, const WideString&) override {}
     void RunAwayFromWindows(const std::function<void()>& task) override { m_real.RunAwayFromWindows(task); }
     platform::SettingsStore& Settings() override { return m_real.Settings(); }
     platform::FileSystem& Files() override;

@@ -8,15 +8,7 @@
 // its output is on the device), with the blocks the output shares. Prints
 // one `name: value unit` line per figure; asserts nothing.
 //
-//   tessaline_bench [--size-mib N | --size-mb N] [--runs N] [--dir FOLDER]
-//                   [--parts large,fixed,small,ticks,sizepass,verify,verifyparts,slowcalls,idle,slow]
-//                   [--file-systems] [--copy kernel|splice] [--slow-mb N] [--slow-rate-mb N]
-//                   [--verify-parts N] [--verify-part-mb N]
-//
-// The slow part joins --slow-mb MB (200) onto and from a FUSE file system
-// that moves --slow-rate-mb MB (10) a second. The verifyparts part verifies
-// --verify-parts (8) parts of --verify-part-mb MB (128) each against an .sfv
-// and a SHA256SUMS beside them.
+// kUsage below says how it is run and what each part measures.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,8 +37,11 @@
 #include "ProcessFigures.h"
 #include "SlowDevices.h"
 #include "VerifyBenchmark.h"
+#include "checks/CheckRun.h"
 #include "common/Unit3.h"
+#include "platform/posix/PosixChecks.h"
 #include "platform/posix/PosixFiles.h"
+#include "platform/qt/LauncherEntryProgress.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/Unit1.h"
 #include "shell/Unit2.h"
@@ -53,13 +49,54 @@
 namespace tess::bench {
 namespace {
 
+constexpr const char* kUsage = R"(Usage: tessaline_bench [OPTION]...
+Times Tessaline's joins and checks through its real windows, timer and files,
+beside cat, rhash and sha256sum on the same files in the same run, and prints
+one `name: value unit` line per figure. It asserts nothing.
+
+  --parts LIST        the parts to run, separated by commas (default: all but
+                      none): large, fixed, small, ticks, sizepass, verify,
+                      verifyparts, verifycounts, afterjoin, slowcalls, idle,
+                      slow; "none" runs none of them
+  --file-systems      also join on loop-mounted ext4, XFS and btrfs images
+                      (root only), beside cat and cat followed by sync
+  --size-mib N        each large part's size in MiB (default 512)
+  --size-mb N         the same in MB
+  --runs N            runs of each measurement, the median shown (default 7)
+  --dir FOLDER        where the scratch folder goes (default: the system's
+                      temporary folder); it is removed at the end, and when
+                      the run is interrupted
+  --copy kernel|splice  copy_file_range first, or as an old kernel: splice
+  --verify-parts N    verifyparts: N parts (default 8) ...
+  --verify-part-mb N  ... of N MB each (default 128), against an .sfv and a
+                      SHA256SUMS
+  --verify-counts L   verifycounts: which of 10, 1000 and 10000 parts
+                      (default: all three)
+  --check-mb N        afterjoin: the output's size in MB (default 2000)
+  --slow-mb N         slow: MB joined onto and from a FUSE drive (default 200)
+  --slow-rate-mb N    slow: the drive's MB a second (default 10)
+  --help              this text; nothing is run
+
+verifycounts verifies 10 x 100 MB, 1,000 x 1 MiB and 10,000 x 4 KiB parts
+against an .sfv, cached and out of the page cache, beside rhash -c:
+verify_vs_rhash_N and cold_verify_vs_rhash_N (rhash's time over ours).
+afterjoin joins two parts and times the check of the output against its
+.sha256 (the end box to the verdict) beside reading the output back from the
+device alone and hashing as many bytes in memory alone:
+check_after_join_vs_slower_alone (goal <= 1.1).
+)";
+
 struct Options {
     std::uint64_t partBytes = 512ULL << 20;
     int runs = 7;
     std::string dir;
-    std::string parts = "large,fixed,small,ticks,sizepass,verify,verifyparts,slowcalls,idle,slow";
+    std::string parts =
+        "large,fixed,small,ticks,sizepass,verify,verifyparts,verifycounts,afterjoin,slowcalls,idle,slow";
     int verifyParts = 8;
     std::uint64_t verifyPartBytes = 128'000'000;
+    std::uint64_t checkBytes = 2'000'000'000;
+    std::string verifyCounts = "10,1000,10000";
+    bool help = false;
     bool fileSystems = false;
     std::string copy = "kernel";
     SlowDeviceOptions slow;
@@ -249,13 +286,15 @@ Comparison CompareWithCat(TForm1& form, BenchPlatform& platform, const std::vect
         for (std::size_t i = 0; i < turns.size(); ++i) {
             const Turn turn = turns[(static_cast<std::size_t>(run) + i) % turns.size()];
             RemoveFile(turn == Turn::Join ? joinOutput : catOutput);
+            // Every turn starts with nothing left to write back: the one
+            // that met the inputs' writeback, or the last turn's, would
+            // seem slower than it is, and with few runs the median with it.
+            const std::uint64_t before = FreeBytesAfterSync(folder);
             if (turn == Turn::Cat) {
                 catSeconds = TimeCat(inputs, catOutput);
             } else if (turn == Turn::SyncedCat) {
-                FreeBytesAfterSync(folder);
                 syncedCatSeconds = TimeCat(inputs, catOutput, CatEnd::Synced);
             } else {
-                const std::uint64_t before = how.measureSpace ? FreeBytesAfterSync(folder) : 0;
                 join = Join(form, platform, inputs, joinOutput);
                 if (how.measureSpace)
                     result.newSpace.push_back(static_cast<double>(before) -
@@ -424,7 +463,15 @@ void FileSystems(TForm1& form, BenchPlatform& platform, const Options& options, 
                       "(of the output; the three parts' own are at least 3)");
                 Print("cat_extents", static_cast<double>(catted.count), "");
             }
-            Print("new_space", Median(c.newSpace) / bytes * 100, "%", "(free space the output took, of its size)");
+            // From the output's own extents: the free space a file system
+            // reports may come back only later (XFS frees a removed file's
+            // blocks in the background), so that a drop in free space
+            // around the join can miss the space it took.
+            if (joined.known && joined.fileBytes > 0)
+                Print("new_space", 100.0 * static_cast<double>(joined.fileBytes - joined.sharedBytes) / bytes, "%",
+                      "(of the output's size, in blocks it shares with no other file)");
+            Print("free_space_taken", Median(c.newSpace) / bytes * 100, "%",
+                  "(the drop in free space around the join, of its size; late where frees are deferred)");
             // The ticks that copy, one chunk each, at the timer's rate.
             const double ticks = bytes / form.Join.ChunkSize;
             std::vector<double> joinSeconds;
@@ -592,6 +639,124 @@ void SizePass(TForm1& form, BenchPlatform& platform, const Options& options, con
     RemoveFile(output);
 }
 
+// The verification of parts at 10, 1,000 and 10,000 parts, cached and not,
+// against rhash -c on the same .sfv.
+void VerifyCounts(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir)
+{
+    const struct {
+        int parts;
+        std::uint64_t bytes;
+    } shapes[] = {{10, 100'000'000}, {1000, 1 << 20}, {10'000, 4096}};
+    const int runs = std::min(options.runs, 5);
+    for (const bool cold : {false, true})
+        for (const auto& shape : shapes) {
+            const std::string count = std::to_string(shape.parts);
+            if (("," + options.verifyCounts + ",").find("," + count + ",") == std::string::npos)
+                continue;
+            const std::string figure = std::string(cold ? "cold_" : "") + "verify_" + count + "_parts";
+            const double ratio =
+                VerifyParts(form, platform, {shape.parts, shape.bytes, cold}, runs, dir, g_prefix, figure, true);
+            const std::string name = std::string(cold ? "cold_" : "") + "verify_vs_rhash_" + count;
+            Print(name.c_str(), ratio, "x",
+                  "(rhash -c's time over ours, Save As to the end of the verification; "
+                  "goal >= 1.0)");
+        }
+}
+
+// Reads `path` through in 1 MiB reads; the wall time.
+double TimeRead(const std::string& path)
+{
+    const auto start = Clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::vector<char> buffer(1 << 20);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+    return Seconds(Clock::now() - start);
+}
+
+// SHA-256, as the program computes it, of `bytes` bytes already in memory;
+// the wall time.
+double TimeHashInMemory(std::uint64_t bytes)
+{
+    std::vector<char> block(64 << 20);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>((i * 2654435761u) >> 11);
+    const auto start = Clock::now();
+    const auto digest = posix::MakeDigest(platform::HashKind::Sha256);
+    constexpr std::size_t kStep = 1 << 20;
+    for (std::uint64_t done = 0; done < bytes;) {
+        const auto at = static_cast<std::size_t>(done % block.size());
+        const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(kStep, bytes - done));
+        digest->Update(block.data() + at, std::min(step, block.size() - at));
+        done += std::min(step, block.size() - at);
+    }
+    digest->FinishHex();
+    return Seconds(Clock::now() - start);
+}
+
+// The check after a join: two parts joined into a folder of their own, the
+// output's SHA-256 beside the parts. From the end box to the verdict, beside
+// reading the output back from the device alone and hashing as many bytes
+// in memory alone.
+void CheckAfterJoin(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir)
+{
+    const std::string parts = dir + "/check-parts";
+    const std::string out = dir + "/check-out";
+    std::filesystem::create_directories(parts);
+    std::filesystem::create_directories(out);
+    const std::vector<std::string> inputs{parts + "/check.bin.001", parts + "/check.bin.002"};
+    MakeFile(inputs[0], options.checkBytes / 2, 21);
+    MakeFile(inputs[1], options.checkBytes - options.checkBytes / 2, 22);
+    std::string digest;
+    if (FILE* pipe = popen(("cat '" + inputs[0] + "' '" + inputs[1] + "' | sha256sum").c_str(), "r")) {
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, pipe))
+            digest.assign(line, 64);
+        pclose(pipe);
+    }
+    if (digest.size() != 64) {
+        std::printf("# %scheck_after_join: skipped (sha256sum gave no digest)\n", g_prefix.c_str());
+        return;
+    }
+    if (FILE* sum = std::fopen((parts + "/check.bin.sha256").c_str(), "w")) {
+        std::fprintf(sum, "%s  check.bin\n", digest.c_str());
+        std::fclose(sum);
+    }
+    ReadThrough(inputs);
+    const std::string output = out + "/check.bin";
+    std::vector<double> checks, reads, hashes, ratios;
+    bool matched = true;
+    for (int run = 0; run < options.runs; ++run) {
+        const JoinRun join = Join(form, platform, inputs, output);
+        const auto joinEnd = platform.boxShown;
+        while (form.Check && form.Check->Running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        matched = matched && join.finished && !platform.messages.empty() &&
+                  WideToAnsi(platform.messages.back()).rfind("The output matches its checksum", 0) == 0;
+        checks.push_back(Seconds(platform.boxShown - joinEnd));
+        DropCached({output});
+        reads.push_back(TimeRead(output));
+        hashes.push_back(TimeHashInMemory(options.checkBytes));
+        ratios.push_back(checks.back() / std::max(reads.back(), hashes.back()));
+        std::printf("# run %d: check %.3f s, reading alone %.3f s, hashing alone %.3f s\n", run + 1, checks.back(),
+                    reads.back(), hashes.back());
+        RemoveFile(output);
+    }
+    const std::string size = "(" + std::to_string(options.checkBytes / 1'000'000) + " MB, SHA-256, median of " +
+                             std::to_string(options.runs) + ")";
+    Print("check_after_join_seconds", Median(checks), "s", size.c_str());
+    Print("read_back_alone_seconds", Median(reads), "s", "(the output read from the device, nothing else)");
+    Print("hash_alone_seconds", Median(hashes), "s", "(as many bytes hashed in memory)");
+    Print("check_after_join_vs_slower_alone", Median(ratios), "x",
+          matched ? "(the check over the slower of the two; goal <= 1.1)"
+                  : "(the check over the slower of the two; goal <= 1.1)  NOT EVERY CHECK MATCHED");
+    for (const auto& input : inputs)
+        RemoveFile(input);
+    RemoveFile(parts + "/check.bin.sha256");
+}
+
 void IdleWakeups()
 {
     constexpr int kMilliseconds = 5000;
@@ -611,6 +776,12 @@ Options ParseOptions(int argc, char** argv)
         const bool valued = i + 1 < argc;
         if (!std::strcmp(argv[i], "--file-systems"))
             options.fileSystems = true;
+        else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
+            options.help = true;
+        else if (valued && !std::strcmp(argv[i], "--verify-counts"))
+            options.verifyCounts = argv[++i];
+        else if (valued && !std::strcmp(argv[i], "--check-mb"))
+            options.checkBytes = std::stoull(argv[++i]) * 1'000'000;
         else if (valued && !std::strcmp(argv[i], "--size-mb"))
             options.partBytes = std::stoull(argv[++i]) * 1'000'000;
         else if (valued && !std::strcmp(argv[i], "--size-mib"))
@@ -658,7 +829,13 @@ int main(int argc, char** argv)
     using namespace tess::bench;
     OffscreenUnlessChosen();
     const Options options = ParseOptions(argc, argv);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const auto temp = MakeScratchFolder(options.dir, "tessaline-bench");
+    RemoveOnInterrupt(temp->path().toStdString());
+    tess::qt::NoSessionBusStarted();
     TimingApplication app(argc, argv);
     tess::qt::QtPlatform real;
     std::unique_ptr<tess::posix::PosixFileSystem> spliceOnly;
@@ -696,7 +873,11 @@ int main(int argc, char** argv)
     if (Wanted(options, "verify"))
         VerifyAgainstSha256sum(form, platform, 1'000'000'000, options.runs, dir, g_prefix);
     if (Wanted(options, "verifyparts"))
-        VerifyParts(form, platform, options.verifyParts, options.verifyPartBytes, options.runs, dir, g_prefix);
+        VerifyParts(form, platform, {options.verifyParts, options.verifyPartBytes, false}, options.runs, dir, g_prefix);
+    if (Wanted(options, "verifycounts"))
+        VerifyCounts(form, platform, options, dir);
+    if (Wanted(options, "afterjoin"))
+        CheckAfterJoin(form, platform, options, dir);
     if (Wanted(options, "slowcalls"))
         SlowCalls(form, platform, dir, g_prefix);
     if (Wanted(options, "slow"))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "common/Unit3.h"
 #include "platform/Utf.h"
 #include "shell/Unit1.h"
+#include "shell/Unit2.h"
 
 namespace tess::bench {
 
@@ -87,6 +89,11 @@ double VerifyOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::
     const double seconds = Since(start);
     // A part that did not match asks; answered No, no join follows.
     allMatched = allMatched && form.Joining;
+    // Only the verification is measured: the join is broken off (its break
+    // question answered Yes), so that thousands of parts cost no join.
+    platform.yesNoAnswer = Answer::Yes;
+    if (form.Joining && form.ProgressForm)
+        form.ProgressForm->CancelRequested = 1;
     WaitWhile([&] { return form.Joining || Checking(form); });
     RemoveFile(output);
     return seconds;
@@ -94,62 +101,92 @@ double VerifyOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::
 
 } // namespace
 
-void VerifyParts(TForm1& form, BenchPlatform& platform, int parts, std::uint64_t partBytes, int runs,
-                 const std::string& dir, const std::string& prefix)
+double VerifyParts(TForm1& form, BenchPlatform& platform, const PartsShape& shape, int runs, const std::string& dir,
+                   const std::string& prefix, const std::string& figure, bool rhashOnly)
 {
-    const char* name = prefix.c_str();
+    double againstRhash = std::nan("");
+    const int parts = shape.parts;
+    const std::uint64_t partBytes = shape.partBytes;
+    const std::string full = prefix + figure;
+    const char* name = full.c_str();
     if (!Have("rhash") || !Have("sha256sum")) {
-        std::printf("# %sverify_parts: skipped (rhash or sha256sum is not installed)\n", name);
-        return;
+        std::printf("# %s: skipped (rhash or sha256sum is not installed)\n", name);
+        return againstRhash;
     }
     const std::string folder = dir + "/release";
     std::filesystem::create_directories(folder);
     std::vector<std::string> paths;
-    std::string names;
+    const int digits = parts >= 1000 ? 5 : 3;
     for (int i = 1; i <= parts; ++i) {
         char part[32];
-        std::snprintf(part, sizeof part, "set.bin.%03d", i);
+        std::snprintf(part, sizeof part, "set.bin.%0*d", digits, i);
         paths.push_back(folder + "/" + part);
-        names += std::string(" ") + part;
         MakeFile(paths.back(), partBytes, static_cast<std::uint32_t>(100 + i));
     }
-    ReadThrough(paths);
+    if (shape.cold)
+        DropCached(paths);
+    else
+        ReadThrough(paths);
     const std::string output = dir + "/joined.bin";
     struct Tool {
         const char* figure;
         const char* listName;
         std::string make, check;
     };
+    // The names go to the tools in a file of their own: ten thousand of them
+    // would not fit on a command line.
+    {
+        std::FILE* list = std::fopen((folder + "/names.txt").c_str(), "w");
+        for (const auto& path : paths)
+            std::fprintf(list, "%s\n", std::filesystem::path(path).filename().c_str());
+        std::fclose(list);
+    }
     const Tool tools[] = {
-        {"rhash", "set.sfv", "rhash --sfv" + names + " > set.sfv", "rhash -c set.sfv"},
-        {"sha256sum", "SHA256SUMS", "sha256sum" + names + " > SHA256SUMS", "sha256sum -c SHA256SUMS"},
+        {"rhash", "set.sfv", "xargs rhash --sfv < names.txt > set.sfv", "rhash -c set.sfv"},
+        {"sha256sum", "SHA256SUMS", "xargs sha256sum < names.txt > SHA256SUMS", "sha256sum -c SHA256SUMS"},
     };
     for (const Tool& tool : tools) {
+        if (rhashOnly && std::string(tool.figure) != "rhash")
+            continue;
         if (TimeCommand(folder, tool.make) < 0) {
-            std::printf("# %sverify_parts_vs_%s: skipped (%s failed)\n", name, tool.figure, tool.make.c_str());
+            std::printf("# %s_vs_%s: skipped (%s failed)\n", name, tool.figure, tool.make.c_str());
             continue;
         }
         std::vector<double> ours, theirs;
         bool allMatched = true;
         for (int run = 0; run < runs; ++run) {
-            ours.push_back(VerifyOnce(form, platform, paths, output, allMatched));
-            const double seconds = TimeCommand(folder, tool.check);
-            allMatched = allMatched && seconds >= 0;
-            theirs.push_back(seconds);
+            // Taking turns at going first, so that neither always meets the
+            // other's readahead or writeback.
+            for (int turn = 0; turn < 2; ++turn) {
+                if (shape.cold)
+                    DropCached(paths);
+                if ((run + turn) % 2 == 0) {
+                    ours.push_back(VerifyOnce(form, platform, paths, output, allMatched));
+                } else {
+                    const double seconds = TimeCommand(folder, tool.check);
+                    allMatched = allMatched && seconds >= 0;
+                    theirs.push_back(seconds);
+                }
+            }
         }
         RemoveFile(folder + "/" + tool.listName);
         const double oursMedian = Median(ours), theirsMedian = Median(theirs);
         const double megabytes = static_cast<double>(partBytes) * parts / 1e6;
-        std::printf("%sverify_parts_%s_seconds: %.3f s  (median of %d, %d parts, %.0f MB)\n", name, tool.figure,
-                    oursMedian, runs, parts, megabytes);
-        std::printf("%s%s_check_seconds: %.3f s  (median of %d, the same files)\n", name, tool.figure, theirsMedian,
+        const char* cache = shape.cold ? "out of the page cache" : "cached";
+        std::printf("%s_%s_seconds: %.3f s  (median of %d, %d parts, %.0f MB, %s)\n", name, tool.figure, oursMedian,
+                    runs, parts, megabytes, cache);
+        std::printf("%s_%s_check_seconds: %.3f s  (median of %d, the same files)\n", name, tool.figure, theirsMedian,
                     runs);
-        std::printf("%sverify_parts_vs_%s: %.3f x  (%s's time over ours; goal >= 1.0)%s\n", name, tool.figure,
+        std::printf("%s_vs_%s: %.3f x  (%s's time over ours; goal >= 1.0)%s\n", name, tool.figure,
                     theirsMedian / oursMedian, tool.figure, allMatched ? "" : "  NOT EVERY CHECK MATCHED");
         std::fflush(stdout);
+        if (std::string(tool.figure) == "rhash" && allMatched)
+            againstRhash = theirsMedian / oursMedian;
     }
+    RemoveFile(folder + "/names.txt");
     for (const auto& path : paths)
         RemoveFile(path);
+    return againstRhash;
 }
 
 void SlowCalls(TForm1& form, BenchPlatform& platform, const std::string& dir, const std::string& prefix)

@@ -29,6 +29,7 @@
 #include "DisplayTiming.h"
 #include "checks/CheckRun.h"
 #include "common/Unit3.h"
+#include "platform/qt/LauncherEntryProgress.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/Unit1.h"
 
@@ -101,6 +102,8 @@ int main(int argc, char** argv)
         return 0;
     }
     const auto temp = MakeScratchFolder(options.dir, "tessaline-repair-join");
+    RemoveOnInterrupt(temp->path().toStdString());
+    tess::qt::NoSessionBusStarted();
     TimingApplication app(argc, argv);
     tess::qt::QtPlatform real;
     BenchPlatform platform(real, nullptr, app);

@@ -20,6 +20,7 @@
 #include "DisplayTiming.h"
 #include "ProcessFigures.h"
 #include "common/Unit3.h"
+#include "platform/qt/LauncherEntryProgress.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/Unit1.h"
 
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
     OffscreenUnlessChosen();
     const Options options = ParseOptions(argc, argv);
     const auto temp = MakeScratchFolder(options.dir, "tessaline-soak");
+    RemoveOnInterrupt(temp->path().toStdString());
+    tess::qt::NoSessionBusStarted();
     TimingApplication app(argc, argv);
     tess::qt::QtPlatform real;
     BenchPlatform platform(real, nullptr, app);

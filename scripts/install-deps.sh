@@ -30,6 +30,7 @@ tests=(
   clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
   dosfstools e2fsprogs acl attr
   rhash cksfv par2 7zip zip python3-pyatspi at-spi2-core
+  weston xwayland qt6-wayland
 )
 if [[ "${1:-}" == run ]]; then
   (($# == 1)) || { echo "install-deps.sh: 'run' takes no other group" >&2; exit 2; }

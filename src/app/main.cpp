@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/qt/CommandLineNames.h"
+#include "platform/qt/LauncherEntryProgress.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/WindowSystemChoice.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 
@@ -40,6 +42,10 @@ int main(int argc, char** argv)
         std::fputs(tess::UsageErrorText(early.error).c_str(), stderr);
         return 2;
     }
+
+    tess::qt::ChooseWindowSystem(Arguments(argc, argv));
+    // A display without a session bus gets none started by the program.
+    tess::qt::NoSessionBusStarted();
 
     // The application object takes its own options (-platform, -style, ...)
     // out of argv; what is left are ours.

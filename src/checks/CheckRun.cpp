@@ -8,17 +8,15 @@ namespace tess {
 
 namespace {
 
-// How often the window shows how far the hashes have come, and how soon the
-// next file is started once one has been hashed.
+// How often the window shows how far the hashes have come and the run looks
+// whether they are done; the system goes from one file to the next itself.
 constexpr int kPollMs = 10;
-// Two cores: one file is hashed while the next is read.
-constexpr std::size_t kAtOnce = 2;
 
 std::unique_ptr<platform::HashRun> StartJob(platform::CheckCalls& checks, const HashJob& job)
 {
     if (job.pieces.empty())
-        return checks.StartHash(job.path, job.kinds);
-    return checks.StartPiecesHash(job.path, job.kinds.front(), job.pieces);
+        return checks.StartHash(job.path, job.kinds, job.source);
+    return checks.StartPiecesHash(job.path, job.kinds.front(), job.pieces, job.source);
 }
 
 } // namespace
@@ -40,10 +38,9 @@ CheckRun::CheckRun(platform::Platform& platform, ProgressHost& host, int& gate, 
     progress.Label4.SetCaption(WideString{});
     m_gate = 1;
     progress.View->Show();
-    while (m_inFlight.size() < kAtOnce && m_next < m_jobs.size()) {
-        const HashJob& job = m_jobs[m_next];
-        m_inFlight.push_back({m_next++, StartJob(platform.Checks(), job)});
-    }
+    m_inFlight.reserve(m_jobs.size());
+    for (std::size_t job = 0; job < m_jobs.size(); ++job)
+        m_inFlight.push_back({job, StartJob(platform.Checks(), m_jobs[job])});
     m_timer = platform.CreateTimer([this] { Tick(); });
     m_timer->Start(kPollMs);
 }
@@ -66,21 +63,18 @@ void CheckRun::Tick()
         return;
     }
     std::uint64_t reading = 0;
-    for (auto at = m_inFlight.begin(); at != m_inFlight.end();) {
-        const platform::HashProgress polled = at->run->Poll();
+    // The files done leave the list in one pass: it may hold thousands.
+    const auto ended = std::remove_if(m_inFlight.begin(), m_inFlight.end(), [&](const InFlight& flight) {
+        const platform::HashProgress polled = flight.run->Poll();
         if (!polled.finished) {
             reading += polled.bytesDone;
-            ++at;
-            continue;
+            return false;
         }
-        m_results[at->job] = polled.digests;
-        m_finishedBytes += m_jobs[at->job].size;
-        at = m_inFlight.erase(at);
-    }
-    while (m_inFlight.size() < kAtOnce && m_next < m_jobs.size()) {
-        const HashJob& job = m_jobs[m_next];
-        m_inFlight.push_back({m_next++, StartJob(m_platform.Checks(), job)});
-    }
+        m_results[flight.job] = polled.digests;
+        m_finishedBytes += m_jobs[flight.job].size;
+        return true;
+    });
+    m_inFlight.erase(ended, m_inFlight.end());
     if (m_inFlight.empty()) {
         End();
         m_done(false, std::move(m_results));

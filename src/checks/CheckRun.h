@@ -1,6 +1,7 @@
-// Files hashed in the progress window: up to two at a time (one is hashed
-// while the other is read), the bar moved from what has been read, Cancel
-// or closing the window stops at once. While it runs, its gate holds the
+// Files hashed in the progress window: all started at once, so that the
+// system hashes them two at a time and takes the next as soon as one is
+// done, the bar moved from what has been read, Cancel or closing the window
+// stops at once. While it runs, its gate holds the
 // windows as a join does.
 #pragma once
 
@@ -22,6 +23,8 @@ struct HashJob {
     // Empty: the whole file, one digest per kind. Else one digest of the
     // first kind per piece of these lengths, in order.
     std::vector<std::uint64_t> pieces;
+    // The check of a join's output reads it back from the device.
+    platform::HashSource source = platform::HashSource::Any;
 };
 
 // Per job: its digests in the order of its kinds, or nullopt when the file
@@ -55,7 +58,6 @@ private:
     std::vector<HashJob> m_jobs;
     Done m_done;
     HashResults m_results;
-    std::size_t m_next = 0;
     std::uint64_t m_total = 0;
     std::uint64_t m_finishedBytes = 0;
     struct InFlight {

@@ -155,6 +155,53 @@ ChecksumCatalog ReadChecksumCatalog(platform::FileSystem& files, platform::Check
     return catalog;
 }
 
+WideString NameKey(const WideString& name)
+{
+    WideString key(name.size(), u'*');
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] >= u'0' && name[i] <= u'9')
+            key[i] = name[i];
+    return key;
+}
+
+NameIndex::NameIndex(const std::vector<WideString>& names)
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+        m_byKey[NameKey(names[i])].push_back(i);
+}
+
+const std::vector<std::size_t>& NameIndex::Candidates(const WideString& name) const
+{
+    const auto found = m_byKey.find(NameKey(name));
+    return found == m_byKey.end() ? m_none : found->second;
+}
+
+namespace {
+
+std::vector<WideString> EntryNames(const ChecksumCatalog& catalog)
+{
+    std::vector<WideString> names;
+    for (const auto& entry : catalog.entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+} // namespace
+
+CatalogIndex::CatalogIndex(const ChecksumCatalog& catalog) : m_catalog(catalog), m_names(EntryNames(catalog)) {}
+
+std::vector<CatalogEntry> CatalogIndex::EntriesNaming(platform::CheckCalls& checks, const WideString& folder,
+                                                      const WideString& name) const
+{
+    std::vector<CatalogEntry> found;
+    for (const std::size_t at : m_names.Candidates(name)) {
+        const CatalogEntry& entry = m_catalog.entries[at];
+        if (entry.folder == folder && checks.SameFileName(entry.name, name))
+            found.push_back(entry);
+    }
+    return found;
+}
+
 std::vector<CatalogEntry> EntriesNaming(const ChecksumCatalog& catalog, platform::CheckCalls& checks,
                                         const WideString& folder, const WideString& name)
 {

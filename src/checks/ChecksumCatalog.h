@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/CheckCalls.h"
@@ -36,6 +37,39 @@ struct ChecksumCatalog {
 // away from the windows.
 ChecksumCatalog ReadChecksumCatalog(platform::FileSystem& files, platform::CheckCalls& checks,
                                     const std::vector<WideString>& inputs);
+
+// What two names that the file system takes for the same have in common,
+// however it compares them (exactly, or ignoring case by whole characters):
+// their length and their ASCII digits, where they stand. The parts of a set
+// differ in their numbers, so that each part's key is its own.
+WideString NameKey(const WideString& name);
+
+// Names by their keys: the candidates for a name are those of its key, to be
+// compared as the file system compares them.
+class NameIndex {
+public:
+    explicit NameIndex(const std::vector<WideString>& names);
+    // The positions in `names` of those with the key of `name`.
+    const std::vector<std::size_t>& Candidates(const WideString& name) const;
+
+private:
+    std::unordered_map<WideString, std::vector<std::size_t>> m_byKey;
+    std::vector<std::size_t> m_none;
+};
+
+// The catalog's entries by name, so that each of thousands of parts finds
+// its own without reading every entry.
+class CatalogIndex {
+public:
+    explicit CatalogIndex(const ChecksumCatalog& catalog);
+    // As EntriesNaming.
+    std::vector<CatalogEntry> EntriesNaming(platform::CheckCalls& checks, const WideString& folder,
+                                            const WideString& name) const;
+
+private:
+    const ChecksumCatalog& m_catalog;
+    NameIndex m_names;
+};
 
 // The entries of `catalog` that name the file `name` in `folder`, as the
 // file system compares names.

@@ -63,7 +63,7 @@ std::unique_ptr<CheckRun> StartSetFilesCheck(platform::Platform& platform, Progr
                                              const WideString& output, std::uint64_t size,
                                              std::vector<CatalogEntry> entries)
 {
-    HashJob job{output, {platform::HashKind::Md5}, size, {}};
+    HashJob job{output, {platform::HashKind::Md5}, size, {}, platform::HashSource::Device};
     for (const CatalogEntry& entry : entries)
         job.pieces.push_back(*entry.size);
     auto done = [&platform, entries = std::move(entries)](bool cancelled, HashResults results) {
@@ -103,7 +103,7 @@ std::unique_ptr<CheckRun> StartOutputCheck(platform::Platform& platform, Progres
         ReportOutputVerdict(platform, Judge(expected, {}, size));
         return nullptr;
     }
-    std::vector<HashJob> jobs{HashJob{output, expected.kinds, size, {}}};
+    std::vector<HashJob> jobs{HashJob{output, expected.kinds, size, {}, platform::HashSource::Device}};
     auto done = [&platform, expected = std::move(expected), size](bool cancelled, HashResults results) {
         // An output that could no longer be read to its end has nothing to show.
         if (cancelled || !results[0])

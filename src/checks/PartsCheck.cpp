@@ -30,8 +30,11 @@ bool ConfirmNamedParts(platform::Platform& platform, const SetupFacts& facts)
     const auto sequence = FindPartSequence(listed, same);
     if (!sequence)
         return true;
+    const NameIndex listedIndex(listed);
     const auto isListed = [&](const WideString& name) {
-        return std::any_of(listed.begin(), listed.end(), [&](const WideString& part) { return same(part, name); });
+        const auto& candidates = listedIndex.Candidates(name);
+        return std::any_of(candidates.begin(), candidates.end(),
+                           [&](std::size_t at) { return same(listed[at], name); });
     };
     std::vector<WideString> unlisted;
     WideString namedIn;
@@ -59,10 +62,11 @@ std::unique_ptr<CheckRun> StartPartsCheck(platform::Platform& platform, Progress
 {
     std::vector<Part> parts;
     std::vector<HashJob> jobs;
+    const CatalogIndex catalog(facts.catalog);
     for (const auto& entry : facts.entries) {
         const WideString name = LeafOf(entry.name);
         Expectations expected =
-            Expect(EntriesNaming(facts.catalog, platform.Checks(), DirectoryOf(entry.name), name), platform.Checks());
+            Expect(catalog.EntriesNaming(platform.Checks(), DirectoryOf(entry.name), name), platform.Checks());
         if (expected.kinds.empty() || !entry.size)
             continue;
         jobs.push_back(HashJob{entry.name, expected.kinds, *entry.size, {}});

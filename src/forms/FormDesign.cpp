@@ -70,6 +70,19 @@ const ControlDesign& FormDesign::Control(std::string_view controlName) const
     throw std::out_of_range("no control " + std::string(controlName) + " on " + name);
 }
 
+std::string_view AccessibleName(const ControlDesign& control)
+{
+    if (control.kind == ControlKind::ListBox)
+        return "Files to join";
+    if (control.kind == ControlKind::ProgressBar)
+        return "Total progress";
+    if (&control == &kProgressForm.Control("Label2"))
+        return "Percent done";
+    if (&control == &kProgressForm.Control("Label4"))
+        return "Time left";
+    return {};
+}
+
 Rect Anchored(const Rect& designed, int anchors, Size designSize, Size size)
 {
     const int dx = size.width - designSize.width;

@@ -69,6 +69,12 @@ extern const FormDesign kMainForm;
 // Form2: the heading, the time left, the bar, the percentage and Cancel.
 extern const FormDesign kProgressForm;
 
+// What a screen reader calls a control that its caption does not name: the
+// list and the bar, which have none, and the percentage and the time left,
+// whose captions are their values. Empty for the others: their caption is
+// their name.
+std::string_view AccessibleName(const ControlDesign& control);
+
 // Where a control designed at `designed` on a client area of `designSize`
 // goes on a client area of `size`, by its anchors. Never negative in size.
 Rect Anchored(const Rect& designed, int anchors, Size designSize, Size size);

@@ -1,6 +1,7 @@
 // The end of a join, finished, broken by the user, or stopped by an error.
 #include "join/JoinFinish.h"
 
+#include <cmath>
 #include <utility>
 
 #include "checks/OutputCheck.h"
@@ -42,13 +43,26 @@ void Joiner::ReleaseJoin()
     join.ProgressOwner.reset();
 }
 
+// A join that took long has likely been left to run while the user went
+// elsewhere; the box alone may be behind other windows there. Whether a
+// window was active is asked before the progress window goes, as its going
+// hands the activation to the main window.
+void Joiner::NoticeEnd(bool unseen, double elapsed, const WideString& text)
+{
+    // The clock counts whole milliseconds.
+    if (unseen && std::llround(elapsed * 24 * 3600 * 1000) > kNoticeAfterSeconds * 1000)
+        m_platform.NotifyElsewhere(m_mainWindow, text);
+}
+
 void Joiner::FinishJoin()
 {
     const WideString inputs = std::move(Join.ListCopy);
     const SetFilesOutput fromSet = Join.Repaired ? Join.Repaired->fromSet : std::exchange(m_fromSet, {});
     ReportTaskbar(platform::TaskbarState::Hidden);
+    const bool unseen = !m_platform.OwnWindowActive();
     ReleaseJoin();
-    EndMessageText(m_platform, Join, Join.JoinCancelled);
+    const double elapsed = EndMessageText(m_platform, Join, Join.JoinCancelled);
+    NoticeEnd(unseen, elapsed, AnsiToWide(Join.TextBuffer));
     ShowMessage(m_platform, Join.TextBuffer, "Info", MessageStyle::Ok);
     if (!Join.NotKept.empty())
         ShowMessage(m_platform, NotKeptText(std::exchange(Join.NotKept, {})), "Tessaline", MessageStyle::Ok);
@@ -61,7 +75,12 @@ void Joiner::FinishJoin()
 void Joiner::StopJoin(const WideString& text)
 {
     ReportTaskbar(platform::TaskbarState::Error);
+    // A join still probing has only just begun; the clock is read only for
+    // a user who is elsewhere.
+    const bool unseen = Join.State != TickState::Probing && !m_platform.OwnWindowActive();
     ReleaseJoin();
+    if (unseen)
+        NoticeEnd(true, ElapsedSince(Join.StartTime, m_platform.Time()), text);
     ShowMessage(m_platform, text, "Tessaline - Error", MessageStyle::IconError);
     ReportTaskbar(platform::TaskbarState::Hidden);
 }

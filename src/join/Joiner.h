@@ -135,6 +135,11 @@ private:
     void FinishJoin();
     // The same release, then the error report `text`.
     void StopJoin(const WideString& text);
+    // The end, `text` saying how, told outside the windows too when the join
+    // took longer than kNoticeAfterSeconds (`elapsed`, a fraction of a day)
+    // and no window of the program was active at its end (`unseen`).
+    void NoticeEnd(bool unseen, double elapsed, const WideString& text);
+    static constexpr long long kNoticeAfterSeconds = 5;
     void ReleaseJoin();
 
     platform::Platform& m_platform;

@@ -63,9 +63,11 @@ void ShowProgress(platform::Platform& platform, JoinState& join)
     progress.Button1.Repaint();
 }
 
-void EndMessageText(platform::Platform& platform, JoinState& join, int cancelled)
+double EndMessageText(platform::Platform& platform, JoinState& join, int cancelled)
 {
-    EndText(join.TextBuffer, ElapsedSince(join.StartTime, platform.Time()), cancelled != 0);
+    const double elapsed = ElapsedSince(join.StartTime, platform.Time());
+    EndText(join.TextBuffer, elapsed, cancelled != 0);
+    return elapsed;
 }
 
 void EndText(std::string& buffer, double elapsed, bool cancelled)

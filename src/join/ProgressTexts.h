@@ -26,7 +26,8 @@ double ElapsedSince(double start, double now);
 void ShowProgress(platform::Platform& platform, JoinState& join);
 
 // Leaves the end message of the join in its TextBuffer.
-void EndMessageText(platform::Platform& platform, JoinState& join, int cancelled);
+// Returns the elapsed time it shows, as a fraction of a day.
+double EndMessageText(platform::Platform& platform, JoinState& join, int cancelled);
 
 // The end message after `elapsed` (a day fraction) in `buffer`: also that of
 // a join broken while its parts were being verified.

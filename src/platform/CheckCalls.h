@@ -39,6 +39,15 @@ struct HashProgress {
     std::optional<std::vector<std::string>> digests;
 };
 
+// Where a hash reads a file from.
+enum class HashSource {
+    // Wherever the system has its bytes: its cache, else the device.
+    Any,
+    // The device: what the system's cache holds of the file is not used, so
+    // that a file that matches was read back from where it is kept.
+    Device
+};
+
 // A hash of one file in progress. Destroying it asks the reading to stop and
 // returns at once: a read in flight on a slow device ends on its own.
 class HashRun {
@@ -66,13 +75,15 @@ public:
     // The system can compute this kind of hash.
     virtual bool CanHash(HashKind kind) = 0;
     // Starts hashing the file `name` with every one of `kinds` in one read;
-    // Poll() tells how far it has come.
-    virtual std::unique_ptr<HashRun> StartHash(const WideString& name, const std::vector<HashKind>& kinds) = 0;
+    // Poll() tells how far it has come. Files started one after another are
+    // hashed two at a time, each taken as soon as one before it is done.
+    virtual std::unique_ptr<HashRun> StartHash(const WideString& name, const std::vector<HashKind>& kinds,
+                                               HashSource source) = 0;
     // Starts hashing the file `name` in consecutive pieces of `lengths`
     // bytes with `kind`, in one read: one digest per piece, in order, and
     // nullopt when the file is not exactly their sum long.
     virtual std::unique_ptr<HashRun> StartPiecesHash(const WideString& name, HashKind kind,
-                                                     const std::vector<std::uint64_t>& lengths) = 0;
+                                                     const std::vector<std::uint64_t>& lengths, HashSource source) = 0;
     // The digest of `bytes` in memory, in lower-case hex; nullopt when the
     // system cannot compute this kind. It runs on the caller's thread: it is
     // meant for the small records inside a checksum file, not for a file.

@@ -153,6 +153,12 @@ public:
     virtual void BringToTop() = 0;
     // Queues a restore of the window from the minimised state.
     virtual void PostRestore() = 0;
+    // The window system reports this window's minimise and the main window's
+    // restore (Windows, X). Where it reports neither (native Wayland), the
+    // window is a transient child of the main window, which the compositor
+    // minimises, restores and stacks with its parent, and a window hidden at
+    // its minimise would never come back.
+    virtual bool ReportsMinimize() const = 0;
 };
 
 class SaveDialog {
@@ -406,6 +412,14 @@ public:
     virtual std::unique_ptr<Worker> CreateWorker() = 0;
     // The progress on the main window's taskbar button or launcher entry.
     virtual std::unique_ptr<TaskbarProgress> CreateTaskbarProgress(MainWindowView& mainWindow) = 0;
+    // A window of this program (the main window, the progress window, a box
+    // or a dialog) is the active window of the desktop.
+    virtual bool OwnWindowActive() = 0;
+    // Tells a user who is elsewhere that something ended, `text` saying
+    // what: a desktop notification on Linux, the main window's taskbar button
+    // flashing on Windows. Nothing where the desktop has neither; it never
+    // waits for the desktop.
+    virtual void NotifyElsewhere(MainWindowView& mainWindow, const WideString& text) = 0;
     // Runs `task` on a thread of its own and handles the windows' events
     // until it has ended, so that file calls that block on a slow device
     // freeze nothing. The caller gates the windows; `task` touches none. An

@@ -53,10 +53,12 @@ void CheckProgressForm::FormCloseQuery(bool& canClose)
 }
 
 // Acts on real minimise and restore only: minimising this window hides it and
-// minimises the main window; the main window's paint brings it back.
+// minimises the main window; the main window's paint brings it back. Where
+// the window system tells neither, the compositor keeps the window with the
+// main window, and nothing hides it.
 void TForm2::FormResize()
 {
-    if (!MainForm->JoinOwner.Gated())
+    if (!MainForm->JoinOwner.Gated() || !View->ReportsMinimize())
         return;
     if (Minimized) {
         if (!View->IsMinimized())

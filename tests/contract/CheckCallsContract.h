@@ -51,9 +51,10 @@ inline void ExpectHashesOfBytes(platform::CheckCalls& checks)
 }
 
 // A file hashed in consecutive pieces: each digest is its piece's, a piece
-// may cross a read's boundary (1 MiB) or be empty, and pieces that do not end
-// where the file does give no digests. `makeFile` makes a file of the bytes
-// and gives its name.
+// may cross a read's boundary (1 MiB) or the point where the rest of a long
+// file is read ahead (2 MiB), or be empty, and pieces that do not end where
+// the file does give no digests; the same from the cache or from the device.
+// `makeFile` makes a file of the bytes and gives its name.
 inline void ExpectHashesOfPieces(platform::CheckCalls& checks,
                                  const std::function<WideString(const std::string&)>& makeFile)
 {
@@ -72,28 +73,29 @@ inline void ExpectHashesOfPieces(platform::CheckCalls& checks,
         {"pieces that end before the file", {1'000'000, 1'000'000}, false},
         {"pieces that go past the file", {2'000'000, 1'000'000}, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto run = checks.StartPiecesHash(name, platform::HashKind::Md5, c.lengths);
-        platform::HashProgress progress = run->Poll();
-        while (!progress.finished) {
-            std::this_thread::yield();
-            progress = run->Poll();
+    for (const auto source : {platform::HashSource::Any, platform::HashSource::Device})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (source == platform::HashSource::Device ? ", from the device" : ""));
+            const auto run = checks.StartPiecesHash(name, platform::HashKind::Md5, c.lengths, source);
+            platform::HashProgress progress = run->Poll();
+            while (!progress.finished) {
+                std::this_thread::yield();
+                progress = run->Poll();
+            }
+            if (!c.digests) {
+                EXPECT_EQ(progress.digests, std::nullopt);
+                continue;
+            }
+            ASSERT_TRUE(progress.digests);
+            ASSERT_EQ(progress.digests->size(), c.lengths.size());
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+                EXPECT_EQ((*progress.digests)[i],
+                          checks.HashBytes(platform::HashKind::Md5, std::string_view(bytes).substr(at, c.lengths[i])))
+                    << "piece " << i;
+                at += c.lengths[i];
+            }
         }
-        if (!c.digests) {
-            EXPECT_EQ(progress.digests, std::nullopt);
-            continue;
-        }
-        ASSERT_TRUE(progress.digests);
-        ASSERT_EQ(progress.digests->size(), c.lengths.size());
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < c.lengths.size(); ++i) {
-            EXPECT_EQ((*progress.digests)[i],
-                      checks.HashBytes(platform::HashKind::Md5, std::string_view(bytes).substr(at, c.lengths[i])))
-                << "piece " << i;
-            at += c.lengths[i];
-        }
-    }
 }
 
 } // namespace tess::contract

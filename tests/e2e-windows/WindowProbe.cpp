@@ -15,6 +15,13 @@
 //       main window, then its size before and after
 //   window_probe restore                    the restore command that a click
 //       on a minimised window's taskbar button sends to the main window
+//   window_probe elsewhere                  a window of its own, "Elsewhere",
+//       made the foreground window, as when the user goes to another
+//       program; it stays until the probe is ended
+//   window_probe accessible <title>         what a screen reader reads of the
+//       shown top-level window with this title and of each of its controls,
+//       through MSAA (AccessibleObjectFromWindow): one line each, the role,
+//       the name in quotes, then desc= and value= where they are given
 // The main window is the top-level window "Tessaline" that holds a list box.
 // Texts are printed as UTF-8.
 #include <cstdio>
@@ -25,6 +32,7 @@
 
 #include "platform/win32/WinText.h"
 #include <dlgs.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 namespace {
@@ -215,6 +223,99 @@ int Restore()
     return PostMessageW(found.window, WM_SYSCOMMAND, SC_RESTORE, 0) ? 0 : 1;
 }
 
+struct TitledWindow {
+    const wchar_t* title;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindTitled(HWND window, LPARAM data)
+{
+    auto& wanted = *reinterpret_cast<TitledWindow*>(data);
+    if (!IsWindowVisible(window) || TextOf(window) != wanted.title)
+        return TRUE;
+    wanted.window = window;
+    return FALSE;
+}
+
+std::wstring FromBstr(BSTR text)
+{
+    std::wstring result = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    SysFreeString(text);
+    return result;
+}
+
+// One line of what a client reads of the window's client object.
+void PrintAccessible(HWND window, const wchar_t* indent)
+{
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&object))) ||
+        !object) {
+        std::fprintf(stderr, "window_probe: no accessible object for a window\n");
+        return;
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    std::wstring line = indent;
+    VARIANT role{};
+    wchar_t roleText[128] = L"?";
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4)
+        GetRoleTextW(static_cast<DWORD>(role.lVal), roleText, 128);
+    line += roleText;
+    BSTR text = nullptr;
+    const std::wstring name = SUCCEEDED(object->get_accName(self, &text)) ? FromBstr(text) : std::wstring();
+    line += L" \"" + name + L"\"";
+    text = nullptr;
+    if (object->get_accDescription(self, &text) == S_OK && text && SysStringLen(text) > 0)
+        line += L" desc=\"" + FromBstr(text) + L"\"";
+    text = nullptr;
+    if (object->get_accValue(self, &text) == S_OK && text && SysStringLen(text) > 0)
+        line += L" value=\"" + FromBstr(text) + L"\"";
+    object->Release();
+    PrintUtf8(line);
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM)
+{
+    if (IsWindowVisible(child))
+        PrintAccessible(child, L"  ");
+    return TRUE;
+}
+
+int Elsewhere()
+{
+    WNDCLASSW type{};
+    type.lpfnWndProc = DefWindowProcW;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.lpszClassName = L"WindowProbeElsewhere";
+    RegisterClassW(&type);
+    HWND window = CreateWindowExW(0, type.lpszClassName, L"Elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                  nullptr, nullptr, type.hInstance, nullptr);
+    if (!window || !SetForegroundWindow(window))
+        return 1;
+    std::printf("foreground\n");
+    std::fflush(stdout);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
+}
+
+int Accessible(const wchar_t* title)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TitledWindow wanted{title};
+    EnumWindows(&FindTitled, reinterpret_cast<LPARAM>(&wanted));
+    if (!wanted.window) {
+        std::fprintf(stderr, "window_probe: no shown window with that title\n");
+        return 1;
+    }
+    PrintAccessible(wanted.window, L"");
+    EnumChildWindows(wanted.window, &PrintChild, 0);
+    return 0;
+}
+
 } // namespace
 
 int main()
@@ -238,9 +339,13 @@ int main()
         return Maximize();
     if (command == L"restore" && argc == 2)
         return Restore();
+    if (command == L"elsewhere" && argc == 2)
+        return Elsewhere();
+    if (command == L"accessible" && argc == 3)
+        return Accessible(argv[2]);
     std::fprintf(
         stderr,
         "usage: window_probe run <program> <arguments> | box <title> | field <title> | items | focus | maximize | "
-        "restore\n");
+        "restore | elsewhere | accessible <title>\n");
     return 2;
 }

@@ -37,14 +37,7 @@ start_session_bus
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 ||
     fail "no accessibility bus (package: at-spi2-core)"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-XDG_CONFIG_HOME="$work/wm" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-managed=
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && managed=1 && break
-    sleep 0.1
-done
-[ -n "$managed" ] || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_window_manager
 
 # The open question says exactly this.
 question_says() {

@@ -63,10 +63,11 @@ bool FakeChecks::SameFileName(const WideString& a, const WideString& b)
                       [](char16_t x, char16_t y) { return Folded(x) == Folded(y); });
 }
 
-std::unique_ptr<platform::HashRun> FakeChecks::StartHash(const WideString& name,
-                                                         const std::vector<platform::HashKind>& kinds)
+std::unique_ptr<platform::HashRun>
+FakeChecks::StartHash(const WideString& name, const std::vector<platform::HashKind>& kinds, platform::HashSource source)
 {
     hashesStarted.emplace_back(name, kinds);
+    hashSources.push_back(source);
     std::optional<std::vector<std::string>> result = std::vector<std::string>{};
     for (const auto kind : kinds) {
         const auto found = digests.find({name, kind});
@@ -82,9 +83,11 @@ std::unique_ptr<platform::HashRun> FakeChecks::StartHash(const WideString& name,
 }
 
 std::unique_ptr<platform::HashRun> FakeChecks::StartPiecesHash(const WideString& name, platform::HashKind kind,
-                                                               const std::vector<std::uint64_t>& lengths)
+                                                               const std::vector<std::uint64_t>& lengths,
+                                                               platform::HashSource source)
 {
     hashesStarted.emplace_back(name, std::vector<platform::HashKind>{kind});
+    hashSources.push_back(source);
     const FakeFile* file = m_files.Find(name);
     std::optional<std::vector<std::string>> result;
     std::uint64_t total = 0;

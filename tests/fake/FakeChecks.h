@@ -23,11 +23,12 @@ public:
     platform::VolumeFacts VolumeOf(const WideString& path) override;
     bool SameFileName(const WideString& a, const WideString& b) override;
     bool CanHash(platform::HashKind kind) override { return !unhashable.contains(kind); }
-    std::unique_ptr<platform::HashRun> StartHash(const WideString& name,
-                                                 const std::vector<platform::HashKind>& kinds) override;
+    std::unique_ptr<platform::HashRun> StartHash(const WideString& name, const std::vector<platform::HashKind>& kinds,
+                                                 platform::HashSource source) override;
     // The digests of the pieces of the file's own bytes.
     std::unique_ptr<platform::HashRun> StartPiecesHash(const WideString& name, platform::HashKind kind,
-                                                       const std::vector<std::uint64_t>& lengths) override;
+                                                       const std::vector<std::uint64_t>& lengths,
+                                                       platform::HashSource source) override;
     std::optional<std::string> HashBytes(platform::HashKind kind, std::string_view bytes) override;
 
     // What every volume reports; nothing is known unless the test says so.
@@ -42,6 +43,7 @@ public:
     // Kinds this system cannot compute (as Windows lacks SHA-3).
     std::set<platform::HashKind> unhashable;
     std::vector<std::pair<WideString, std::vector<platform::HashKind>>> hashesStarted;
+    std::vector<platform::HashSource> hashSources; // of each hash started
     int hashesAlive = 0;
 
 private:

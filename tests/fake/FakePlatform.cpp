@@ -532,6 +532,7 @@ std::unique_ptr<platform::ProgressWindowView> FakePlatform::CreateProgressWindow
 {
     progressRecords.push_back(std::make_unique<ProgressWindowRecord>());
     progressRecords.back()->visible = false;
+    progressRecords.back()->reportsMinimize = progressReportsMinimize;
     auto window =
         std::make_unique<FakeProgressWindow>(events, *progressRecords.back(), dynamic_cast<FakeMainWindow&>(main));
     progressWindow = window.get();

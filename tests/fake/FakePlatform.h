@@ -114,6 +114,8 @@ struct ProgressWindowRecord {
     int hides = 0;
     int bringToTops = 0;
     int restoreRequests = 0;
+    // As on native Wayland when false: the window system reports no minimise.
+    bool reportsMinimize = true;
 };
 
 class FakeProgressWindow : public platform::ProgressWindowView {
@@ -157,6 +159,7 @@ public:
         record.active = record.visible && !record.minimized;
     }
     void PostRestore() override { ++record.restoreRequests; }
+    bool ReportsMinimize() const override { return record.reportsMinimize; }
 
     // Minimises or restores the window as the window system would, and
     // reports it.
@@ -426,6 +429,8 @@ public:
         ++taskbarsCreated;
         return std::make_unique<FakeTaskbarProgress>(taskbar);
     }
+    bool OwnWindowActive() override { return windowActive; }
+    void NotifyElsewhere(platform::MainWindowView&, const WideString& text) override { notices.push_back(text); }
     // Runs the task at once, counting it; `away` holds while it runs.
     void RunAwayFromWindows(const std::function<void()>& task) override;
 
@@ -447,6 +452,8 @@ public:
     FakeMainWindow* mainWindow = nullptr;
     FakeProgressWindow* progressWindow = nullptr;
     std::vector<std::unique_ptr<ProgressWindowRecord>> progressRecords;
+    // Whether the progress windows made from now on report their minimise.
+    bool progressReportsMinimize = true;
 
     // Message boxes: answers in order; when none is scripted, OK (1) for a box
     // with one button, otherwise the box is recorded as unexpected and Cancel
@@ -464,6 +471,10 @@ public:
     // What the taskbar progress was asked to show, in order.
     std::vector<TaskbarShown> taskbar;
     int taskbarsCreated = 0;
+    // Whether a window of the program is active, as OwnWindowActive says,
+    // and what NotifyElsewhere was given, in order.
+    bool windowActive = true;
+    std::vector<WideString> notices;
     // The system's encoding of names, as NameEncoding gives it.
     const char* nameEncoding = "UTF-8";
     // Names every confirmed open dialog reports as not valid UTF-8.

@@ -1,5 +1,6 @@
 #include "platform/posix/PosixChecks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -75,21 +76,45 @@ const EVP_MD* EvpType(platform::HashKind kind)
     return nullptr;
 }
 
+// How far ahead of the reads the device is asked for the file's bytes, and
+// in what steps: a queue of requests keeps it busy, where one read at a
+// time leaves it idle between them.
+constexpr std::uint64_t kAskAhead = 32 << 20;
+constexpr std::uint64_t kAskStep = 8 << 20;
+
 // The file as the hash reads it: opened and read as a join's input is.
 class FdReader : public platform::FileReader {
 public:
     explicit FdReader(UniqueFd fd) : m_fd(std::move(fd)) {}
-    std::int64_t Read(void* buffer, std::uint32_t count) override { return ReadSome(m_fd.Get(), buffer, count); }
+    std::int64_t Read(void* buffer, std::uint32_t count) override
+    {
+        if (m_at + count + kAskAhead > m_asked) {
+            const std::uint64_t from = std::max(m_asked, m_at);
+            m_asked = m_at + kAskAhead + kAskStep;
+            ::posix_fadvise(m_fd.Get(), static_cast<off_t>(from), static_cast<off_t>(m_asked - from),
+                            POSIX_FADV_WILLNEED);
+        }
+        const std::int64_t got = ReadSome(m_fd.Get(), buffer, count);
+        if (got > 0)
+            m_at += static_cast<std::uint64_t>(got);
+        return got;
+    }
 
 private:
     UniqueFd m_fd;
+    std::uint64_t m_at = 0;    // read so far
+    std::uint64_t m_asked = 0; // asked of the device so far
 };
 
-std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name)
+std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name, platform::HashSource source)
 {
     UniqueFd fd = OpenRegularForReading(name);
     if (!fd)
         return nullptr;
+    // A file written back to the device (a join's output once flushed) has
+    // only clean pages in the cache: dropped, they are read from the device.
+    if (source == platform::HashSource::Device)
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_DONTNEED);
     ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::make_unique<FdReader>(std::move(fd));
 }
@@ -127,15 +152,18 @@ bool PosixChecks::CanHash(platform::HashKind kind)
 }
 
 std::unique_ptr<platform::HashRun> PosixChecks::StartHash(const WideString& name,
-                                                          const std::vector<platform::HashKind>& kinds)
+                                                          const std::vector<platform::HashKind>& kinds,
+                                                          platform::HashSource source)
 {
-    return platform::StartThreadedHash([name] { return OpenRegular(name); }, kinds, MakeDigest);
+    return platform::StartThreadedHash([name, source] { return OpenRegular(name, source); }, kinds, MakeDigest);
 }
 
 std::unique_ptr<platform::HashRun> PosixChecks::StartPiecesHash(const WideString& name, platform::HashKind kind,
-                                                                const std::vector<std::uint64_t>& lengths)
+                                                                const std::vector<std::uint64_t>& lengths,
+                                                                platform::HashSource source)
 {
-    return platform::StartThreadedPiecesHash([name] { return OpenRegular(name); }, kind, lengths, MakeDigest);
+    return platform::StartThreadedPiecesHash([name, source] { return OpenRegular(name, source); }, kind, lengths,
+                                             MakeDigest);
 }
 
 std::optional<std::string> PosixChecks::HashBytes(platform::HashKind kind, std::string_view bytes)

@@ -20,6 +20,7 @@
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/PosixInput.h"
 #include "platform/posix/UniqueFd.h"
+#include "platform/posix/Writeback.h"
 
 namespace tess::posix {
 
@@ -172,11 +173,12 @@ private:
     bool Failed() { return m_error = std::strerror(errno), false; }
     std::int64_t Written(std::int64_t n)
     {
-        // Written back as each chunk lands, without waiting for it: the
-        // flush at the end has little left to wait for, and the device
-        // stays busy while the next chunk is read. Errors show at the flush.
+        // Written back as each chunk lands, without waiting for it, on a
+        // thread of its own: the flush at the end has little left to wait
+        // for, and the device stays busy while the next chunk is read.
+        // Errors show at the flush.
         if (n > 0)
-            ::sync_file_range(m_file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            m_writeback.More(m_file.Get());
         else if (n < 0)
             m_error = m_files.LastErrorText();
         return n;
@@ -200,6 +202,7 @@ private:
     // The same open file, holding its lock until the file is in place.
     UniqueFd m_held;
     std::string m_error;
+    Writeback m_writeback;
 };
 
 bool PosixOutputSteps::Open(const std::string& target, std::optional<struct stat> replaced)
@@ -247,10 +250,11 @@ bool PosixOutputSteps::Open(const std::string& target, std::optional<struct stat
 
 bool PosixOutputSteps::Flush()
 {
+    m_writeback.Forget(m_file.Get());
+    // The pages stay cached: the user's first use of the file reads them
+    // there, and a check that needs the device's bytes drops them itself.
     if (m_calls.fdatasync(m_file.Get()) != 0 && !FlushUnsupported(errno))
         return Failed();
-    // Written back and clean: dropped, so that reading it back reads the device.
-    ::posix_fadvise(m_file.Get(), 0, 0, POSIX_FADV_DONTNEED);
     return true;
 }
 
@@ -305,6 +309,7 @@ bool PosixOutputSteps::NameNamelessFile()
 
 bool PosixOutputSteps::Close()
 {
+    m_writeback.Forget(m_file.Get());
     if (m_temporary.empty() && !NameNamelessFile())
         return Failed();
     if (!m_file.Close())
@@ -330,6 +335,7 @@ bool PosixOutputSteps::SyncFolder()
 
 void PosixOutputSteps::Remove()
 {
+    m_writeback.Forget(m_file.Get());
     m_file.Reset();
     if (!m_temporary.empty())
         ::unlinkat(m_folder.Get(), m_temporary.c_str(), 0);

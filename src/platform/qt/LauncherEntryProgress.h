@@ -16,6 +16,13 @@ public:
     void Show(platform::TaskbarState state, double done) override;
 };
 
+// Asked for a session bus that is not there, D-Bus starts one for the X
+// display (dbus-launch --autolaunch) that outlives the program. Where the
+// environment names no session bus and the user has none at
+// $XDG_RUNTIME_DIR/bus, this keeps the process from starting one; called
+// before the application object is made.
+void NoSessionBusStarted();
+
 // The name of the program's desktop entry (data/tessaline.desktop) without
 // its suffix, as the desktop matches windows to it.
 inline constexpr char kDesktopEntryId[] = "tessaline";

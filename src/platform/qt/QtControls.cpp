@@ -14,6 +14,8 @@ void QtLabel::SetCaption(const WideString& caption)
     if (text == m_label->text())
         return;
     m_label->setText(text);
+    // A label is read by its text; empty, by what it would show.
+    m_label->setAccessibleName(text.isEmpty() ? m_label->accessibleDescription() : QString());
     MarkChanged();
 }
 

@@ -12,7 +12,8 @@
 namespace tess::qt {
 
 // Hint and ShowHint are kept apart as the logic sets them; the widget's tooltip
-// shows the hint only while ShowHint is on.
+// shows the hint only while ShowHint is on, and the hint is the control's
+// accessible description.
 template <class Interface> class WidgetControl : public Interface {
 public:
     explicit WidgetControl(QWidget* widget) : m_widget(widget) {}
@@ -47,7 +48,13 @@ protected:
     QWidget* m_widget;
 
 private:
-    void ApplyHint() { m_widget->setToolTip(m_showHint ? QString::fromStdU16String(m_hint) : QString()); }
+    // What the hint says describes the control to a screen reader, shown or not.
+    void ApplyHint()
+    {
+        const QString hint = QString::fromStdU16String(m_hint);
+        m_widget->setToolTip(m_showHint ? hint : QString());
+        m_widget->setAccessibleDescription(hint);
+    }
 
     WideString m_hint;
     bool m_showHint = false;

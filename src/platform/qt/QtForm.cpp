@@ -60,6 +60,14 @@ QtForm::QtForm(const form::FormDesign& design, QWidget* parent, const Placement&
     for (const ControlDesign& control : design.controls) {
         QWidget* widget = MakeControl(control, parent);
         widget->setObjectName(QString::fromUtf8(control.name));
+        // A label is read by its text, which is its value: what it shows is
+        // its description (and its name while it is empty, QtLabel).
+        const std::string_view accessible = form::AccessibleName(control);
+        const QString name = QString::fromUtf8(accessible.data(), qsizetype(accessible.size()));
+        if (!name.isEmpty() && control.kind == ControlKind::Label)
+            widget->setAccessibleDescription(name);
+        else if (!name.isEmpty())
+            widget->setAccessibleName(name);
         place(widget, control);
         if (control.tabStop) {
             if (previousStop)

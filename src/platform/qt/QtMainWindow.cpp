@@ -120,6 +120,8 @@ void QtMainWindow::changeEvent(QEvent* event)
         platform::Guarded([this] { m_events.FormActivate(); });
     } else if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && !isHidden() && !m_minimizePosted)
+            OnRestored();
         const auto large = Qt::WindowMaximized | Qt::WindowFullScreen;
         if ((windowState() & large) && !(change->oldState() & large)) {
             QSize size = this->size();
@@ -127,6 +129,19 @@ void QtMainWindow::changeEvent(QEvent* event)
                 RestoreNormalLater();
         }
     }
+}
+
+// A compositor may show a restored window from what it kept of it, and Qt
+// then repaints nothing until something changes (under GNOME's compositor,
+// until the pointer crosses a button). The restore itself stands for the two
+// paints of the main window that bring the progress window back, as on
+// Windows; paints that follow find it shown.
+void QtMainWindow::OnRestored()
+{
+    platform::Guarded([this] {
+        m_events.FormPaint();
+        m_events.FormPaint();
+    });
 }
 
 void QtMainWindow::paintEvent(QPaintEvent* event)

@@ -40,6 +40,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Out of the minimised state: counts as the paints of a restored window.
+    void OnRestored();
     void WireButton(QPushButton* button, form::MainWindowHandler handler);
     // Asks the logic whether the window may take `size`.
     bool MayResizeTo(QSize& size);

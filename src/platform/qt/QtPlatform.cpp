@@ -1,5 +1,6 @@
 #include "platform/qt/QtPlatform.h"
 
+#include "platform/qt/DesktopNotice.h"
 #include "platform/qt/LauncherEntryProgress.h"
 
 #include <QApplication>
@@ -132,6 +133,16 @@ std::unique_ptr<platform::OpenDialog> QtPlatform::CreateOpenDialog(platform::Mai
 std::unique_ptr<platform::TaskbarProgress> QtPlatform::CreateTaskbarProgress(platform::MainWindowView&)
 {
     return std::make_unique<LauncherEntryProgress>();
+}
+
+bool QtPlatform::OwnWindowActive()
+{
+    return QApplication::activeWindow() != nullptr || QGuiApplication::focusWindow() != nullptr;
+}
+
+void QtPlatform::NotifyElsewhere(platform::MainWindowView& /*mainWindow*/, const WideString& text)
+{
+    SendDesktopNotice(ToQString(text));
 }
 
 std::unique_ptr<platform::Worker> QtPlatform::CreateWorker()

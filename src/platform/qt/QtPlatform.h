@@ -43,6 +43,9 @@ public:
     std::unique_ptr<platform::Timer> CreateTimer(std::function<void()> tick) override;
     std::unique_ptr<platform::Worker> CreateWorker() override;
     std::unique_ptr<platform::TaskbarProgress> CreateTaskbarProgress(platform::MainWindowView& mainWindow) override;
+    bool OwnWindowActive() override;
+    // A freedesktop notification over the session bus (DesktopNotice.h).
+    void NotifyElsewhere(platform::MainWindowView& mainWindow, const WideString& text) override;
     void RunAwayFromWindows(const std::function<void()>& task) override;
 
     platform::SettingsStore& Settings() override { return m_settings; }

@@ -1,7 +1,9 @@
 #include "platform/qt/QtProgressWindow.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -15,19 +17,52 @@ namespace {
 constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint;
 
+// A Wayland client cannot place a window, keep it above or learn that it was
+// minimised. There the window is a transient child of the main window,
+// placed, stacked, minimised and restored with it by the compositor, and it
+// has no minimise of its own, which it could never come back from.
+bool NativeWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// A screen reader reads the window as a dialog named by its caption, as it
+// reads a message box or a file dialog; to Qt a plain top-level widget is a
+// "client" area.
+QAccessibleInterface* AccessibleDialog(const QString& /*className*/, QObject* object)
+{
+    if (auto* window = qobject_cast<QtProgressWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Dialog);
+    return nullptr;
+}
+
+Qt::WindowFlags Flags()
+{
+    if (NativeWayland())
+        return kFlags & ~(Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+    return kFlags;
+}
+
 } // namespace
 
 QtProgressWindow::QtProgressWindow(platform::ProgressWindowEvents& events, QWidget* mainWindow)
-    : QWidget(nullptr, kFlags), m_events(events), m_mainWindow(mainWindow),
+    : QWidget(nullptr, Flags()), m_events(events), m_mainWindow(mainWindow),
       m_form(form::kProgressForm, this,
              [](QWidget* widget, const form::ControlDesign& design) { widget->setGeometry(ToQRect(design.rect)); }),
       m_label1(m_form.Label("Label1")), m_label3(m_form.Label("Label3")), m_label4(m_form.Label("Label4")),
       m_progressBar1(m_form.ProgressBar("ProgressBar1")), m_label2(m_form.Label("Label2")),
       m_button1(m_form.Button("Button1"))
 {
+    // Before the window's first accessibility event, which fixes its role.
+    static const bool roleInstalled = [] {
+        QAccessible::installFactory(AccessibleDialog);
+        return true;
+    }();
+    (void)roleInstalled;
     const form::FormDesign& form = m_form.Design();
     setObjectName(QString::fromUtf8(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
+    setAccessibleName(windowTitle());
     resize(form.clientSize.width, form.clientSize.height);
     FitLabelsToFont();
 
@@ -64,6 +99,10 @@ void QtProgressWindow::CentreOverMainWindow()
 
 void QtProgressWindow::Show()
 {
+    if (NativeWayland() && m_mainWindow && !windowHandle()) {
+        create();
+        windowHandle()->setTransientParent(m_mainWindow->window()->windowHandle());
+    }
     CentreOverMainWindow();
     if (isHidden())
         m_awaitingScreen = true;
@@ -83,6 +122,11 @@ void QtProgressWindow::Hide()
 bool QtProgressWindow::IsMinimized() const
 {
     return isMinimized();
+}
+
+bool QtProgressWindow::ReportsMinimize() const
+{
+    return !NativeWayland();
 }
 
 void QtProgressWindow::BringToTop()

@@ -27,6 +27,7 @@ public:
     void Show() override;
     void Hide() override;
     bool IsMinimized() const override;
+    bool ReportsMinimize() const override;
     void BringToTop() override;
     void PostRestore() override;
 

@@ -125,13 +125,15 @@ private:
     std::uint32_t m_alignedSize = 0;
 };
 
-// Opened and read as a join's inputs are, and unbuffered where the file
-// system allows it, so that a file that "matches" was read back from the
-// device, not from the cache that the join filled.
-std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name)
+// Opened and read as a join's inputs are. From the device: unbuffered where
+// the file system allows it, so that a file that "matches" was read back
+// from the device, not from the cache that the join filled.
+std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name, platform::HashSource source)
 {
-    bool unbuffered = true;
-    UniqueHandle handle = OpenRegularFile(name, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_NO_BUFFERING);
+    bool unbuffered = source == platform::HashSource::Device;
+    UniqueHandle handle;
+    if (unbuffered)
+        handle = OpenRegularFile(name, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_NO_BUFFERING);
     if (!handle) {
         unbuffered = false;
         handle = OpenRegularFile(name, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN);
@@ -180,16 +182,18 @@ bool WinChecks::CanHash(platform::HashKind kind)
     return kind == platform::HashKind::Crc32 || CngAlgorithm(kind) != nullptr;
 }
 
-std::unique_ptr<platform::HashRun> WinChecks::StartHash(const WideString& name,
-                                                        const std::vector<platform::HashKind>& kinds)
+std::unique_ptr<platform::HashRun>
+WinChecks::StartHash(const WideString& name, const std::vector<platform::HashKind>& kinds, platform::HashSource source)
 {
-    return platform::StartThreadedHash([name] { return OpenRegular(name); }, kinds, MakeDigest);
+    return platform::StartThreadedHash([name, source] { return OpenRegular(name, source); }, kinds, MakeDigest);
 }
 
 std::unique_ptr<platform::HashRun> WinChecks::StartPiecesHash(const WideString& name, platform::HashKind kind,
-                                                              const std::vector<std::uint64_t>& lengths)
+                                                              const std::vector<std::uint64_t>& lengths,
+                                                              platform::HashSource source)
 {
-    return platform::StartThreadedPiecesHash([name] { return OpenRegular(name); }, kind, lengths, MakeDigest);
+    return platform::StartThreadedPiecesHash([name, source] { return OpenRegular(name, source); }, kind, lengths,
+                                             MakeDigest);
 }
 
 std::optional<std::string> WinChecks::HashBytes(platform::HashKind kind, std::string_view bytes)

@@ -16,10 +16,11 @@ public:
     platform::VolumeFacts VolumeOf(const WideString& path) override;
     bool SameFileName(const WideString& a, const WideString& b) override;
     bool CanHash(platform::HashKind kind) override;
-    std::unique_ptr<platform::HashRun> StartHash(const WideString& name,
-                                                 const std::vector<platform::HashKind>& kinds) override;
+    std::unique_ptr<platform::HashRun> StartHash(const WideString& name, const std::vector<platform::HashKind>& kinds,
+                                                 platform::HashSource source) override;
     std::unique_ptr<platform::HashRun> StartPiecesHash(const WideString& name, platform::HashKind kind,
-                                                       const std::vector<std::uint64_t>& lengths) override;
+                                                       const std::vector<std::uint64_t>& lengths,
+                                                       platform::HashSource source) override;
     std::optional<std::string> HashBytes(platform::HashKind kind, std::string_view bytes) override;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/win32/WinAccessible.h"
 #include "platform/win32/WinApi.h"
 
 namespace tess::win32 {
@@ -50,7 +51,12 @@ protected:
     HWND m_window;
 
 private:
-    void ApplyHint() { m_tips.SetTip(m_window, m_showHint ? m_hint : WideString()); }
+    // The hint describes the control to a screen reader, shown or not.
+    void ApplyHint()
+    {
+        m_tips.SetTip(m_window, m_showHint ? m_hint : WideString());
+        SetAccessibleDescription(m_window, m_hint);
+    }
 
     Tooltips& m_tips;
     WideString m_hint;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/kit/Guard.h"
+#include "platform/win32/WinAccessible.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
@@ -122,6 +123,13 @@ void WinForm::CreateControls()
             child.exStyle, child.className, AsWide(caption), WS_CHILD | WS_VISIBLE | child.style, 0, 0, 0, 0, m_window,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
         m_controls.push_back(window);
+        // A label is read by its text, which is its value: what it shows is
+        // its description.
+        const WideString accessible = FromUtf8(form::AccessibleName(control));
+        if (!accessible.empty() && control.kind == form::ControlKind::Label)
+            SetAccessibleDescription(window, accessible);
+        else if (!accessible.empty())
+            SetAccessibleName(window, accessible);
     }
 }
 

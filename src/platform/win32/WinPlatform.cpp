@@ -199,6 +199,22 @@ std::unique_ptr<platform::TaskbarProgress> WinPlatform::CreateTaskbarProgress(pl
     return std::make_unique<WinTaskbarProgress>(WindowOf(mainWindow));
 }
 
+bool WinPlatform::OwnWindowActive()
+{
+    DWORD process = 0;
+    const HWND foreground = GetForegroundWindow();
+    return foreground && GetWindowThreadProcessId(foreground, &process) && process == GetCurrentProcessId();
+}
+
+void WinPlatform::NotifyElsewhere(platform::MainWindowView& mainWindow, const WideString& /*text*/)
+{
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof(flash);
+    flash.hwnd = WindowOf(mainWindow);
+    flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+    FlashWindowEx(&flash);
+}
+
 std::unique_ptr<platform::Worker> WinPlatform::CreateWorker()
 {
     return std::make_unique<platform::ThreadWorker>();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/win32/WinAccessible.h"
 #include "platform/win32/WinText.h"
 
 namespace tess::win32 {
@@ -43,6 +44,7 @@ WinProgressWindow::WinProgressWindow(platform::ProgressWindowEvents& events, HWN
 {
     // A window of its own on the desktop, not a child of the main window.
     SetParent(Window(), GetDesktopWindow());
+    SetAccessibleDialogRole(Window());
     m_labelPlaces = form::FitProgressLabels([this](std::string_view text) { return TextWidth(ToWide(FromUtf8(text))); },
                                             LineHeight());
     Layout();

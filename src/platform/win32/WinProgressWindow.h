@@ -40,6 +40,7 @@ public:
     void Show() override;
     void Hide() override;
     bool IsMinimized() const override;
+    bool ReportsMinimize() const override { return true; }
     void BringToTop() override;
     void PostRestore() override;
 

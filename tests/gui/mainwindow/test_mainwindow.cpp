@@ -25,6 +25,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowSystemChoice.h"
 #include "shell/AboutText.h"
 #include "shell/Unit1.h"
 #include "shell/Unit2.h"
@@ -128,6 +129,8 @@ private slots:
     void exceptionInTimerTickIsReported();
     void postMinimizeMinimises();
     void reportsNoWindowsVersion();
+    void windowSystemChoice_data();
+    void windowSystemChoice();
 
 private:
     QString focused;
@@ -651,6 +654,51 @@ void MainWindowTest::reportsNoWindowsVersion()
     int major = -1;
     int minor = -1;
     QVERIFY(!platform.GetVersion(major, minor));
+}
+
+// X wherever an X server is there, unless the user chose a platform; Wayland
+// stays the fallback of an X server that refuses the connection.
+void MainWindowTest::windowSystemChoice_data()
+{
+    QTest::addColumn<QString>("qpaPlatform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("chosen");
+    const QStringList none;
+    QTest::newRow("Wayland session with Xwayland") << ""
+                                                   << ":0"
+                                                   << "wayland-0" << none << "xcb;wayland";
+    QTest::newRow("X alone") << ""
+                             << ":0"
+                             << "" << none << "xcb";
+    QTest::newRow("Wayland alone") << ""
+                                   << ""
+                                   << "wayland-0" << none << "";
+    QTest::newRow("user's QT_QPA_PLATFORM") << "wayland"
+                                            << ":0"
+                                            << "wayland-0" << none << "";
+    QTest::newRow("-platform NAME") << ""
+                                    << ":0"
+                                    << "wayland-0" << QStringList{"-platform", "wayland"} << "";
+    QTest::newRow("--platform=NAME") << ""
+                                     << ":0"
+                                     << "wayland-0" << QStringList{"--platform=wayland", "a.001"} << "";
+}
+
+void MainWindowTest::windowSystemChoice()
+{
+    QFETCH(QString, qpaPlatform);
+    QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, chosen);
+    std::vector<std::string> argv;
+    for (const QString& argument : arguments)
+        argv.push_back(argument.toStdString());
+    const tess::qt::SessionDisplays session{qpaPlatform.toStdString(), display.toStdString(),
+                                            waylandDisplay.toStdString()};
+    QCOMPARE(QString::fromStdString(tess::qt::ChosenQpaPlatform(session, argv)), chosen);
 }
 
 TESS_GUI_TEST_MAIN(MainWindowTest)

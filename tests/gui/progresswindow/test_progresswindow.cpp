@@ -159,31 +159,19 @@ public:
 
     const QList<Step>& Steps() const { return m_steps; }
 
-    // Each paint took the step of the minimise course that its state calls
-    // for: the first clears the skip and leaves the window hidden, the second
-    // shows it, and those after find it shown, before its restore (1, 0) or
-    // after it (0, 0).
+    // Each paint after the restore found the progress window shown, before
+    // its own restore was done (1, 0) or after it (0, 0): the restore of the
+    // main window brought it back, not a paint.
     QString Fault() const
     {
-        const auto at = [](QPair<int, int> flags, bool shown) { return Step{flags, shown}; };
-        const QList<Step> start{at({1, 1}, false), at({1, 0}, false)};
         for (qsizetype i = 0; i < m_steps.size(); ++i) {
             const Step& step = m_steps[i];
-            bool right;
-            if (i < start.size())
-                right = step.flags == start[i].flags && step.progressShown == start[i].progressShown;
-            else
-                right =
-                    step.progressShown && (step.flags == qMakePair(0, 0) ||
-                                           (step.flags == qMakePair(1, 0) && m_steps[i - 1].flags == qMakePair(1, 0)));
-            if (!right)
+            if (!step.progressShown || (step.flags != qMakePair(1, 0) && step.flags != qMakePair(0, 0)))
                 return QStringLiteral("paint %1 of %2 found the wrong state: %3")
                     .arg(i + 1)
                     .arg(m_steps.size())
                     .arg(Describe());
         }
-        if (m_steps.size() < start.size())
-            return QStringLiteral("only %1 paints: %2").arg(m_steps.size()).arg(Describe());
         return {};
     }
 
@@ -231,7 +219,7 @@ private slots:
     void barAndTextsFollowTheBytesWritten();
     void breakQuestion_data();
     void breakQuestion();
-    void minimiseHidesAndTwoPaintsRestore();
+    void minimiseHidesAndTheMainWindowsRestoreRestores();
     void sizeChangesOtherThanMinimise_data();
     void sizeChangesOtherThanMinimise();
     void minimiseBeforeTheWindowReachesTheScreen_data();
@@ -545,7 +533,7 @@ void ProgressWindowTest::breakQuestion()
         QVERIFY(ReadFile(output) == joined);
 }
 
-void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
+void ProgressWindowTest::minimiseHidesAndTheMainWindowsRestoreRestores()
 {
     QByteArray joined;
     Session s;
@@ -612,32 +600,16 @@ void ProgressWindowTest::minimiseHidesAndTwoPaintsRestore()
     QVERIFY2(progress, "the join ended before the window was restored");
     QVERIFY2(progress->isHidden() && s.Flags() == qMakePair(1, 1), qPrintable(s.Describe(progress)));
 
-    // The user restores the main window. On a real display the window
-    // manager restores it a little later, and the window paints itself as it
-    // comes back, as often as the window manager asks; offscreen nothing
-    // paints until asked. Every paint, whoever sent it, is held to its step
-    // of the course (PaintTrace::Fault); the test sends the paints that did
-    // not come, one at a time, and looks at the state right after each, as
-    // nothing else runs during a repaint().
+    // The user restores the main window. A compositor may show it from what
+    // it kept of it, and nothing repaints (under GNOME's compositor, until
+    // the pointer crosses a button; offscreen, until asked): the restore
+    // itself shows the progress window and posts its restore, with no paint.
+    // Every paint, whoever sent it, finds it shown (PaintTrace::Fault).
     const PaintTrace trace(s, progress);
     s.window->showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(s.window));
     QVERIFY2(progress, kEndedTooSoon);
-    while (progress->isHidden()) {
-        const QPair<int, int> before = s.Flags();
-        s.window->repaint();
-        if (before == qMakePair(1, 1)) {
-            // The first paint after the minimise only clears the skip.
-            QCOMPARE(s.Flags(), qMakePair(1, 0));
-            QVERIFY(progress->isHidden());
-        } else {
-            // The next shows the window and posts its restore: queued, not done.
-            QCOMPARE(before, qMakePair(1, 0));
-            QVERIFY(progress->isVisible());
-            QVERIFY(progress->isMinimized());
-            QCOMPARE(s.Flags(), qMakePair(1, 0));
-        }
-    }
+    QVERIFY2(progress->isVisible() && s.Flags() == qMakePair(1, 0),
+             qPrintable(s.Describe(progress) + QStringLiteral("; ") + trace.Describe()));
     // A window manager may report the window minimised once more before it
     // carries out the restore: its late answer to the showing of a minimised
     // window, which is no minimise. The window is restored when the window

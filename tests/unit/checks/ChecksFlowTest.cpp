@@ -198,6 +198,8 @@ TEST_F(ChecksTest, TheCheckKeepsTheGatesOfAJoinShowsProgressAndCanBeCancelled)
     RunJoin();
     ASSERT_NE(form.Check, nullptr);
     ASSERT_EQ(platform.checks.hashesStarted.size(), 1u);
+    EXPECT_EQ(platform.checks.hashSources, std::vector<platform::HashSource>{platform::HashSource::Device})
+        << "the output is read back from the device";
     EXPECT_EQ(form.Joining, 0) << "the check has a gate of its own";
     EXPECT_EQ(form.JoinOwner.Checking, 1);
     ASSERT_NE(form.ProgressForm, nullptr);

@@ -284,6 +284,9 @@ TEST_F(PartsFlowTest, TheStrongestChecksumOfAPartDecidesAndMatchingPartsJoinAtOn
     ASSERT_FALSE(platform.checks.hashesStarted.empty());
     EXPECT_EQ(platform.checks.hashesStarted[0].second, (std::vector<HashKind>{HashKind::Sha256, HashKind::Crc32}))
         << "one read gives every kind, the strongest first";
+    EXPECT_EQ(platform.checks.hashSources,
+              std::vector<platform::HashSource>(platform.checks.hashesStarted.size(), platform::HashSource::Any))
+        << "the parts are read where they are, cached or not, and stay cached for the join";
 
     // All right now: no question, and the join follows the verification.
     Digest("set.bin.002", HashKind::Sha256, kSha);

@@ -29,7 +29,7 @@ protected:
     static std::optional<std::vector<std::string>> Hash(const WideString& name)
     {
         posix::PosixChecks checks;
-        const auto run = checks.StartHash(name, {platform::HashKind::Crc32});
+        const auto run = checks.StartHash(name, {platform::HashKind::Crc32}, platform::HashSource::Any);
         for (;;) {
             const auto progress = run->Poll();
             if (progress.finished)

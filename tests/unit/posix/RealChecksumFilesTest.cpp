@@ -81,7 +81,8 @@ protected:
     std::optional<std::vector<std::string>> Hash(const std::string& name, const std::vector<HashKind>& kinds)
     {
         posix::PosixChecks checks;
-        const auto run = checks.StartHash(platform::FromUtf8((m_dir / name).string()), kinds);
+        const auto run =
+            checks.StartHash(platform::FromUtf8((m_dir / name).string()), kinds, platform::HashSource::Any);
         for (;;) {
             const auto progress = run->Poll();
             if (progress.finished)

@@ -98,6 +98,24 @@ TEST_F(ProgressWindowTest, ASizeChangeThatIsNoMinimiseDoesNothing)
     EXPECT_EQ(platform.mainWindow->minimizeRequests, 0);
 }
 
+// Native Wayland tells no minimise and no restore: a window hidden at its
+// minimise would never come back, so the compositor's minimise of it is left
+// as it is, and the main window is neither minimised nor made to restore it.
+TEST_F(ProgressWindowTest, WhereNoMinimiseIsReportedNothingHidesTheWindow)
+{
+    record().reportsMinimize = false;
+    view().SetMinimized(true);
+    EXPECT_EQ(flags(), std::make_pair(0, 0));
+    EXPECT_TRUE(record().visible);
+    EXPECT_EQ(record().hides, 0);
+    EXPECT_EQ(platform.mainWindow->minimizeRequests, 0);
+    form.FormPaint();
+    form.FormPaint();
+    EXPECT_EQ(record().restoreRequests, 0);
+    form.FormActivate();
+    EXPECT_EQ(record().bringToTops, 1);
+}
+
 TEST_F(ProgressWindowTest, NothingActsWithoutAJoin)
 {
     form.Joining = 0;
