@@ -107,6 +107,7 @@ public:
     platform::FileSystem& Files() override;
     platform::CheckCalls& Checks() override { return m_real.Checks(); }
     double Time() override { return m_real.Time(); }
+    double SteadySeconds() override { return m_real.SteadySeconds(); }
     bool GetVersion(int& major, int& minor) override { return m_real.GetVersion(major, minor); }
 
 private:

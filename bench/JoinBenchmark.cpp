@@ -513,6 +513,63 @@ void SmallChunks(TForm1& form, BenchPlatform& platform, const Options& options, 
     RemoveFile(output);
 }
 
+// Many parts against cat and a sync of its output: the user's wait for a
+// join of `count` cached parts of `size` bytes each.
+void ManyParts(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir, const char* name,
+               int count, std::uint64_t size)
+{
+    const std::string folder = dir + "/" + name;
+    std::filesystem::create_directory(folder);
+    std::vector<std::string> inputs;
+    for (int i = 0; i < count; ++i) {
+        inputs.push_back(folder + "/part" + std::to_string(100'000 + i));
+        MakeFile(inputs.back(), size, static_cast<std::uint32_t>(i));
+    }
+    ReadThrough(inputs);
+    CompareOptions how;
+    how.againstSyncedCat = true;
+    const Comparison c = CompareWithCat(form, platform, inputs, dir + "/" + name + "-cat.out",
+                                        dir + "/" + name + "-join.out", options.runs, how);
+    std::printf("# %d runs of %d cached inputs of %llu bytes each\n", options.runs, count,
+                static_cast<unsigned long long>(size));
+    Print((std::string(name) + "_vs_cat_sync").c_str(), Median(c.syncedRatios), "x",
+          "(median of the runs' ratios, confirmed name to end box)");
+    Print((std::string(name) + "_longest_tick_ms").c_str(), c.longestTick * 1000, "ms");
+    std::printf("%s%s_output_identical_to_cat: %s\n", g_prefix.c_str(), name, c.identical ? "yes" : "NO");
+    RemoveFile(dir + "/" + name + "-cat.out");
+    RemoveFile(dir + "/" + name + "-join.out");
+    std::filesystem::remove_all(folder);
+}
+
+// An input that cannot be opened for update gets the small chunk: its join
+// against the same input's with the chunk the probe chose.
+void ReadOnlyParts(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir)
+{
+    const std::string input = dir + "/readonly.bin";
+    const std::string output = dir + "/readonly.out";
+    const std::uint64_t size = 1'000'000'000;
+    MakeFile(input, size, 7);
+    ReadThrough({input});
+    Join(form, platform, {input}, output); // the first join pays for things done once
+    std::vector<double> ratios, readOnlyRates, longest;
+    for (int run = 0; run < options.runs; ++run) {
+        const JoinRun writable = Join(form, platform, {input}, output);
+        const JoinRun readOnly = Join(form, platform, {input}, output, [&] { form.Join.ChunkSize = kSmallChunk; });
+        std::printf("# run %d: writable %.3f s, read-only %.3f s\n", run + 1, writable.seconds, readOnly.seconds);
+        ratios.push_back(writable.seconds / readOnly.seconds);
+        readOnlyRates.push_back(static_cast<double>(size) / readOnly.seconds / 1e6);
+        double tick = 0;
+        for (const double t : readOnly.ticks)
+            tick = std::max(tick, t);
+        longest.push_back(tick * 1000);
+    }
+    Print("readonly_throughput", Median(readOnlyRates), "MB/s", "(1 GB, 65,535-byte chunks)");
+    Print("readonly_vs_writable", Median(ratios), "x", "(target >= 0.9)");
+    Print("readonly_longest_tick_ms", *std::max_element(longest.begin(), longest.end()), "ms");
+    RemoveFile(input);
+    RemoveFile(output);
+}
+
 void TicksAgainstListLength(TForm1& form, BenchPlatform& platform, const Options& options, const std::string& dir)
 {
     std::vector<std::string> three;
@@ -802,6 +859,12 @@ int main(int argc, char** argv)
         FixedCost(form, platform, options, dir);
     if (Wanted(options, "small"))
         SmallChunks(form, platform, options, dir);
+    if (Wanted(options, "smallparts"))
+        ManyParts(form, platform, options, dir, "small", 10'000, 4096);
+    if (Wanted(options, "segments"))
+        ManyParts(form, platform, options, dir, "segments", 300, 1 << 20);
+    if (Wanted(options, "readonly"))
+        ReadOnlyParts(form, platform, options, dir);
     if (Wanted(options, "ticks"))
         TicksAgainstListLength(form, platform, options, dir);
     if (Wanted(options, "sizepass"))

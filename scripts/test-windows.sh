@@ -45,6 +45,15 @@ start_wine_services
 # Each Wine drive letter a test needs is made and removed by that test (the
 # Win32 file layer's full drive by its ctest fixture), so no test depends on
 # another having run first.
+
+# The slow device that makes a join last while a test acts on its windows
+# (tests/slowfs): a program of this machine, built beside the Windows builds.
+if [[ -z "${TESS_SLOWFS:-}" ]] && read -ra fuse_flags < <(pkg-config --cflags --libs fuse3 2>/dev/null) &&
+  g++ -std=c++20 -O2 -o "$builds/tess_slowfs" "$root/tests/slowfs/SlowFs.cpp" "${fuse_flags[@]}" -pthread \
+    2>"$builds/slowfs-build.log"; then
+  export TESS_SLOWFS="$builds/tess_slowfs"
+fi
+
 echo "== Windows: tests under Wine"
 run_ctest "$builds/win64" -j 2
 

@@ -2,13 +2,6 @@
 
 namespace tess {
 
-ChunkRequest NextChunk(const JoinState& join, bool readOnly)
-{
-    return {join.InputHandle,           join.Output.get(),
-            join.ChunkBuffer.get(),     static_cast<std::uint32_t>(join.ChunkSize),
-            join.KernelCopyUnsupported, readOnly};
-}
-
 std::uint32_t KernelCopySize(std::uint32_t size)
 {
     return size > kCopyAlignment ? size - size % kCopyAlignment : size;

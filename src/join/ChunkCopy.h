@@ -22,9 +22,6 @@ struct ChunkRequest {
     bool readOnly = false;
 };
 
-// The request for the next chunk of the join's current input.
-ChunkRequest NextChunk(const JoinState& join, bool readOnly);
-
 struct Chunk {
     // Bytes obtained from the input: 0 at its end, -1 when the read failed.
     std::int64_t count = 0;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/ListText.h"
+#include "join/NameExtraction.h"
 #include "join/RepairedOutput.h"
 
 namespace tess {
@@ -43,39 +44,122 @@ std::optional<ProbeFlags> ChunkWorker::ProbeFinished()
     return m_probed;
 }
 
-void ChunkWorker::HandOutOpen(const WideString& name)
+namespace {
+
+// The input as the set-up found it; null past the measured ones.
+const platform::FileStatus* Measured(const StepRequest& request, const StepPosition& at)
 {
-    Start(Job::Open, [this, name] {
-        OpenedInput opened;
-        opened.handle = m_files.OpenInput(name);
-        if (opened.handle != platform::kInvalidFile)
-            opened.status = m_files.StatusOf(opened.handle);
-        m_opened = opened;
-    });
+    if (at.inputsOpened == 0 || at.inputsOpened > request.measured->size())
+        return nullptr;
+    return &(*request.measured)[at.inputsOpened - 1];
 }
 
-std::optional<OpenedInput> ChunkWorker::OpenFinished()
+// An input that is another file than the one measured, gives more or fewer
+// bytes than it had then (a part still downloading, a file cut short), or was
+// written since (a download into a file of its final size) would give an
+// output of neither content.
+bool Differs(const platform::FileStatus* measured, const platform::FileStatus& now)
 {
-    if (!Done(Job::Open))
+    return measured && (now.id != measured->id || now.size != measured->size || now.modified != measured->modified);
+}
+
+} // namespace
+
+FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock, const StepRequest& request)
+{
+    FinishedStep step;
+    StepPosition& at = step.position;
+    at = request.position;
+    const WideString& list = *request.listText;
+    const double deadline = clock.SteadySeconds() + request.budgetSeconds;
+    WideString name;
+    auto end = [&](StepEnd how, std::string reason = {}) {
+        step.end = how;
+        step.name = name;
+        step.reason = std::move(reason);
+        return step;
+    };
+    for (;;) {
+        if (at.input == platform::kInvalidFile) {
+            name = ExtractName(list, at.listCursor, at.nameLength);
+            // The empty name after the last entry is the normal end of the list.
+            if (name.empty())
+                return end(StepEnd::ListDone);
+            at.input = files.OpenInput(name);
+            if (at.input == platform::kInvalidFile)
+                return end(StepEnd::CannotOpen);
+            ++at.inputsOpened;
+            at.inputBytesRead = 0;
+            at.kernelCopyUnsupported = false;
+            if (Differs(Measured(request, at), files.StatusOf(at.input)))
+                return end(StepEnd::OpenedAnother);
+        } else if (name.empty()) {
+            name = list.substr(static_cast<std::size_t>(at.listCursor - 2 - at.nameLength),
+                               static_cast<std::size_t>(at.nameLength));
+        }
+        const ChunkRequest chunkRequest{at.input,     request.output,           request.buffer,
+                                        request.size, at.kernelCopyUnsupported, request.readOnly};
+        const Chunk chunk = FetchChunk(files, chunkRequest);
+        // The kernel cannot copy between this input and the output: its other
+        // chunks are read and written, without asking again.
+        if (chunk.kernelCopyRefused)
+            at.kernelCopyUnsupported = true;
+        if (chunk.count < 0)
+            return end(StepEnd::ReadFailed, files.LastErrorText());
+        const auto count = static_cast<std::uint64_t>(chunk.count);
+        at.inputBytesRead += count;
+        step.bytes += count;
+        if (count > 0 && !chunk.written && !request.readOnly) {
+            if (auto failure = WriteAll(*request.output, request.buffer, count))
+                return end(StepEnd::WriteFailed, std::move(*failure));
+        }
+        const platform::FileStatus* measured = Measured(request, at);
+        if (measured && at.inputBytesRead > measured->size)
+            return end(StepEnd::Changed);
+        // A read that returns nothing is the end; so is a short one that
+        // reaches the measured size, without a read more to confirm it.
+        const std::uint32_t asked = chunk.written ? KernelCopySize(request.size) : request.size;
+        const bool atEnd = count == 0 || (measured && count < asked && at.inputBytesRead == measured->size);
+        if (atEnd) {
+            const platform::FileStatus now = files.StatusOf(at.input);
+            if (measured && (at.inputBytesRead != measured->size || now.size != measured->size ||
+                             now.modified != measured->modified))
+                return end(StepEnd::Changed);
+            files.Close(at.input);
+            at.input = platform::kInvalidFile;
+            name.clear();
+            // A last entry without a line break behind it ends the join with
+            // its input; so does one before the empty name after the last.
+            std::int32_t cursor = at.listCursor;
+            std::int32_t length = at.nameLength;
+            if (CharAt(list, at.listCursor - 2) == 0 || ExtractName(list, cursor, length).empty())
+                return end(StepEnd::ListDone);
+        }
+        if (request.readOnly || clock.SteadySeconds() >= deadline)
+            return step;
+    }
+}
+
+void ChunkWorker::HandOutStep(const JoinState& join, bool readOnly)
+{
+    StepRequest request;
+    request.listText = &join.ListCopy;
+    request.measured = &join.Inputs;
+    request.position = {join.ListCursor,   join.NameLength,     join.InputHandle,
+                        join.InputsOpened, join.InputBytesRead, join.KernelCopyUnsupported};
+    request.output = join.Output.get();
+    request.buffer = join.ChunkBuffer.get();
+    request.size = static_cast<std::uint32_t>(join.ChunkSize);
+    request.readOnly = readOnly;
+    request.budgetSeconds = join.StepBudgetSeconds;
+    Start(Job::Step, [this, request] { m_step = RunJoinStep(m_files, m_platform, request); });
+}
+
+std::optional<FinishedStep> ChunkWorker::StepFinished()
+{
+    if (!Done(Job::Step))
         return std::nullopt;
-    return std::exchange(m_opened, OpenedInput{});
-}
-
-void ChunkWorker::HandOut(const JoinState& join, bool readOnly)
-{
-    const ChunkRequest request = NextChunk(join, readOnly);
-    Start(Job::Chunk, [this, request] {
-        FinishedChunk finished;
-        finished.chunk = FetchChunk(m_files, request);
-        const std::int64_t count = finished.chunk.count;
-        if (count < 0)
-            finished.readFailure = m_files.LastErrorText();
-        else if (count == 0)
-            finished.atEnd = m_files.StatusOf(request.input);
-        else if (!finished.chunk.written && !request.readOnly)
-            finished.writeFailure = WriteAll(*request.output, request.buffer, static_cast<std::uint64_t>(count));
-        m_finished = std::move(finished);
-    });
+    return std::exchange(m_step, FinishedStep{});
 }
 
 void ChunkWorker::HandOutRepaired(const JoinState& join, bool readOnly)

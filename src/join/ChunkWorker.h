@@ -1,13 +1,15 @@
 // Does the join's file work on the platform's worker, one job in flight at a
 // time, so that the windows go on answering while a slow device takes its
-// time. Its jobs are the probe's timed reads, the opening of an input, the
-// copy of a chunk, and the seal and commit of the output. Only the thread of the
-// windows calls it.
+// time. Its jobs are the probe's timed reads, a step of the join (inputs
+// opened, copied and closed for as long as its time budget lasts), the copy
+// of a chunk of rebuilt bytes, and the seal and commit of the output. Only
+// the thread of the windows calls it.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "join/ChunkCopy.h"
 #include "join/Probe.h"
@@ -25,19 +27,68 @@ struct FinishedChunk {
     platform::FileStatus atEnd;
 };
 
-// An input back from being opened.
-struct OpenedInput {
-    platform::FileHandle handle = platform::kInvalidFile;
-    // What the opened file is; Missing when it could not be opened.
-    platform::FileStatus status;
+// Where the join stands in its inputs: what a step starts from and gives
+// back. The list text and the measured inputs stay as they are during a join.
+struct StepPosition {
+    std::int32_t listCursor = 0;
+    std::int32_t nameLength = 0;
+    platform::FileHandle input = platform::kInvalidFile;
+    std::size_t inputsOpened = 0;
+    std::uint64_t inputBytesRead = 0;
+    bool kernelCopyUnsupported = false;
 };
+
+// How a step ended, besides its time budget running out.
+enum class StepEnd {
+    None,
+    // No name follows: the output is complete.
+    ListDone,
+    // These come before any byte of the failing input counts.
+    CannotOpen,
+    OpenedAnother,
+    ReadFailed,
+    // These come after the bytes of the step are counted.
+    WriteFailed,
+    Changed,
+};
+
+struct StepRequest {
+    const WideString* listText = nullptr;
+    const std::vector<platform::FileStatus>* measured = nullptr;
+    StepPosition position;
+    platform::PendingOutput* output = nullptr;
+    char* buffer = nullptr;
+    std::uint32_t size = 0;
+    // A join being broken: one chunk read (the input opened first where none
+    // is open), and nothing written.
+    bool readOnly = false;
+    double budgetSeconds = 0;
+};
+
+// A step back from the worker.
+struct FinishedStep {
+    StepPosition position;
+    // Bytes read in the step, and written unless it was read-only.
+    std::uint64_t bytes = 0;
+    StepEnd end = StepEnd::None;
+    // The input that could not be opened or read, or that changed.
+    WideString name;
+    // The system's words for a failed read or write.
+    std::string reason;
+};
+
+// One step of the join: from `request.position`, opens the next input where
+// none is open, copies its chunks in order, and at its end (a read that
+// returns nothing, or a short one that reaches the measured size) checks it
+// and closes it; then goes on with the next, until the budget, measured on
+// `clock`, has run out after a chunk, or the step ended.
+FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock, const StepRequest& request);
 
 class ChunkWorker {
 public:
-    // How long a tick waits for the job in flight: enough for a chunk of a
-    // local disk to finish within its tick, short enough that the windows
-    // answer within a frame.
-    static constexpr int kWaitMs = 10;
+    // How long a tick waits for the job in flight: the windows' thread is
+    // held for no more; the next tick looks again.
+    static constexpr int kWaitMs = 1;
 
     explicit ChunkWorker(platform::Platform& platform);
 
@@ -49,16 +100,14 @@ public:
     void HandOutProbe(const WideString& listText);
     std::optional<ProbeFlags> ProbeFinished();
 
-    // The opening of the input `name`, and what it is. Then the opened input,
-    // the same way.
-    void HandOutOpen(const WideString& name);
-    std::optional<OpenedInput> OpenFinished();
+    // The next step of the join (RunJoinStep), read-only when `readOnly`.
+    // Then the step, once it has finished, the same way.
+    void HandOutStep(const JoinState& join, bool readOnly);
+    std::optional<FinishedStep> StepFinished();
 
-    // The next chunk of the current input: read and written, or only read
-    // when `readOnly`. HandOutRepaired: the same for a join with rebuilt
-    // bytes, the next chunk of its output's pieces from the join's offset in
-    // it. Then the chunk, once it has finished, the same way.
-    void HandOut(const JoinState& join, bool readOnly);
+    // For a join with rebuilt bytes, the next chunk of its output's pieces
+    // from the join's offset in it: read and written, or only read when
+    // `readOnly`. Then the chunk, once it has finished, the same way.
     void HandOutRepaired(const JoinState& join, bool readOnly);
     std::optional<FinishedChunk> ChunkFinished();
 
@@ -74,7 +123,7 @@ public:
     std::optional<platform::OutputOutcome> OutputFinished();
 
 private:
-    enum class Job { None, Probe, Open, Chunk, OutputEnd };
+    enum class Job { None, Probe, Step, Chunk, OutputEnd };
     void Start(Job job, std::function<void()> task);
     // True once the job `job` in flight has finished (waiting up to kWaitMs);
     // it is then no longer in flight.
@@ -86,7 +135,7 @@ private:
     // Written by the job in flight only.
     FinishedChunk m_finished;
     ProbeFlags m_probed;
-    OpenedInput m_opened;
+    FinishedStep m_step;
     platform::OutputOutcome m_outputEnd;
     // Last: it goes first, waiting for the job that uses the members above.
     std::unique_ptr<platform::Worker> m_worker;

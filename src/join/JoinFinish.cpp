@@ -26,7 +26,6 @@ void Joiner::ReleaseJoin()
     join.Output.reset();
     join.State = TickState::Opening;
     join.Sealed = false;
-    join.OpeningName = WideString{};
     TickBusy = 1;
     Joining = 0;
     // An idle program has no reason to wake every millisecond.

@@ -20,17 +20,23 @@ class RepairedOutput;
 // Bytes asked of each read of the join.
 inline constexpr std::int32_t kLargeChunk = 10'000'000;
 inline constexpr std::int32_t kSmallChunk = 65'535;
+// How long a step of the join works on the worker before the windows show
+// it: the bar, the texts and a confirmed break follow the device at this
+// pace.
+inline constexpr double kStepBudgetSeconds = 0.008;
 
 // Where the join stands, which says what the next tick does.
 enum class TickState {
     // The probe's reads, which choose ChunkSize, are still to come back from
     // the worker: the join's first ticks wait for them.
     Probing,
-    // No input is open: the next tick opens the next one, or, after the
-    // last, commits the output.
+    // No input is open: the next step opens the next one, or, after the
+    // last, the output is committed.
     Opening,
     // An input is open (or, in a join with rebuilt bytes, the output's
-    // pieces are being read): each tick moves one chunk.
+    // pieces are being read). A step goes on from there: on the worker it
+    // copies, closes and opens inputs for its time budget, and the windows
+    // show it once; a join with rebuilt bytes moves one chunk a step.
     Copying,
     // The last input is done, and the output is being flushed to the device
     // and put in the place of its name on the worker.
@@ -48,6 +54,8 @@ struct JoinState {
     double DoneBytes = 0;
     std::unique_ptr<char[]> ChunkBuffer; // kLargeChunk bytes during a join
     std::int32_t ChunkSize = 0;
+    // kStepBudgetSeconds from each launch on; 0 moves one chunk a step.
+    double StepBudgetSeconds = kStepBudgetSeconds;
     // Each input as the set-up found it (identity, size, modification time),
     // in list order; the inputs opened so far, and the bytes read of the
     // current one. An input that is another file when opened, gives other
@@ -68,8 +76,6 @@ struct JoinState {
     // Index into the list text of the first character of the next name.
     std::int32_t ListCursor = 0;
     std::int32_t NameLength = 0;
-    // The input being opened on the worker.
-    WideString OpeningName;
     // Formatting buffer of the progress, time and end texts.
     std::string TextBuffer;
     // Time of day, as a day fraction, at which the join started.

@@ -1,5 +1,5 @@
-// One tick of the join timer: take in the probe's findings, open the next
-// input, or move one chunk of it.
+// One tick of the join timer: take in the probe's findings, or hand out or
+// take in one step of the join, or the commit of the output.
 #include <utility>
 
 #include "common/Quoted.h"
@@ -16,47 +16,9 @@ namespace tess {
 
 namespace {
 
-// The name of the input being copied: the entry that ends just before ListCursor.
-WideString CurrentInputName(const JoinState& join)
-{
-    std::int32_t start = join.ListCursor - 2 - join.NameLength;
-    return join.ListCopy.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(join.NameLength));
-}
-
 WideString WithReason(const char* prefix, const WideString& subject, const std::string& reason)
 {
     return NothingSavedText(AnsiToWide(prefix) + subject + AnsiToWide(" (" + reason + ")"));
-}
-
-// The input as the set-up found it; nullopt past the measured ones.
-const platform::FileStatus* Measured(const JoinState& join)
-{
-    if (join.InputsOpened == 0 || join.InputsOpened > join.Inputs.size())
-        return nullptr;
-    return &join.Inputs[join.InputsOpened - 1];
-}
-
-// An input that is another file than the one measured, gives more or fewer
-// bytes than it had then (a part still downloading, a file cut short), or was
-// written since (a download into a file of its final size) would give an
-// output of neither content.
-bool OpenedAnother(const JoinState& join, const platform::FileStatus& opened)
-{
-    const platform::FileStatus* measured = Measured(join);
-    return measured &&
-           (opened.id != measured->id || opened.size != measured->size || opened.modified != measured->modified);
-}
-
-bool ReadPastItsSize(const JoinState& join)
-{
-    const platform::FileStatus* measured = Measured(join);
-    return measured && join.InputBytesRead > measured->size;
-}
-
-bool ChangedAtItsEnd(const JoinState& join, const platform::FileStatus& atEnd)
-{
-    const platform::FileStatus* measured = Measured(join);
-    return measured && (join.InputBytesRead != measured->size || atEnd.modified != measured->modified);
 }
 
 WideString ChangedText(const WideString& input)
@@ -140,14 +102,14 @@ void Joiner::ProbeStep()
     join.StartTime = m_platform.Time();
 }
 
-bool Joiner::TakeInChunk(const FinishedChunk& finished)
+bool Joiner::TakeInChunk(std::uint64_t count, const std::optional<std::string>& writeFailure)
 {
     JoinState& join = Join;
-    join.DoneBytes += static_cast<double>(finished.chunk.count);
+    join.DoneBytes += static_cast<double>(count);
     ShowProgress(m_platform, join);
     ReportTaskbar(platform::TaskbarState::Normal);
 
-    // The break question runs no tick, so a break confirmed while the chunk
+    // The break question runs no tick, so a break confirmed while the step
     // was in flight stops the join after it.
     if (join.ActiveProgressForm->CancelRequested) {
         join.JoinCancelled = 1;
@@ -155,83 +117,61 @@ bool Joiner::TakeInChunk(const FinishedChunk& finished)
         FinishJoin();
         return false;
     }
-    if (finished.writeFailure) {
-        StopJoin(WriteFailureText(*finished.writeFailure));
+    if (writeFailure) {
+        StopJoin(WriteFailureText(*writeFailure));
         return false;
     }
     return true;
 }
 
-// Opens the next input on the worker, or commits the output after the last;
-// returns false when the join ended. An open in flight ends nothing: the
-// windows go on.
-bool Joiner::OpenStep()
-{
-    JoinState& join = Join;
-    ChunkWorker& copier = Copier();
-    if (!copier.InFlight()) {
-        join.OpeningName = ExtractName(join.ListCopy, join);
-        // The empty name after the last entry is the normal end of the list.
-        if (join.OpeningName.empty())
-            return CommitOutput();
-        copier.HandOutOpen(join.OpeningName);
-    }
-    const std::optional<OpenedInput> opened = copier.OpenFinished();
-    if (!opened)
-        return true;
-    const WideString name = std::exchange(join.OpeningName, WideString{});
-    if (opened->handle == platform::kInvalidFile) {
-        StopJoin(NothingSavedText(AnsiToWide("Joining stopped: cannot open ") + Quoted(name)));
-        return false;
-    }
-    join.InputHandle = opened->handle;
-    ++join.InputsOpened;
-    join.InputBytesRead = 0;
-    join.KernelCopyUnsupported = false;
-    join.State = TickState::Copying;
-    if (OpenedAnother(join, opened->status)) {
-        StopJoin(ChangedText(name));
-        return false;
-    }
-    return true;
-}
-
-// Hands out the next chunk, or takes in the one that finished; returns false
-// when the join ended. A chunk in flight ends nothing: the windows go on.
+// Hands out the next step, or takes in the one that finished; returns false
+// when the join ended. A step in flight ends nothing: the windows go on.
+// A step opens, copies and closes inputs on the worker for its time budget;
+// the windows show each step once.
 bool Joiner::CopyStep()
 {
     JoinState& join = Join;
     ChunkWorker& copier = Copier();
-    // A chunk handed out after a confirmed break is read and shown, never written.
+    // A step handed out after a confirmed break reads one chunk and shows
+    // it, and writes nothing.
     if (!copier.InFlight())
-        copier.HandOut(join, join.ActiveProgressForm->CancelRequested != 0);
-    const std::optional<FinishedChunk> finished = copier.ChunkFinished();
+        copier.HandOutStep(join, join.ActiveProgressForm->CancelRequested != 0);
+    const std::optional<FinishedStep> finished = copier.StepFinished();
     if (!finished)
         return true;
-    const Chunk& chunk = finished->chunk;
-    // The kernel cannot copy between this input and the output: its other
-    // chunks are read and written, without asking again.
-    if (chunk.kernelCopyRefused)
-        join.KernelCopyUnsupported = true;
-    if (chunk.count < 0) {
-        StopJoin(WithReason("Joining stopped: cannot read ", Quoted(CurrentInputName(join)), finished->readFailure));
+    const StepPosition& at = finished->position;
+    join.ListCursor = at.listCursor;
+    join.NameLength = at.nameLength;
+    join.InputHandle = at.input;
+    join.InputsOpened = at.inputsOpened;
+    join.InputBytesRead = at.inputBytesRead;
+    join.KernelCopyUnsupported = at.kernelCopyUnsupported;
+    join.State = at.input == platform::kInvalidFile ? TickState::Opening : TickState::Copying;
+    const WideString name = Quoted(finished->name);
+    switch (finished->end) {
+    case StepEnd::CannotOpen:
+        StopJoin(NothingSavedText(AnsiToWide("Joining stopped: cannot open ") + name));
+        return false;
+    case StepEnd::OpenedAnother:
+        StopJoin(ChangedText(finished->name));
+        return false;
+    case StepEnd::ReadFailed:
+        StopJoin(WithReason("Joining stopped: cannot read ", name, finished->reason));
+        return false;
+    default:
+        break;
+    }
+    std::optional<std::string> writeFailure;
+    if (finished->end == StepEnd::WriteFailed)
+        writeFailure = finished->reason;
+    if (!TakeInChunk(finished->bytes, writeFailure))
+        return false;
+    if (finished->end == StepEnd::Changed) {
+        StopJoin(ChangedText(finished->name));
         return false;
     }
-    join.InputBytesRead += static_cast<std::uint64_t>(chunk.count);
-    if (!TakeInChunk(*finished))
-        return false;
-    if (chunk.count == 0 ? ChangedAtItsEnd(join, finished->atEnd) : ReadPastItsSize(join)) {
-        StopJoin(ChangedText(CurrentInputName(join)));
-        return false;
-    }
-    if (chunk.count == 0) {
-        m_platform.Files().Close(join.InputHandle);
-        join.InputHandle = platform::kInvalidFile;
-        join.State = TickState::Opening;
-        // A last entry without a line break behind it ends the join with its input.
-        if (CharAt(join.ListCopy, join.ListCursor - 2) == 0)
-            return CommitOutput();
-    }
+    if (finished->end == StepEnd::ListDone)
+        return CommitOutput();
     return true;
 }
 
@@ -258,7 +198,7 @@ bool Joiner::RepairedStep()
         return false;
     }
     join.RepairedOffset += static_cast<std::uint64_t>(chunk.count);
-    return TakeInChunk(*finished);
+    return TakeInChunk(static_cast<std::uint64_t>(chunk.count), finished->writeFailure);
 }
 
 void Joiner::JoinTimerProc()
@@ -273,8 +213,6 @@ void Joiner::JoinTimerProc()
         ProbeStep();
         break;
     case TickState::Opening:
-        running = OpenStep();
-        break;
     case TickState::Copying:
         running = Join.Repaired ? RepairedStep() : CopyStep();
         break;

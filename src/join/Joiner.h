@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "checks/OutputCheck.h"
 #include "checks/SetQuestions.h"
@@ -41,8 +43,9 @@ public:
     void SaveAs();
     // True while a join or a check runs: the windows are gated alike.
     bool Gated() const { return Joining || Checking; }
-    // One step of the join per call: take in the probe's findings, open the
-    // next input, or copy one chunk.
+    // One tick of the join per call: take in the probe's findings, or hand
+    // out or take in a step (inputs opened, copied and closed on the worker
+    // for its time budget), or the commit.
     void JoinTimerProc();
     // TaskbarReport.cpp: shows the join's progress so far on the taskbar
     // button or launcher entry in `state`; Hidden clears it. Does nothing
@@ -111,13 +114,12 @@ private:
     ChunkWorker& Copier();
     // Takes in the probe's findings once they are back.
     void ProbeStep();
-    // Opens the next input, or commits the output after the last.
-    bool OpenStep();
-    // Hands out the next chunk, or takes in the one that finished.
+    // Hands out the next step, or takes in the one that finished: inputs
+    // opened, copied and closed, and the output committed after the last.
     bool CopyStep();
-    // Counts a chunk that was read and shows it; ends the join on a break
-    // or a failed write. False when the join ended.
-    bool TakeInChunk(const FinishedChunk& finished);
+    // Counts the bytes of a step or a chunk and shows them; ends the join on
+    // a break or a failed write. False when the join ended.
+    bool TakeInChunk(std::uint64_t count, const std::optional<std::string>& writeFailure);
     // CopyStep for a join with rebuilt bytes, which reads the output's
     // pieces instead of one input after another.
     bool RepairedStep();

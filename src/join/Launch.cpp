@@ -8,6 +8,7 @@ void Joiner::LaunchJoin(WideString listText)
 {
     JoinState& join = Join;
     join.ChunkSize = 0;
+    join.StepBudgetSeconds = kStepBudgetSeconds;
     join.State = TickState::Probing;
     join.InputsOpened = 0;
     join.InputBytesRead = 0;

@@ -432,6 +432,9 @@ public:
     virtual CheckCalls& Checks() = 0;
     // The local time of day as a fraction of a day, in whole milliseconds.
     virtual double Time() = 0;
+    // Seconds on a steady clock from an arbitrary start, readable from any
+    // thread: what the join's worker measures its step's time budget by.
+    virtual double SteadySeconds() = 0;
     // The operating system's version; false when it cannot be told.
     virtual bool GetVersion(int& major, int& minor) = 0;
     // The encoding in which the system gives file names, as a report of names

@@ -16,8 +16,7 @@ outputs="$work/out"
 mkdir -p "$outputs"
 # Held open without write sharing, the input is copied 65,535 bytes a tick:
 # the join lasts long enough to be broken.
-head -c 4096 /dev/urandom >"$inputs/slow.bin"
-truncate -s 40M "$inputs/slow.bin"
+slow_file "$inputs/slow.bin" 40M
 
 step="start a slow join"
 start_program "$binary" "$inputs"

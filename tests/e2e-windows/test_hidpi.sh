@@ -30,8 +30,7 @@ trap 'set_dpi 96; wineserver -k 2>/dev/null; end_test' EXIT
 step="make the inputs"
 mkdir -p "$work/in"
 printf 'first\n' >"$work/in/first part.bin"
-head -c 4096 /dev/urandom >"$work/in/slow.bin"
-truncate -s 160M "$work/in/slow.bin"
+slow_file "$work/in/slow.bin" 160M
 
 step="start the program"
 start_program "$binary" "$work/in" "first part.bin" slow.bin

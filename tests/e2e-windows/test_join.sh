@@ -26,8 +26,7 @@ printf 'gr\xc3\xbc\xc3\x9fe\n' >"$inputs/grüße.bin"
 printf 'four\n' >"$inputs/four.bin"
 # Joined in 64 KiB steps (it is held open by another program below), this
 # one takes a few seconds: time to break the join.
-head -c 4096 /dev/urandom >"$inputs/slow.bin"
-truncate -s 40M "$inputs/slow.bin"
+slow_file "$inputs/slow.bin" 40M
 output="$outputs/joined result.bin"
 
 step="start the program"

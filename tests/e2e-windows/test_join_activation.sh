@@ -24,8 +24,7 @@ outputs="$work/out"
 mkdir -p "$inputs" "$outputs"
 # Held open by another program, the large input is read 65,535 bytes a tick:
 # its join lasts long enough to click, minimise and restore during it.
-head -c 4096 /dev/urandom >"$inputs/large.bin"
-truncate -s 64M "$inputs/large.bin"
+slow_file "$inputs/large.bin" 64M
 printf 'the last part\n' >"$inputs/tail.bin"
 cat "$inputs/large.bin" "$inputs/tail.bin" >"$work/expected.bin"
 

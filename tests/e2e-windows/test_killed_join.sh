@@ -14,8 +14,7 @@ prepare_wine_test "${1:-}" "${2:-}"
 step="make the inputs"
 outputs="$work/out"
 mkdir -p "$outputs"
-head -c 4096 /dev/urandom >"$inputs/slow.bin"
-truncate -s 40M "$inputs/slow.bin"
+slow_file "$inputs/slow.bin" 40M
 head -c 1000 /dev/urandom >"$inputs/small.bin"
 hold_file "$hold_open" "$inputs/slow.bin"
 

@@ -26,10 +26,10 @@ printf 'the earlier file\n' >"$output"
 for side in a:120M b:40M; do
     size=${side#*:} side=${side%:*}
     head -c 100000 /dev/urandom >"$work/$side/first.bin"
-    # Mostly a hole: quick to make, slow to join while it is held open.
-    head -c 4096 /dev/urandom >"$work/$side/slow.bin"
-    truncate -s "$size" "$work/$side/slow.bin"
-    cat "$work/$side/slow.bin" "$work/$side/first.bin" >"$work/$side.expected"
+    # Mostly a hole, on a slow device: quick to make, slow to join.
+    slow_file "$work/$side/slow.bin" "$size"
+    cat "$work/slow-backing/$(basename "$(readlink "$work/$side/slow.bin")")" "$work/$side/first.bin" \
+        >"$work/$side.expected"
 done
 
 # Both programs and both holders go at the end, however the test ends.

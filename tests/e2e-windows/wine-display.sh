@@ -141,6 +141,32 @@ need_probe() {
     [ -f "$probe" ] || fail "usage: $0 <tessaline.exe> <hold_open.exe> <window_probe.exe>"
 }
 
+# slow_file PATH SIZE: PATH becomes a link to a file of SIZE (truncate's
+# sizes: 40M), random in its first 4 KiB and a hole after, on a slow device
+# (tests/slowfs, named by TESS_SLOWFS) that gives 4 MB a second, so that a
+# join of it lasts while the test acts on its windows; the program reads it
+# through Wine's drive of the whole file system. Skips the test where there
+# is no such device.
+slow_file() {
+    local path=$1 size=$2 name
+    name=$(printf '%s' "$path" | md5sum | cut -c1-8)-$(basename "$path")
+    if [ -z "${slow_mount:-}" ]; then
+        [ -x "${TESS_SLOWFS:-}" ] || skip_test "no slow file system (TESS_SLOWFS) to make a join last"
+        slow_mount="$work/slow"
+        mkdir -p "$work/slow-backing" "$slow_mount"
+        "$TESS_SLOWFS" "$work/slow-backing" 4000000 "$slow_mount" 2>"$work/slowfs.log" ||
+            skip_test "the slow FUSE device cannot be mounted here ($(head -c 200 "$work/slowfs.log"))"
+        at_end unmount_slow_file
+    fi
+    head -c 4096 /dev/urandom >"$work/slow-backing/$name"
+    truncate -s "$size" "$work/slow-backing/$name"
+    ln -sfn "$slow_mount/$name" "$path"
+}
+
+unmount_slow_file() {
+    fusermount3 -u -z "$slow_mount" 2>/dev/null || true
+}
+
 # Has hold_open keep a file open for two minutes (or the seconds given),
 # refusing others the right to write to it, and waits until it does;
 # `hold_pid` is its process.

@@ -389,6 +389,8 @@ std::int64_t FakeFileSystem::ReadFrom(platform::FileHandle handle, std::uint64_t
 std::int64_t FakeFileSystem::Read(platform::FileHandle handle, void* buffer, std::uint32_t count)
 {
     readRequests.push_back(count);
+    if (steadyClock)
+        steadyClock->store(steadyClock->load() + secondsPerCall);
     const auto it = handles.find(handle);
     const std::int64_t n = ReadFrom(handle, it == handles.end() ? 0 : it->second.position, buffer, count);
     if (n > 0)
@@ -433,6 +435,8 @@ std::int64_t FakeFileSystem::Write(platform::FileHandle handle, const void* buff
 std::int64_t FakeFileSystem::CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count)
 {
     copyRequests.push_back(count);
+    if (steadyClock)
+        steadyClock->store(steadyClock->load() + secondsPerCall);
     const auto in = handles.find(input);
     if (copyUnsupported || (in != handles.end() && inodes.at(in->second.inode).copyRefused))
         return kCopyUnsupported;
@@ -485,6 +489,7 @@ bool FakeFileSystem::WriteWholeFile(const std::string& name, const std::string& 
 FakePlatform::FakePlatform()
 {
     files.inBackground = &inBackground;
+    files.steadyClock = &steadySeconds;
 }
 
 FakePlatform::~FakePlatform() = default;

@@ -3,6 +3,7 @@
 // and can be made to fail, and the timer is ticked by hand.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -329,6 +330,11 @@ public:
     bool copyUnsupported = true; // CopyChunk answers kCopyUnsupported
     // Reads of this file fail (with `failureText`) from its Nth read on (1-based).
     std::map<WideString, int> failReadFrom;
+    // The platform's steady clock, advanced by `secondsPerCall` at each read
+    // and kernel copy: how long the device takes. By default each call
+    // outlasts a join step's time budget, so that a step moves one chunk.
+    std::atomic<double>* steadyClock = nullptr;
+    double secondsPerCall = 1;
     // The output takes at most this many bytes in all; a write beyond fails.
     std::optional<std::uint64_t> writeLimit;
     // Each write takes at most this many bytes.
@@ -432,6 +438,7 @@ public:
     platform::FileSystem& Files() override { return files; }
     platform::CheckCalls& Checks() override { return checks; }
     double Time() override;
+    double SteadySeconds() override { return steadySeconds.load(); }
     bool GetVersion(int& major, int& minor) override;
     const char* NameEncoding() const override { return nameEncoding; }
 
@@ -487,6 +494,9 @@ public:
     // The clock: each reading takes the next scripted value, else `now`.
     double now = 0.5;
     std::deque<double> clockReadings;
+    // The steady clock, readable from the worker's thread; the files advance
+    // it by their `secondsPerCall` at each read and kernel copy.
+    std::atomic<double> steadySeconds{0};
     int clockReads = 0;
 
     // The version the system reports; nullopt makes the query fail.

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QTime>
 
+#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -173,6 +174,11 @@ std::unique_ptr<platform::Timer> QtPlatform::CreateTimer(std::function<void()> t
 double QtPlatform::Time()
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+}
+
+double QtPlatform::SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The version asked for is a Windows version. Linux has none, and its kernel

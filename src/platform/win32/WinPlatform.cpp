@@ -233,6 +233,14 @@ double WinPlatform::Time()
     return ms / 86400000.0;
 }
 
+double WinPlatform::SteadySeconds()
+{
+    LARGE_INTEGER count{}, frequency{};
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
 bool WinPlatform::GetVersion(int& major, int& minor)
 {
     OSVERSIONINFOA info{};

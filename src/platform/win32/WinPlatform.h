@@ -45,6 +45,7 @@ public:
     platform::FileSystem& Files() override { return m_files; }
     platform::CheckCalls& Checks() override { return m_checks; }
     double Time() override;
+    double SteadySeconds() override;
     bool GetVersion(int& major, int& minor) override;
     const char* NameEncoding() const override { return "UTF-16"; }
 

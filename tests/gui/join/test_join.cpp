@@ -341,6 +341,8 @@ void JoinTest::breakQuestionAnsweredNoGoesOn()
     ModalScript script;
     script.Then(ModalScript::Choose(output));
     s.Click("Button2");
+    // A chunk a step, so that the join lasts long enough to be interrupted.
+    s.form.Join.StepBudgetSeconds = 0;
     QVERIFY(RunUntil([&] { return s.form.Join.DoneBytes > 50; }));
     QVERIFY2(s.form.Joining, "the join ended before it could be interrupted");
 
@@ -390,6 +392,8 @@ void JoinTest::breakQuestionAnsweredYesStops()
     ModalScript script;
     script.Then(ModalScript::Choose(output));
     s.Click("Button2");
+    // A chunk a step, so that the join lasts long enough to be interrupted.
+    s.form.Join.StepBudgetSeconds = 0;
     QVERIFY(RunUntil([&] { return s.form.Join.DoneBytes > 100; }));
     QVERIFY2(s.form.Joining, "the join ended before it could be interrupted");
 
@@ -908,6 +912,7 @@ void JoinTest::inputChangingSizeWhileJoined()
     QVERIFY(RunUntil([&] { return !s.form.Joining || s.form.Join.State != tess::TickState::Probing; }));
     QVERIFY(s.form.Joining);
     s.form.Join.ChunkSize = tess::kSmallChunk;
+    s.form.Join.StepBudgetSeconds = 0; // a chunk a step
     QVERIFY(RunUntil([&] { return s.form.Join.DoneBytes > 0 || !s.form.Joining; }));
     const double doneAtChange = s.form.Join.DoneBytes;
     QVERIFY2(s.form.Joining && doneAtChange < 300'000, qPrintable(QString::number(doneAtChange)));

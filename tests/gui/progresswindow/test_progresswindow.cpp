@@ -65,10 +65,13 @@ struct Session : GuiSession {
 
     // Save As into `output`. click() returns before the event loop runs
     // again, so the window is as the launch left it: no tick has run yet.
+    // A chunk a step, so that the join lasts while the window is watched:
+    // a local disk would otherwise copy the test's files in one step.
     void StartJoin(ModalScript& script, const QString& output)
     {
         script.Then(ModalScript::Choose(output));
         Button("Button2")->click();
+        form.Join.StepBudgetSeconds = 0;
     }
 
     // The pair (Minimized, SkipRestore) of the running join's window; (-1, -1)
@@ -106,6 +109,34 @@ void SetStateAsWindowManager(QWidget* window, Qt::WindowStates state)
 {
     window->windowHandle()->setWindowStates(state);
 }
+
+// What the percentage label showed at its last paint, with the bar's
+// position then: the end of a join may come in the tick that showed its last
+// bytes, before the test can look between two ticks.
+class LastPaint : public QObject {
+public:
+    LastPaint(QLabel* label, QProgressBar* progressBar) : m_label(label), m_bar(progressBar)
+    {
+        label->installEventFilter(this);
+    }
+
+    QString text;
+    int bar = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            text = m_label->text();
+            bar = m_bar->value();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* m_label;
+    QProgressBar* m_bar;
+};
 
 // Paints `window` once right after `watched` first changes its window state,
 // before the events that the change queues: as the main window may paint
@@ -396,6 +427,7 @@ void ProgressWindowTest::barAndTextsFollowTheBytesWritten()
     QPointer<QProgressBar> bar = Child<QProgressBar>(progress, "ProgressBar1");
     QPointer<QLabel> percent = Child<QLabel>(progress, "Label2");
     QPointer<QLabel> time = Child<QLabel>(progress, "Label4");
+    LastPaint lastPaint(percent, bar);
 
     // Between two ticks the window shows exactly what is on disk.
     QStringList faults;
@@ -403,7 +435,6 @@ void ProgressWindowTest::barAndTextsFollowTheBytesWritten()
     int moves = 0;
     bool sawUnknown = false;
     bool sawTimeLeft = false;
-    QString lastPercent;
     QElapsedTimer clock;
     clock.start();
     while (progress && clock.elapsed() < 20000) {
@@ -422,7 +453,6 @@ void ProgressWindowTest::barAndTextsFollowTheBytesWritten()
         sawTimeLeft |= written > 0;
         moves += value != lastBar;
         lastBar = value;
-        lastPercent = percent->text();
         QApplication::processEvents(QEventLoop::AllEvents);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
@@ -431,8 +461,9 @@ void ProgressWindowTest::barAndTextsFollowTheBytesWritten()
     QVERIFY(sawTimeLeft);
     // Seen moving step by step, not only at the start and the end.
     QVERIFY2(moves > 20, qPrintable(QString::number(moves)));
-    QCOMPARE(lastBar, 1000);
-    QCOMPARE(lastPercent, QStringLiteral("100%"));
+    // The last paint before the window went showed the whole join.
+    QCOMPARE(lastPaint.bar, 1000);
+    QCOMPARE(lastPaint.text, QStringLiteral("100%"));
 
     QVERIFY2(script.WaitDone(), qPrintable(script.Describe()));
     QVERIFY(goneAtEnd);

@@ -11,7 +11,12 @@ constexpr const char* kBroken = "Joining broken by user (elapsed time: 0:0'00\")
 
 class ChunkHandOffTest : public JoinTest {
 protected:
-    ChunkHandOffTest() { platform.holdWorkerTasks = true; }
+    // Each read outlasts a step's time budget: a step moves one chunk.
+    ChunkHandOffTest()
+    {
+        platform.holdWorkerTasks = true;
+        platform.files.secondsPerCall = 1;
+    }
 
     // Two inputs read 65,535 bytes a tick: A in two chunks, B in one.
     void ListTwoInputs()
@@ -20,29 +25,16 @@ protected:
         Input("/in/b", Bytes(7, 'b')).updatable = false;
         List({"/in/a", "/in/b"});
     }
-    // The chunks (and the commit) handed to the worker: not the probe's
-    // reads, which went to it first, nor the opens of the inputs.
-    int Starts() const
-    {
-        return platform.worker ? platform.worker->starts - 1 - static_cast<int>(form.Join.InputsOpened) : 0;
-    }
-    // Opens the next input: the open goes to the worker, finishes there, and
-    // the next tick takes it in.
-    void OpenNext()
-    {
-        platform.Tick();
-        ASSERT_TRUE(platform.RunWorkerTask());
-        platform.Tick();
-        ASSERT_EQ(form.Join.State, TickState::Copying);
-    }
+    // The steps (and the commit) handed to the worker: not the probe's
+    // reads, which went to it first.
+    int Starts() const { return platform.worker ? platform.worker->starts - 1 : 0; }
 };
 
 TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
 {
     ListTwoInputs();
     SaveAs();
-    OpenNext();      // A
-    platform.Tick(); // the first chunk goes out
+    platform.Tick(); // the first step goes out: A is opened, its first chunk copied
     ASSERT_EQ(Starts(), 1);
     for (int tick = 0; tick < 3; ++tick) {
         ASSERT_TRUE(platform.Tick());
@@ -71,9 +63,10 @@ TEST_F(ChunkHandOffTest, OneChunkInFlightAndTheBarMovesOnlyWhenItHasFinished)
     }
     EXPECT_EQ(Output(), Bytes(100'000, 'a') + Bytes(7, 'b'));
     EXPECT_EQ(LastText(), "Joining finished (elapsed time: 0:0'00\").");
-    // A: two chunks and its end; B: one chunk and its end; the output
-    // sealed, then put in place.
-    EXPECT_EQ(Starts(), 7);
+    // A: two chunks, the second a short one that reaches its size and so
+    // its end; B: one chunk, its end and the list's; the output sealed, then
+    // put in place.
+    EXPECT_EQ(Starts(), 5);
     ExpectReleased();
 }
 
@@ -98,6 +91,7 @@ TEST_F(ChunkHandOffTest, ABreakConfirmedWhileAChunkIsInFlightStopsAfterIt)
         SCOPED_TRACE(c.what);
         FakePlatform fresh;
         fresh.holdWorkerTasks = true;
+        fresh.files.secondsPerCall = 1;
         TForm1 window(fresh);
         fresh.files.AddFile(u"/in/a", Bytes(100'000, 'a')).updatable = false;
         fresh.files.AddFile(u"/in/b", Bytes(7, 'b')).updatable = false;
@@ -105,8 +99,7 @@ TEST_F(ChunkHandOffTest, ABreakConfirmedWhileAChunkIsInFlightStopsAfterIt)
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
         RunProbe(fresh, window);
-        fresh.Tick(); // open A
-        fresh.Tick(); // the first chunk goes out
+        fresh.Tick(); // the first step goes out: A opened, its first chunk
         fresh.answers = {c.answer};
         window.ProgressForm->OnCancel();
         ASSERT_EQ(fresh.messages.back().Text(), "Do you want to break joining?");
@@ -132,8 +125,7 @@ TEST_F(ChunkHandOffTest, AFinishedChunkWaitsWhileTheQuestionIsOpen)
 {
     ListTwoInputs();
     SaveAs();
-    OpenNext();
-    platform.Tick();
+    platform.Tick(); // the first step goes out
     double doneWhileAsking = -1;
     platform.onMessageBox = [&](const fake::MessageCall&) {
         platform.RunWorkerTask();
@@ -169,6 +161,7 @@ TEST_F(ChunkHandOffTest, AFailureOnTheWorkerIsReportedWithItsOwnReason)
         SCOPED_TRACE(c.what);
         FakePlatform fresh;
         fresh.holdWorkerTasks = true;
+        fresh.files.secondsPerCall = 1;
         TForm1 window(fresh);
         fresh.files.AddFile(u"/in/a", Bytes(100'000, 'a')).updatable = false;
         fresh.mainWindow->list.items = {u"/in/a"};
@@ -179,10 +172,7 @@ TEST_F(ChunkHandOffTest, AFailureOnTheWorkerIsReportedWithItsOwnReason)
         fresh.saveAnswers.push_back(Wide(kOut));
         window.OnSaveAs();
         RunProbe(fresh, window);
-        fresh.Tick(); // the open goes out
-        ASSERT_TRUE(fresh.RunWorkerTask());
-        fresh.Tick(); // A is open
-        fresh.Tick(); // the first chunk goes out
+        fresh.Tick(); // the first step goes out: A opened, its first chunk
         ASSERT_TRUE(fresh.RunWorkerTask());
         // The windows' thread meets another failure before the tick.
         EXPECT_EQ(fresh.files.OpenInput(u"/in/missing"), platform::kInvalidFile);

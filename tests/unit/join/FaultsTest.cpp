@@ -162,7 +162,7 @@ TEST_P(WriteFaultTest, AFailedReadCountsNothingAndStopsTheJoin)
     List({"/in/a", "/in/big"});
     platform.files.failReadFrom[u"/in/big"] = 2; // the join's second read of it
     SaveAs();
-    for (int tick = 0; tick < 5; ++tick) // A in three ticks, then big opened and read once
+    for (int tick = 0; tick < 2; ++tick) // A in one step, then big opened and read once
         platform.Tick();
     ASSERT_EQ(form.Join.DoneBytes, 4 + 65'535);
     ASSERT_EQ(Progress().Label2.Caption(), u"65%");

@@ -106,11 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
             RewrittenInPlace(u"/in/b"),
             std::string("Joining stopped: \"/in/b\" changed during the join") + kNothingSaved,
             false},
+        // Two chunks, so that the rewrite comes between them.
         End{"InputRewrittenWhileRead",
-            {},
+            [](FakePlatform& p) { p.files.Find(u"/in/a")->bytes = std::string(100'000, 'A'); },
             RewrittenInPlace(u"/in/a"),
-            std::string("Joining stopped: \"/in/a\" changed during the join") + kNothingSaved,
-            false},
+            std::string("Joining stopped: \"/in/a\" changed during the join") + kNothingSaved, false},
         End{"InputReplacedBeforeItsTurn",
             {},
             [](FakePlatform& p, TForm1&) {

@@ -52,8 +52,10 @@ TEST_F(ReentryTest, TicksDuringTheSetUpOfALaterJoinReturnAtOnce)
 
 TEST_F(ReentryTest, TicksDuringTheBreakQuestionReturnAtOnce)
 {
+    platform.files.secondsPerCall = 1; // a step moves one chunk
     SaveAs();
-    platform.Tick(); // A is open
+    platform.Tick(); // A is copied whole: B comes next
+    ASSERT_EQ(form.Join.InputsOpened, 1u);
     TickInsideBoxes();
     for (const int answer : {Answer::No, Answer::Yes}) {
         platform.answers = {answer};
@@ -62,8 +64,9 @@ TEST_F(ReentryTest, TicksDuringTheBreakQuestionReturnAtOnce)
     EXPECT_EQ(boxesOpened, 2);
     EXPECT_EQ(ticksThatWorked, 0);
     EXPECT_EQ(form.TickBusy, 0);
-    EXPECT_EQ(form.Join.State, TickState::Copying) << "the join paused where it stood";
-    EXPECT_EQ(form.Join.InputBytesRead, 0u);
+    EXPECT_EQ(form.Join.State, TickState::Opening) << "the join paused where it stood";
+    EXPECT_EQ(form.Join.InputsOpened, 1u);
+    EXPECT_EQ(form.Join.DoneBytes, 3);
     RunToEnd();
     EXPECT_EQ(LastText(), "Joining broken by user (elapsed time: 0:0'00\").");
 }

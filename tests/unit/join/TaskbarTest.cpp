@@ -90,9 +90,8 @@ TEST_F(JoinTest, TaskbarIsPausedWhileTheBreakQuestionIsOpen)
 {
     Input("/in/a", Bytes(300'000)).updatable = false;
     List({"/in/a"});
+    platform.files.secondsPerCall = 1; // a step moves one chunk
     SaveAs();
-    platform.Tick();
-    platform.RunWorkerTask();
     platform.Tick();
     ASSERT_EQ(form.Joining, 1);
     const TaskbarShown before = platform.taskbar.back();
