@@ -27,8 +27,8 @@ named() {
 }
 
 step="the main window"
-head -c 4096 /dev/urandom >"$inputs/large.bin"
-truncate -s 40M "$inputs/large.bin"
+# On the slow device, at 4 MB/s: the join lasts about ten seconds.
+slow_file "$inputs/large.bin" 40M
 printf 'the last part\n' >"$inputs/tail.bin"
 start_program "$binary" "$inputs" large.bin tail.bin
 read_tree Tessaline

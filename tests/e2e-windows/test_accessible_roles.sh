@@ -23,8 +23,8 @@ has() {
 }
 
 step="the main window"
-head -c 4096 /dev/urandom >"$inputs/large.bin"
-truncate -s 40M "$inputs/large.bin"
+# On the slow device, at 4 MB/s: the join lasts about ten seconds.
+slow_file "$inputs/large.bin" 40M
 start_program "$binary" "$inputs" large.bin
 read_tree Tessaline
 if grep -qx '  client "Add"' "$work/tree"; then

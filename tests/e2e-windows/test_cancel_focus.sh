@@ -14,8 +14,7 @@ need_probe
 step="make the input"
 outputs="$work/out"
 mkdir -p "$outputs"
-# Held open without write sharing, the input is copied 65,535 bytes a tick:
-# the join lasts long enough to be broken.
+# On the slow device, the join lasts long enough to be broken.
 slow_file "$inputs/slow.bin" 40M
 
 step="start a slow join"

@@ -22,8 +22,8 @@ need_probe
 step="make the inputs"
 outputs="$work/out"
 mkdir -p "$inputs" "$outputs"
-# Held open by another program, the large input is read 65,535 bytes a tick:
-# its join lasts long enough to click, minimise and restore during it.
+# On the slow device, the join lasts long enough to click, minimise and
+# restore during it.
 slow_file "$inputs/large.bin" 64M
 printf 'the last part\n' >"$inputs/tail.bin"
 cat "$inputs/large.bin" "$inputs/tail.bin" >"$work/expected.bin"

@@ -11,8 +11,8 @@ read_tree() {
 }
 
 # A join of the listed files into joined.bin in the inputs' folder, its
-# first input ($1) held open by another program: read 65,535 bytes a tick,
-# the join lasts long enough to read its window, which is then shown.
+# first input ($1) held open by another program and on the slow device: the
+# join lasts long enough to read its window, which is then shown.
 start_held_join() {
     hold_file "$hold_open" "$1" 600
     click_button SaveAs
