@@ -40,8 +40,8 @@ for name in Thumbs.db desktop.ini ehthumbs.db ._part1 parts.par2 parts.vol00+01.
     parts.sfv; do
     printf 'not a part\n' >"$inputs/parts/$name"
 done
-head -c 4096 /dev/urandom >"$inputs/slow.bin"
-truncate -s 160M "$inputs/slow.bin"
+# On the slow device, at 4 MB/s: the join lasts 20 s while Escape is tried.
+slow_file "$inputs/slow.bin" 80M
 long_name="${deep#"$inputs/"}/long part.bin"
 [ ${#deep} -gt 260 ] || fail "the long path is only ${#deep} characters"
 

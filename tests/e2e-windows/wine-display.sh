@@ -111,10 +111,11 @@ box_texts() {
 }
 
 # Answers the dialog or box with this title: types the text (if any), then
-# presses the key (Return unless given).
+# presses the key (Return unless given); waits for it up to 20 s, or the
+# seconds given.
 answer() {
-    local title=$1 text=$2 key=${3:-Return}
-    window "$title" 20 >/dev/null || fail "no '$title' window within 20 s"
+    local title=$1 text=$2 key=${3:-Return} seconds=${4:-20}
+    window "$title" "$seconds" >/dev/null || fail "no '$title' window within $seconds s"
     sleep 0.8
     [ -n "$text" ] && xdotool type --delay 20 "$text"
     xdotool key "$key"
