@@ -23,8 +23,7 @@ std::unique_ptr<platform::HashRun> StartJob(platform::CheckCalls& checks, const 
 
 CheckRun::CheckRun(platform::Platform& platform, ProgressHost& host, int& gate, ProgressUse use,
                    std::string_view heading, std::vector<HashJob> jobs, Done done)
-    : m_platform(platform), m_host(host), m_gate(gate), m_jobs(std::move(jobs)), m_done(std::move(done)),
-      m_results(m_jobs.size())
+    : m_host(host), m_gate(gate), m_jobs(std::move(jobs)), m_done(std::move(done)), m_results(m_jobs.size())
 {
     for (const auto& job : m_jobs)
         m_total += job.size;

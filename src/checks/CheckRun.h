@@ -52,7 +52,6 @@ private:
     // window and the gate.
     void End();
 
-    platform::Platform& m_platform;
     ProgressHost& m_host;
     int& m_gate;
     std::vector<HashJob> m_jobs;
