@@ -81,8 +81,10 @@ std::string HexOf(const unsigned char* bytes, std::size_t count)
 
 namespace {
 
-// Files hashed at once: two cores, whatever the number of files.
-constexpr std::size_t kHashThreads = 2;
+// Files hashed at once: four cores, whatever the number of files. Small
+// files cost their opens and reads, which run side by side; large ones read
+// ahead on a thread of their own besides.
+constexpr std::size_t kHashThreads = 4;
 // A file that gives this many whole reads is long: the rest of it is read on
 // a thread of its own while the bytes already read are hashed.
 constexpr int kReadsBeforeReadAhead = 2;
