@@ -10,7 +10,8 @@ namespace {
 
 // How often the window shows how far the hashes have come and the run looks
 // whether they are done; the system goes from one file to the next itself.
-constexpr int kPollMs = 10;
+// Thousands of small parts are hashed in a few of these.
+constexpr int kPollMs = 5;
 
 std::unique_ptr<platform::HashRun> StartJob(platform::CheckCalls& checks, const HashJob& job)
 {
