@@ -81,13 +81,17 @@ const EVP_MD* EvpType(platform::HashKind kind)
 constexpr std::uint64_t kAskAhead = 32 << 20;
 constexpr std::uint64_t kAskStep = 8 << 20;
 
+// A file no larger than this comes in with the first read's own readahead:
+// asking the device for it first would only cost a call.
+constexpr std::uint64_t kAskNothingUpTo = 128 << 10;
+
 // The file as the hash reads it: opened and read as a join's input is.
 class FdReader : public platform::FileReader {
 public:
-    explicit FdReader(UniqueFd fd) : m_fd(std::move(fd)) {}
+    FdReader(UniqueFd fd, std::uint64_t size) : m_fd(std::move(fd)), m_small(size <= kAskNothingUpTo) {}
     std::int64_t Read(void* buffer, std::uint32_t count) override
     {
-        if (m_at + count + kAskAhead > m_asked) {
+        if (!m_small && m_at + count + kAskAhead > m_asked) {
             const std::uint64_t from = std::max(m_asked, m_at);
             m_asked = m_at + kAskAhead + kAskStep;
             ::posix_fadvise(m_fd.Get(), static_cast<off_t>(from), static_cast<off_t>(m_asked - from),
@@ -101,21 +105,25 @@ public:
 
 private:
     UniqueFd m_fd;
+    const bool m_small;
     std::uint64_t m_at = 0;    // read so far
     std::uint64_t m_asked = 0; // asked of the device so far
 };
 
 std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name, platform::HashSource source)
 {
-    UniqueFd fd = OpenRegularForReading(name);
+    struct stat status {};
+    UniqueFd fd = OpenRegularForReading(name, &status);
     if (!fd)
         return nullptr;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
     // A file written back to the device (a join's output once flushed) has
     // only clean pages in the cache: dropped, they are read from the device.
     if (source == platform::HashSource::Device)
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_DONTNEED);
-    ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<FdReader>(std::move(fd));
+    if (size > kAskNothingUpTo)
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<FdReader>(std::move(fd), size);
 }
 
 } // namespace
@@ -155,6 +163,12 @@ std::unique_ptr<platform::HashRun> PosixChecks::StartHash(const WideString& name
                                                           platform::HashSource source)
 {
     return platform::StartThreadedHash([name, source] { return OpenRegular(name, source); }, kinds, MakeDigest);
+}
+
+std::vector<std::unique_ptr<platform::HashRun>>
+PosixChecks::StartHashes(const std::vector<platform::HashRequest>& files)
+{
+    return platform::StartHashesTogether(*this, files);
 }
 
 std::unique_ptr<platform::HashRun> PosixChecks::StartPiecesHash(const WideString& name, platform::HashKind kind,
