@@ -9,7 +9,11 @@ std::uint32_t KernelCopySize(std::uint32_t size)
 
 std::uint32_t AskedBytes(const ChunkRequest& request, bool written)
 {
-    return (written ? KernelCopySize(request.size) : request.size) * request.chunks;
+    const std::uint32_t bytes = (written ? KernelCopySize(request.size) : request.size) * request.chunks;
+    if (!written || request.chunks == 1 || bytes <= kCopyAlignment)
+        return bytes;
+    // Less than kCopyAlignment is cut, so some bytes remain.
+    return bytes - static_cast<std::uint32_t>((request.inputOffset + bytes) % kCopyAlignment);
 }
 
 Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request)

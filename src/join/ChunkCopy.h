@@ -20,6 +20,8 @@ struct ChunkRequest {
     // Consecutive chunks of the input that this one call moves: the buffer
     // holds `size` times as many bytes.
     std::uint32_t chunks = 1;
+    // The bytes of the input read before this call.
+    std::uint64_t inputOffset = 0;
     bool kernelCopyUnsupported = false;
     // Only read the bytes into the buffer: a join being broken writes no more.
     bool readOnly = false;
@@ -47,8 +49,12 @@ std::uint32_t KernelCopySize(std::uint32_t size);
 
 // The bytes the call of `request` asks for: `chunks` times the chunk, or
 // times KernelCopySize of it when the bytes were copied inside the kernel.
-// A call that returns fewer has reached the end of the input, or a short
-// read or copy that the next call goes on from.
+// A kernel copy of several chunks that comes to more than kCopyAlignment
+// ends at a whole multiple of it in the input, as the chunks of a large one
+// start at one: the calls after it then start there too, which lets the
+// kernel move whole pages (and share whole blocks) instead of copying pages
+// cut in two. A call that returns fewer than asked has reached the end of
+// the input, or a short read or copy that the next call goes on from.
 std::uint32_t AskedBytes(const ChunkRequest& request, bool written);
 
 // Up to AskedBytes(request, ...) bytes of the input. Copies them inside the

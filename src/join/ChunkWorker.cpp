@@ -121,6 +121,7 @@ FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock,
         chunkRequest.buffer = request.buffer;
         chunkRequest.size = request.size;
         chunkRequest.chunks = request.readOnly ? 1 : std::clamp<std::uint32_t>(at.chunksPerCall, 1, most);
+        chunkRequest.inputOffset = at.inputBytesRead;
         chunkRequest.kernelCopyUnsupported = at.kernelCopyUnsupported;
         chunkRequest.readOnly = request.readOnly;
         const double callStart = clock.SteadySeconds();

@@ -132,6 +132,28 @@ TEST(CoalescedCallsTest, CallsGrowOnAQuickDeviceAndStayOneChunkOnASlowOne)
     }
 }
 
+// A kernel copy of several chunks that comes to more than 1 MiB ends at a
+// whole MiB of the input, so that every call after it starts at one; a read
+// and a write move whole chunks. Both give every byte.
+TEST(CoalescedCallsTest, KernelCopiesOfSeveralChunksEndAtWholeMebibytes)
+{
+    constexpr std::uint32_t kMiB = 1U << 20;
+    SmallChunkJoin join({30'000'000}, true);
+    join.Start(0.0001);
+    join.platform.TickUntilStopped(100'000);
+    EXPECT_EQ(join.Output(), join.expected);
+    EXPECT_EQ(join.LastText(), kFinished);
+    const std::vector<std::uint32_t>& copies = join.platform.files.copyRequests;
+    // 1, 2, 4, 8 and 16 chunks (1,048,560 bytes, under 1 MiB), then 32
+    // chunks cut to end at 3 MiB, 64 at 6 MiB, 128 at 13 MiB, the buffer's
+    // 152 at 22 MiB, and 9 MiB asked of the last 6.6 MiB: the input's end.
+    const std::vector<std::uint32_t> expected = {
+        kChunk,   2 * kChunk, 4 * kChunk, 8 * kChunk, 16 * kChunk, 3 * kMiB - 31 * kChunk,
+        3 * kMiB, 7 * kMiB,   9 * kMiB,   9 * kMiB};
+    EXPECT_EQ(copies, expected);
+    EXPECT_TRUE(join.JoinReads().empty());
+}
+
 // Another input may lie on another device: its first call is one chunk
 // again, however far the calls of the input before it had grown.
 TEST(CoalescedCallsTest, EachInputStartsAtOneChunk)
