@@ -27,6 +27,8 @@ namespace {
 // then every 1.3 s: each click meets a chunk of about a second at another
 // point of its way.
 constexpr int kCancelClicks = 5;
+// Joins broken once each, for the time a break takes.
+constexpr int kBreaks = 5;
 constexpr auto kFirstClick = std::chrono::milliseconds(1000);
 constexpr auto kBetweenClicks = std::chrono::milliseconds(1300);
 
@@ -195,9 +197,21 @@ void SlowDevices(TForm1& form, BenchPlatform& platform, const SlowDeviceOptions&
           "(Save As to the end box, the probe's reads included)");
     PrintSame("slow_in_small_chunk_output_identical", small.finished && SameContents(local + "/joined.out", catOutput));
     RemoveFile(local + "/joined.out");
-    const SlowJoin broken = JoinOnce(form, platform, slowInputs, local + "/joined.out", {1, Answer::Yes}, true);
-    Print("slow_in_small_chunk_break_ms", broken.breakMs, "ms",
-          broken.broken ? "(from the break question to the end box)" : "(the join was not broken: no figure)");
+    std::vector<double> breaks;
+    for (int i = 0; i < kBreaks; ++i) {
+        const SlowJoin broken = JoinOnce(form, platform, slowInputs, local + "/joined.out", {1, Answer::Yes}, true);
+        if (broken.broken)
+            breaks.push_back(broken.breakMs);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    if (breaks.size() == static_cast<std::size_t>(kBreaks)) {
+        Print("slow_in_small_chunk_break_ms", breaks.back(), "ms",
+              "(the longest of 5 joins broken a second in, from the break question to the end box)");
+        Print("slow_in_small_chunk_break_median_ms", breaks[breaks.size() / 2], "ms");
+    } else {
+        std::printf("%sslow_in_small_chunk_break_ms: none (%zu of %d joins were broken)\n", g_prefix.c_str(),
+                    breaks.size(), kBreaks);
+    }
     for (int i = 0; i < 2; ++i)
         RemoveFile(backing + "/part" + std::to_string(i) + ".bin");
     RemoveFile(local + "/joined.out");
