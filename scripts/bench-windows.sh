@@ -12,8 +12,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 builds="$root/build-windows"
 mode=()
+figure=win32_join_vs_copy_b
 if [[ "${1:-}" == readonly ]]; then
   mode=(readonly)
+  figure=win32_readonly_vs_writable
   shift
 fi
 part_mb=${1:-300}
@@ -41,9 +43,9 @@ wine "$builds/win64/bench/win32/bench_join_vs_copy.exe" ${mode[@]+"${mode[@]}"} 
 
 echo "# the 32-bit Windows program under Wine"
 if ! bash "$root/scripts/runs-32bit.sh"; then
-  echo "win32_join_vs_copy_b: skipped: this kernel does not run 32-bit programs"
+  echo "$figure: skipped: this kernel does not run 32-bit programs"
 elif [[ ! -x /usr/lib/wine/wine ]]; then
-  echo "win32_join_vs_copy_b: skipped: 32-bit Wine (wine32:i386) is not installed"
+  echo "$figure: skipped: 32-bit Wine (wine32:i386) is not installed"
 else
   build_bench win32 i686
   WINE=/usr/lib/wine/wine
