@@ -32,6 +32,7 @@ void Joiner::LaunchJoin(WideString listText)
 
     join.ListCopy = std::move(listText);
     join.KernelCopyUnsupported = false;
+    join.ChunksPerCall = 1;
     join.ListCursor = 0;
     join.FileCounter = 0;
     join.DoneBytes = 0;
