@@ -296,6 +296,9 @@ std::optional<std::vector<platform::FolderEntry>> PosixFileSystem::ListRegularFi
     if (!folder)
         return Fail(), std::nullopt;
     const std::string path = WithSeparator(encoded);
+    // The folder's own name came as text, so its bytes are whole UTF-8:
+    // each name is decoded alone and put after it.
+    const WideString widePath = platform::FromUtf8(path);
     std::vector<platform::FolderEntry> files;
     while (const dirent* entry = ::readdir(folder.get())) {
         const std::string name = entry->d_name;
@@ -310,8 +313,9 @@ std::optional<std::vector<platform::FolderEntry>> PosixFileSystem::ListRegularFi
                 !S_ISREG(st.st_mode))
                 continue;
         }
-        const bool undecodable = !platform::DecodeUtf8(path + name);
-        files.push_back({platform::FromUtf8(path + name), platform::FromUtf8(name), false, undecodable});
+        const bool undecodable = !platform::DecodeUtf8(name);
+        WideString wideName = platform::FromUtf8(name);
+        files.push_back({widePath + wideName, std::move(wideName), false, undecodable});
     }
     return files;
 }
