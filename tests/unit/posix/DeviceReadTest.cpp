@@ -1,0 +1,305 @@
+// A hash from the device reads what the device holds, not what the page cache
+// holds of the file, and leaves the cache as it was; where a file system
+// refuses direct reads it still gives the file's digest.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/Unit3.h"
+#include "faultfs/FaultFsMount.h"
+#include "platform/posix/PosixChecks.h"
+
+namespace tess {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::HashKind;
+using platform::HashSource;
+
+// Bytes that differ from one `seed` to another at every position.
+std::string Pattern(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(((i + seed) * 2654435761u) >> 13 ^ seed);
+    return bytes;
+}
+
+bool WriteSynced(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written && synced;
+}
+
+// The MD5 of `path` read as the check reads it, one digest per piece when
+// `pieces` are given; nullopt when it could not be read.
+std::optional<std::vector<std::string>> HashFile(const std::string& path, HashSource source,
+                                                 const std::vector<std::uint64_t>& pieces = {})
+{
+    posix::PosixChecks checks;
+    const WideString name = AnsiToWide(path);
+    const auto run = pieces.empty() ? checks.StartHash(name, {HashKind::Md5}, source)
+                                    : checks.StartPiecesHash(name, HashKind::Md5, pieces, source);
+    platform::HashProgress progress = run->Poll();
+    while (!progress.finished) {
+        std::this_thread::yield();
+        progress = run->Poll();
+    }
+    return progress.digests;
+}
+
+std::vector<std::string> Md5Of(const std::string& bytes, const std::vector<std::uint64_t>& pieces = {})
+{
+    posix::PosixChecks checks;
+    std::vector<std::string> digests;
+    std::size_t at = 0;
+    for (const std::uint64_t length : pieces.empty() ? std::vector<std::uint64_t>{bytes.size()} : pieces) {
+        digests.push_back(checks.HashBytes(HashKind::Md5, std::string_view(bytes).substr(at, length)).value());
+        at += length;
+    }
+    return digests;
+}
+
+// Whether the file system of `path` takes reads past the cache.
+bool TakesDirectReads(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    const bool taken = flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+    ::close(fd);
+    return taken;
+}
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tess-device-read-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        if (!m_path.empty())
+            fs::remove_all(m_path);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// An ext4 image on a loop device, mounted in a mount namespace of the
+// test's own. Needs root, a loop device and mkfs.ext4; Why() says what was
+// missing.
+class LoopDisk {
+public:
+    explicit LoopDisk(const std::string& folder) : m_image(folder + "/disk.img"), m_mountPoint(folder + "/mnt")
+    {
+        if (::geteuid() != 0) {
+            m_why = "a loop device needs root";
+            return;
+        }
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            m_why = "no private mount namespace here";
+            return;
+        }
+        fs::create_directory(m_mountPoint);
+        std::ofstream(m_image).close();
+        fs::resize_file(m_image, 64 << 20);
+        const std::string make = "mkfs.ext4 -q -F '" + m_image + "' >/dev/null 2>&1";
+        const std::string mount = "mount -o loop '" + m_image + "' '" + m_mountPoint + "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0 || std::system(mount.c_str()) != 0) {
+            m_why = "no loop device or no mkfs.ext4 here";
+            return;
+        }
+        m_mounted = true;
+    }
+    ~LoopDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_mountPoint.c_str(), MNT_DETACH);
+    }
+    LoopDisk(const LoopDisk&) = delete;
+    LoopDisk& operator=(const LoopDisk&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    const std::string& Why() const { return m_why; }
+    std::string Path(const std::string& leaf) const { return m_mountPoint + "/" + leaf; }
+
+    // Writes `bytes` over the device's copy of the file `path` (on this
+    // disk, as long as `bytes`), behind the file system and its cache:
+    // where the file's extents lie in the image. False when the file
+    // system does not say where they lie.
+    bool OverwriteOnDevice(const std::string& path, const std::string& bytes) const
+    {
+        constexpr unsigned kMaxExtents = 64;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        std::vector<char> space(sizeof(fiemap) + kMaxExtents * sizeof(fiemap_extent));
+        auto* map = reinterpret_cast<fiemap*>(space.data());
+        map->fm_start = 0;
+        map->fm_length = FIEMAP_MAX_OFFSET;
+        map->fm_flags = FIEMAP_FLAG_SYNC;
+        map->fm_extent_count = kMaxExtents;
+        const bool mapped = ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
+        ::close(fd);
+        if (!mapped || map->fm_mapped_extents == 0)
+            return false;
+        const int image = ::open(m_image.c_str(), O_WRONLY | O_CLOEXEC);
+        if (image < 0)
+            return false;
+        std::uint64_t covered = 0;
+        bool written = true;
+        constexpr unsigned kNotPlain =
+            FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_ENCODED | FIEMAP_EXTENT_DATA_INLINE | FIEMAP_EXTENT_UNWRITTEN;
+        for (unsigned i = 0; i < map->fm_mapped_extents && written; ++i) {
+            const fiemap_extent& extent = map->fm_extents[i];
+            if (extent.fe_flags & kNotPlain || extent.fe_logical >= bytes.size()) {
+                written = false;
+                break;
+            }
+            const std::uint64_t length = std::min<std::uint64_t>(extent.fe_length, bytes.size() - extent.fe_logical);
+            written = ::pwrite(image, bytes.data() + extent.fe_logical, length,
+                               static_cast<off_t>(extent.fe_physical)) == static_cast<ssize_t>(length);
+            covered += length;
+        }
+        written = written && ::fsync(image) == 0;
+        ::close(image);
+        return written && covered == bytes.size();
+    }
+
+private:
+    std::string m_image, m_mountPoint, m_why;
+    bool m_mounted = false;
+};
+
+// The file's bytes are changed on the device behind the cache that still
+// holds what was written: a hash from the device sees the change, one from
+// anywhere sees the cache, which the hash from the device left as it was.
+TEST(DeviceReadTest, ReadsTheDeviceAndLeavesTheCache)
+{
+    const TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const LoopDisk disk(folder.Path());
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    // Past several of the device's reads, and ending inside a block.
+    const std::size_t size = (9 << 20) + 12'345;
+    const std::string cached = Pattern(size, 1);
+    const std::string onDevice = Pattern(size, 2);
+    const std::string output = disk.Path("output.bin");
+    ASSERT_TRUE(WriteSynced(output, cached));
+    if (!TakesDirectReads(output))
+        GTEST_SKIP() << "this ext4 takes no direct reads";
+    ASSERT_TRUE(disk.OverwriteOnDevice(output, onDevice));
+    ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(cached)) << "the cache no longer held the file";
+
+    const std::vector<std::uint64_t> pieces{4 << 20, 1, (5 << 20) + 12'344};
+    const struct {
+        const char* what;
+        HashSource source;
+        std::vector<std::uint64_t> pieces;
+        const std::string& bytes;
+    } reads[] = {
+        {"from the device", HashSource::Device, {}, onDevice},
+        {"from the device in pieces", HashSource::Device, pieces, onDevice},
+        {"from anywhere after it: the cache is as it was", HashSource::Any, {}, cached},
+    };
+    for (const auto& read : reads)
+        EXPECT_EQ(HashFile(output, read.source, read.pieces), Md5Of(read.bytes, read.pieces)) << read.what;
+}
+
+// Sizes at and around the ends of the device's reads (blocks of 4 KiB, reads
+// of 4 MiB), each read whole from the device.
+TEST(DeviceReadTest, ReadsEverySizeWhole)
+{
+    const TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4 << 20},
+          std::size_t{(4 << 20) + 1}, std::size_t{(16 << 20) + 4096}, std::size_t{(21 << 20) + 777}}) {
+        const std::string bytes = Pattern(size, 3);
+        const std::string path = folder.Path() + "/" + std::to_string(size) + ".bin";
+        ASSERT_TRUE(WriteSynced(path, bytes));
+        EXPECT_EQ(HashFile(path, HashSource::Device), Md5Of(bytes)) << size << " bytes";
+        EXPECT_EQ(HashFile(path, HashSource::Device, {size / 3, size - size / 3}),
+                  Md5Of(bytes, {size / 3, size - size / 3}))
+            << size << " bytes in pieces";
+    }
+}
+
+// Where the file system refuses reads past the cache, the file is read
+// through it, and its digest is the file's.
+TEST(DeviceReadTest, ReadsWhereDirectReadsAreRefused)
+{
+    const std::string path = "/proc/version";
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty())
+        GTEST_SKIP() << "no " << path << " here";
+    if (TakesDirectReads(path))
+        GTEST_SKIP() << "this kernel's procfs takes direct reads";
+    EXPECT_EQ(HashFile(path, HashSource::Device), Md5Of(bytes));
+}
+
+// On tmpfs, where memory is the device: refused before Linux 6.6, taken since.
+TEST(DeviceReadTest, ReadsOnTmpfs)
+{
+    const std::string folder = "/dev/shm";
+    struct statfs system {};
+    if (::statfs(folder.c_str(), &system) != 0 || system.f_type != TMPFS_MAGIC)
+        GTEST_SKIP() << folder << " is not a tmpfs here";
+    const std::string path = folder + "/tess-device-read-" + std::to_string(::getpid()) + ".bin";
+    const std::string bytes = Pattern((5 << 20) + 3, 4);
+    ASSERT_TRUE(WriteSynced(path, bytes));
+    const bool direct = TakesDirectReads(path);
+    EXPECT_EQ(HashFile(path, HashSource::Device), Md5Of(bytes))
+        << (direct ? "read directly" : "read through the cache");
+    fs::remove(path);
+}
+
+// A read that fails part-way fails the hash from the device too, and an
+// ordinary file there is read whole, on a FUSE file system.
+TEST(DeviceReadTest, ReadsOnFuse)
+{
+    const TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const FaultFsMount mount(folder.Path() + "/mnt");
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.Why();
+    const std::string bytes = Pattern((5 << 20) + 3, 5);
+    ASSERT_TRUE(WriteSynced(mount.Path("plain.bin"), bytes));
+    EXPECT_EQ(HashFile(mount.Path("plain.bin"), HashSource::Device), Md5Of(bytes));
+    EXPECT_EQ(HashFile(mount.Path("read-error.bin"), HashSource::Device), std::nullopt);
+}
+
+} // namespace
+} // namespace tess
