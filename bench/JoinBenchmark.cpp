@@ -40,6 +40,7 @@
 #include "VerifyBenchmark.h"
 #include "checks/CheckRun.h"
 #include "common/Unit3.h"
+#include "platform/posix/DeviceReader.h"
 #include "platform/posix/PosixChecks.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/qt/LauncherEntryProgress.h"
@@ -714,6 +715,22 @@ double TimeHashOfFile(const std::string& path, platform::HashSource source)
     return progress.digests ? Seconds(Clock::now() - start) : -1;
 }
 
+// `path` read from the device past the cache, as the check reads it, with
+// nothing else done with its bytes; the wall time, or -1 when the file
+// system takes no direct reads.
+double TimeReadFromDevice(const std::string& path)
+{
+    const auto start = Clock::now();
+    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto reader = posix::OpenDeviceReader(fd);
+    if (!reader)
+        return -1;
+    std::vector<char> buffer(1 << 20);
+    while (reader->Read(buffer.data(), static_cast<std::uint32_t>(buffer.size())) > 0) {
+    }
+    return Seconds(Clock::now() - start);
+}
+
 // The cached pages of `path` dropped at once, as a check that drops them
 // before its first read would; the wall time.
 double TimeDropCached(const std::string& path)
@@ -801,13 +818,15 @@ void CheckAfterJoin(TForm1& form, BenchPlatform& platform, const Options& option
     }
     // Where the check's time goes, on the last output: the program's hash
     // with no window, of the file in the cache (the hand-over between the
-    // reading and the hash) and from the device (past the cache), and what
-    // dropping its cached pages at once costs.
-    std::vector<double> cachedHashes, deviceHashes, drops;
+    // reading and the hash) and from the device (past the cache), reading
+    // it as the check does with no hash, and what dropping its cached pages
+    // at once costs.
+    std::vector<double> cachedHashes, deviceHashes, deviceReads, drops;
     for (int run = 0; run < options.runs; ++run) {
         ReadThrough({before});
         cachedHashes.push_back(TimeHashOfFile(before, platform::HashSource::Any));
         deviceHashes.push_back(TimeHashOfFile(before, platform::HashSource::Device));
+        deviceReads.push_back(TimeReadFromDevice(before));
         drops.push_back(TimeDropCached(before));
     }
     RemoveFile(before);
@@ -815,6 +834,8 @@ void CheckAfterJoin(TForm1& form, BenchPlatform& platform, const Options& option
           "(the program's hash with no window, the file in the cache)");
     Print("hash_from_device_seconds", Median(deviceHashes), "s",
           "(the program's hash with no window, from the device, the file also in the cache)");
+    Print("read_from_device_seconds", Median(deviceReads), "s",
+          "(read past the cache as the check reads, nothing else; -1: no direct reads here)");
     Print("drop_cached_file_seconds", Median(drops), "s", "(the file's cached pages dropped at once)");
     const std::string size = "(" + std::to_string(options.checkBytes / 1'000'000) + " MB, SHA-256, median of " +
                              std::to_string(options.runs) + ")";

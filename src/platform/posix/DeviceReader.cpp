@@ -24,12 +24,14 @@ namespace {
 constexpr std::size_t kAlignment = 4096;
 // Each read asks for this much: large, so that a read costs the device little
 // beyond its bytes.
-constexpr std::size_t kChunk = 4 << 20;
+constexpr std::size_t kChunk = 8 << 20;
 // Chunks held at once: the one being used, and those read or being read
 // ahead of it.
-constexpr std::size_t kSlots = 4;
-// Reads in flight at once, each on a thread of its own.
-constexpr std::size_t kReaders = 2;
+constexpr std::size_t kSlots = 5;
+// Reads in flight at once, each on a thread of its own: a direct read has no
+// read-ahead of the kernel's behind it, and a fast device (an SSD, a
+// virtual disk) reads at full speed only with a few large reads queued.
+constexpr std::size_t kReaders = 4;
 
 struct FreeAligned {
     void operator()(char* bytes) const { std::free(bytes); }

@@ -212,7 +212,7 @@ TEST(DeviceReadTest, ReadsTheDeviceAndLeavesTheCache)
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Why();
     // Past several of the device's reads, and ending inside a block.
-    const std::size_t size = (9 << 20) + 12'345;
+    const std::size_t size = (17 << 20) + 12'345;
     const std::string cached = Pattern(size, 1);
     const std::string onDevice = Pattern(size, 2);
     const std::string output = disk.Path("output.bin");
@@ -222,7 +222,7 @@ TEST(DeviceReadTest, ReadsTheDeviceAndLeavesTheCache)
     ASSERT_TRUE(disk.OverwriteOnDevice(output, onDevice));
     ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(cached)) << "the cache no longer held the file";
 
-    const std::vector<std::uint64_t> pieces{4 << 20, 1, (5 << 20) + 12'344};
+    const std::vector<std::uint64_t> pieces{8 << 20, 1, (9 << 20) + 12'344};
     const struct {
         const char* what;
         HashSource source;
@@ -238,14 +238,13 @@ TEST(DeviceReadTest, ReadsTheDeviceAndLeavesTheCache)
 }
 
 // Sizes at and around the ends of the device's reads (blocks of 4 KiB, reads
-// of 4 MiB), each read whole from the device.
+// of 8 MiB, five of them held at once), each read whole from the device.
 TEST(DeviceReadTest, ReadsEverySizeWhole)
 {
     const TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
-    for (const std::size_t size :
-         {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4 << 20},
-          std::size_t{(4 << 20) + 1}, std::size_t{(16 << 20) + 4096}, std::size_t{(21 << 20) + 777}}) {
+    const std::size_t sizes[] = {0, 1, 4095, 4096, 8 << 20, (8 << 20) + 1, (48 << 20) + 4096, (53 << 20) + 777};
+    for (const std::size_t size : sizes) {
         const std::string bytes = Pattern(size, 3);
         const std::string path = folder.Path() + "/" + std::to_string(size) + ".bin";
         ASSERT_TRUE(WriteSynced(path, bytes));
@@ -254,6 +253,29 @@ TEST(DeviceReadTest, ReadsEverySizeWhole)
                   Md5Of(bytes, {size / 3, size - size / 3}))
             << size << " bytes in pieces";
     }
+}
+
+// A hash from the device dropped while its reads are in flight leaves them
+// to end on their own, and the next hash is read whole.
+TEST(DeviceReadTest, ADroppedHashHoldsUpNoOther)
+{
+    const TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string large = folder.Path() + "/large.bin";
+    const std::string small = folder.Path() + "/small.bin";
+    const std::string bytes = Pattern((9 << 20) + 5, 6);
+    ASSERT_TRUE(WriteSynced(large, Pattern(64 << 20, 7)));
+    ASSERT_TRUE(WriteSynced(small, bytes));
+    {
+        posix::PosixChecks checks;
+        const auto run = checks.StartHash(AnsiToWide(large), {HashKind::Md5}, HashSource::Device);
+        platform::HashProgress progress = run->Poll();
+        while (progress.bytesDone == 0 && !progress.finished) {
+            std::this_thread::yield();
+            progress = run->Poll();
+        }
+    }
+    EXPECT_EQ(HashFile(small, HashSource::Device), Md5Of(bytes));
 }
 
 // Where the file system refuses reads past the cache, the file is read
