@@ -28,7 +28,7 @@ tests=(
   x11-utils python3-xlib libxcb1-dev
   lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
   clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
-  dosfstools e2fsprogs acl attr
+  dosfstools e2fsprogs squashfs-tools acl attr
   rhash cksfv par2 7zip zip python3-pyatspi at-spi2-core
   weston xwayland qt6-wayland
 )

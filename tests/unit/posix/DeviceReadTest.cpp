@@ -115,12 +115,17 @@ private:
     std::string m_path;
 };
 
-// An ext4 image on a loop device, mounted in a mount namespace of the
-// test's own. Needs root, a loop device and mkfs.ext4; Why() says what was
-// missing.
+// A file system image on a loop device, mounted in a mount namespace of
+// the test's own: an empty ext4, or a squashfs of the files in a folder,
+// stored as they are (no compression, no fragments), which takes no direct
+// reads. Needs root, a loop device and the tool that makes the image; Why()
+// says what was missing.
 class LoopDisk {
 public:
-    explicit LoopDisk(const std::string& folder) : m_image(folder + "/disk.img"), m_mountPoint(folder + "/mnt")
+    enum class Kind { Ext4, SquashfsOf };
+
+    LoopDisk(const std::string& folder, Kind kind, const std::string& files = {})
+        : m_image(folder + "/disk.img"), m_mountPoint(folder + "/mnt")
     {
         if (::geteuid() != 0) {
             m_why = "a loop device needs root";
@@ -133,10 +138,17 @@ public:
         fs::create_directory(m_mountPoint);
         std::ofstream(m_image).close();
         fs::resize_file(m_image, 64 << 20);
-        const std::string make = "mkfs.ext4 -q -F '" + m_image + "' >/dev/null 2>&1";
-        const std::string mount = "mount -o loop '" + m_image + "' '" + m_mountPoint + "' >/dev/null 2>&1";
-        if (std::system(make.c_str()) != 0 || std::system(mount.c_str()) != 0) {
-            m_why = "no loop device or no mkfs.ext4 here";
+        const std::string make = kind == Kind::Ext4 ? "mkfs.ext4 -q -F '" + m_image + "'"
+                                                    : "mksquashfs '" + files + "' '" + m_image +
+                                                          "' -noI -noId -noD -noF -noX -no-fragments -noappend";
+        const std::string mount = "mount -o loop" + std::string(kind == Kind::Ext4 ? "" : ",ro") + " '" + m_image +
+                                  "' '" + m_mountPoint + "' >/dev/null 2>&1";
+        if (std::system((make + " >/dev/null 2>&1").c_str()) != 0) {
+            m_why = kind == Kind::Ext4 ? "no mkfs.ext4 here" : "no mksquashfs (squashfs-tools) here";
+            return;
+        }
+        if (std::system(mount.c_str()) != 0) {
+            m_why = "no loop device here, or the kernel cannot mount the image";
             return;
         }
         m_mounted = true;
@@ -155,9 +167,10 @@ public:
 
     // Writes `bytes` over the device's copy of the file `path` (on this
     // disk, as long as `bytes`), behind the file system and its cache:
-    // where the file's extents lie in the image. False when the file
-    // system does not say where they lie.
-    bool OverwriteOnDevice(const std::string& path, const std::string& bytes) const
+    // where the file system says the file's extents lie in the image, else
+    // where the file's bytes stand whole in it. False when neither can be
+    // told.
+    bool OverwriteOnDevice(const std::string& path, const std::string& bytes, const std::string& was) const
     {
         constexpr unsigned kMaxExtents = 64;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -171,7 +184,9 @@ public:
         map->fm_extent_count = kMaxExtents;
         const bool mapped = ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
         ::close(fd);
-        if (!mapped || map->fm_mapped_extents == 0)
+        if (!mapped)
+            return OverwriteWhole(bytes, was);
+        if (map->fm_mapped_extents == 0)
             return false;
         const int image = ::open(m_image.c_str(), O_WRONLY | O_CLOEXEC);
         if (image < 0)
@@ -197,6 +212,23 @@ public:
     }
 
 private:
+    // Writes `bytes` where `was` stands whole in the image.
+    bool OverwriteWhole(const std::string& bytes, const std::string& was) const
+    {
+        std::ifstream in(m_image, std::ios::binary);
+        const std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::size_t at = image.find(was);
+        if (at == std::string::npos || bytes.size() != was.size())
+            return false;
+        const int fd = ::open(m_image.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool written =
+            ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(bytes.size()) &&
+            ::fsync(fd) == 0;
+        return ::close(fd) == 0 && written;
+    }
+
     std::string m_image, m_mountPoint, m_why;
     bool m_mounted = false;
 };
@@ -208,7 +240,7 @@ TEST(DeviceReadTest, ReadsTheDeviceAndLeavesTheCache)
 {
     const TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
-    const LoopDisk disk(folder.Path());
+    const LoopDisk disk(folder.Path(), LoopDisk::Kind::Ext4);
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Why();
     // Past several of the device's reads, and ending inside a block.
@@ -219,7 +251,7 @@ TEST(DeviceReadTest, ReadsTheDeviceAndLeavesTheCache)
     ASSERT_TRUE(WriteSynced(output, cached));
     if (!TakesDirectReads(output))
         GTEST_SKIP() << "this ext4 takes no direct reads";
-    ASSERT_TRUE(disk.OverwriteOnDevice(output, onDevice));
+    ASSERT_TRUE(disk.OverwriteOnDevice(output, onDevice, cached));
     ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(cached)) << "the cache no longer held the file";
 
     const std::vector<std::uint64_t> pieces{8 << 20, 1, (9 << 20) + 12'344};
@@ -235,6 +267,31 @@ TEST(DeviceReadTest, ReadsTheDeviceAndLeavesTheCache)
     };
     for (const auto& read : reads)
         EXPECT_EQ(HashFile(output, read.source, read.pieces), Md5Of(read.bytes, read.pieces)) << read.what;
+}
+
+// Where the file system takes no direct reads, the file is read through the
+// cache, each stretch's cached pages dropped just before it is read: what
+// is read is still what the device holds, past the first stretches too.
+TEST(DeviceReadTest, ReadsTheDeviceWhereDirectReadsAreRefused)
+{
+    const TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::size_t size = (50 << 20) + 5;
+    const std::string cached = Pattern(size, 8);
+    const std::string onDevice = Pattern(size, 9);
+    const std::string files = folder.Path() + "/files";
+    fs::create_directory(files);
+    ASSERT_TRUE(WriteSynced(files + "/output.bin", cached));
+    const LoopDisk disk(folder.Path(), LoopDisk::Kind::SquashfsOf, files);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    const std::string output = disk.Path("output.bin");
+    if (TakesDirectReads(output))
+        GTEST_SKIP() << "this kernel's squashfs takes direct reads";
+    ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(cached));
+    ASSERT_TRUE(disk.OverwriteOnDevice(output, onDevice, cached));
+    ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(cached)) << "the cache no longer held the file";
+    EXPECT_EQ(HashFile(output, HashSource::Device), Md5Of(onDevice));
 }
 
 // Sizes at and around the ends of the device's reads (blocks of 4 KiB, reads
@@ -278,9 +335,9 @@ TEST(DeviceReadTest, ADroppedHashHoldsUpNoOther)
     EXPECT_EQ(HashFile(small, HashSource::Device), Md5Of(bytes));
 }
 
-// Where the file system refuses reads past the cache, the file is read
-// through it, and its digest is the file's.
-TEST(DeviceReadTest, ReadsWhereDirectReadsAreRefused)
+// On procfs, which refuses reads past the cache and whose files tell no
+// size, the file is read through the cache to its end.
+TEST(DeviceReadTest, ReadsOnProcfs)
 {
     const std::string path = "/proc/version";
     std::ifstream in(path, std::ios::binary);
