@@ -1,7 +1,9 @@
 #include "platform/posix/DeviceReader.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +68,20 @@ std::int64_t ReadChunk(int fd, char* buffer, std::uint64_t offset, std::uint64_t
             break;
     }
     return static_cast<std::int64_t>(got);
+}
+
+// The kernel reads some files through the page cache even when asked for
+// direct reads: on btrfs the compressed and inline extents, on any file
+// system an encrypted or a verity file. A direct read of those may give
+// the cache's bytes, not the device's.
+bool DirectReadsMayUseTheCache(int fd)
+{
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0 || system.f_type == BTRFS_SUPER_MAGIC)
+        return true;
+    struct statx status {};
+    return ::statx(fd, "", AT_EMPTY_PATH, 0, &status) == 0 &&
+           (status.stx_attributes & (STATX_ATTR_ENCRYPTED | STATX_ATTR_VERITY)) != 0;
 }
 
 class DeviceReader : public platform::FileReader {
@@ -185,7 +201,8 @@ std::unique_ptr<platform::FileReader> OpenDeviceReader(UniqueFd& fd)
 {
     struct stat status {};
     const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (::fstat(fd.Get(), &status) != 0 || flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags | O_DIRECT) != 0)
+    if (::fstat(fd.Get(), &status) != 0 || flags < 0 || DirectReadsMayUseTheCache(fd.Get()) ||
+        ::fcntl(fd.Get(), F_SETFL, flags | O_DIRECT) != 0)
         return nullptr;
     const auto size = static_cast<std::uint64_t>(status.st_size);
     std::vector<AlignedBuffer> buffers;

@@ -13,6 +13,8 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,13 +118,13 @@ private:
 };
 
 // A file system image on a loop device, mounted in a mount namespace of
-// the test's own: an empty ext4, or a squashfs of the files in a folder,
-// stored as they are (no compression, no fragments), which takes no direct
-// reads. Needs root, a loop device and the tool that makes the image; Why()
-// says what was missing.
+// the test's own: an empty ext4; a squashfs of the files in a folder, stored
+// as they are (no compression, no fragments), which takes no direct reads;
+// an empty btrfs that compresses what is written to it. Needs root, a loop
+// device and the tools that make the image; Why() says what was missing.
 class LoopDisk {
 public:
-    enum class Kind { Ext4, SquashfsOf };
+    enum class Kind { Ext4, SquashfsOf, CompressedBtrfs };
 
     LoopDisk(const std::string& folder, Kind kind, const std::string& files = {})
         : m_image(folder + "/disk.img"), m_mountPoint(folder + "/mnt")
@@ -137,16 +139,26 @@ public:
         }
         fs::create_directory(m_mountPoint);
         std::ofstream(m_image).close();
-        fs::resize_file(m_image, 64 << 20);
-        const std::string make = kind == Kind::Ext4 ? "mkfs.ext4 -q -F '" + m_image + "'"
-                                                    : "mksquashfs '" + files + "' '" + m_image +
-                                                          "' -noI -noId -noD -noF -noX -no-fragments -noappend";
-        const std::string mount = "mount -o loop" + std::string(kind == Kind::Ext4 ? "" : ",ro") + " '" + m_image +
-                                  "' '" + m_mountPoint + "' >/dev/null 2>&1";
-        if (std::system((make + " >/dev/null 2>&1").c_str()) != 0) {
-            m_why = kind == Kind::Ext4 ? "no mkfs.ext4 here" : "no mksquashfs (squashfs-tools) here";
+        // btrfs takes no less than about 110 MiB.
+        fs::resize_file(m_image, kind == Kind::CompressedBtrfs ? 256 << 20 : 64 << 20);
+        const struct {
+            const char* tool;
+            std::string make;
+            const char* options;
+        } ways[] = {
+            {"mkfs.ext4", "mkfs.ext4 -q -F '" + m_image + "'", "loop"},
+            {"mksquashfs (squashfs-tools)",
+             "mksquashfs '" + files + "' '" + m_image + "' -noI -noId -noD -noF -noX -no-fragments -noappend",
+             "loop,ro"},
+            {"mkfs.btrfs (btrfs-progs)", "mkfs.btrfs -q -f '" + m_image + "'", "loop,compress=zlib"},
+        };
+        const auto& way = ways[static_cast<int>(kind)];
+        if (std::system((way.make + " >/dev/null 2>&1").c_str()) != 0) {
+            m_why = std::string("no ") + way.tool + " here";
             return;
         }
+        const std::string mount =
+            "mount -o " + std::string(way.options) + " '" + m_image + "' '" + m_mountPoint + "' >/dev/null 2>&1";
         if (std::system(mount.c_str()) != 0) {
             m_why = "no loop device here, or the kernel cannot mount the image";
             return;
@@ -166,16 +178,72 @@ public:
     std::string Path(const std::string& leaf) const { return m_mountPoint + "/" + leaf; }
 
     // Writes `bytes` over the device's copy of the file `path` (on this
-    // disk, as long as `bytes`), behind the file system and its cache:
-    // where the file system says the file's extents lie in the image, else
-    // where the file's bytes stand whole in it. False when neither can be
-    // told.
+    // disk, as long as `bytes`, which were `was`), behind the file system
+    // and its cache: where the file system says the file's extents lie in
+    // the image, else where `was` stands whole in it. False when neither
+    // can be told.
     bool OverwriteOnDevice(const std::string& path, const std::string& bytes, const std::string& was) const
     {
-        constexpr unsigned kMaxExtents = 64;
+        const auto extents = Extents(path);
+        if (!extents)
+            return OverwriteWhole(bytes, was);
+        constexpr unsigned kNotPlain =
+            FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_ENCODED | FIEMAP_EXTENT_DATA_INLINE | FIEMAP_EXTENT_UNWRITTEN;
+        std::uint64_t covered = 0;
+        for (const fiemap_extent& extent : *extents) {
+            if (extent.fe_flags & kNotPlain || extent.fe_logical >= bytes.size())
+                return false;
+            const std::uint64_t length = std::min<std::uint64_t>(extent.fe_length, bytes.size() - extent.fe_logical);
+            if (!WriteImage(bytes.data() + extent.fe_logical, length, extent.fe_physical))
+                return false;
+            covered += length;
+        }
+        return covered == bytes.size();
+    }
+
+    // Zeroes the device's copy of the start of the file `path` on this
+    // btrfs, behind the file system and its cache, so that its checksums
+    // fail when it is read from the device.
+    bool DamageOnBtrfs(const std::string& path) const
+    {
+        // The tool reads the extent tree from the image: committed whole,
+        // not only in the log that a file's fsync writes.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
+        const bool committed = ::syncfs(fd) == 0;
+        ::close(fd);
+        const auto extents = Extents(path);
+        if (!committed)
+            return false;
+        if (!extents || extents->empty())
+            return false;
+        // The file system's own address of the extent, and where that lies
+        // on the device.
+        const std::string map =
+            "btrfs-map-logical -l " + std::to_string(extents->front().fe_physical) + " '" + m_image + "' 2>/dev/null";
+        FILE* pipe = ::popen(map.c_str(), "r");
+        if (!pipe)
+            return false;
+        char line[256] = {};
+        unsigned long long mirror = 0, logical = 0, physical = 0;
+        const bool found =
+            std::fgets(line, sizeof line, pipe) &&
+            std::sscanf(line, "mirror %llu logical %llu physical %llu", &mirror, &logical, &physical) == 3;
+        ::pclose(pipe);
+        const std::string zeros(128 << 10, '\0');
+        return found && WriteImage(zeros.data(), zeros.size(), physical);
+    }
+
+private:
+    // The file's extents as the file system tells them (its FIEMAP), or
+    // nullopt where it does not.
+    static std::optional<std::vector<fiemap_extent>> Extents(const std::string& path)
+    {
+        constexpr unsigned kMaxExtents = 256;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return std::nullopt;
         std::vector<char> space(sizeof(fiemap) + kMaxExtents * sizeof(fiemap_extent));
         auto* map = reinterpret_cast<fiemap*>(space.data());
         map->fm_start = 0;
@@ -185,47 +253,27 @@ public:
         const bool mapped = ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
         ::close(fd);
         if (!mapped)
-            return OverwriteWhole(bytes, was);
-        if (map->fm_mapped_extents == 0)
-            return false;
-        const int image = ::open(m_image.c_str(), O_WRONLY | O_CLOEXEC);
-        if (image < 0)
-            return false;
-        std::uint64_t covered = 0;
-        bool written = true;
-        constexpr unsigned kNotPlain =
-            FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_ENCODED | FIEMAP_EXTENT_DATA_INLINE | FIEMAP_EXTENT_UNWRITTEN;
-        for (unsigned i = 0; i < map->fm_mapped_extents && written; ++i) {
-            const fiemap_extent& extent = map->fm_extents[i];
-            if (extent.fe_flags & kNotPlain || extent.fe_logical >= bytes.size()) {
-                written = false;
-                break;
-            }
-            const std::uint64_t length = std::min<std::uint64_t>(extent.fe_length, bytes.size() - extent.fe_logical);
-            written = ::pwrite(image, bytes.data() + extent.fe_logical, length,
-                               static_cast<off_t>(extent.fe_physical)) == static_cast<ssize_t>(length);
-            covered += length;
-        }
-        written = written && ::fsync(image) == 0;
-        ::close(image);
-        return written && covered == bytes.size();
+            return std::nullopt;
+        return std::vector<fiemap_extent>(map->fm_extents, map->fm_extents + map->fm_mapped_extents);
     }
 
-private:
     // Writes `bytes` where `was` stands whole in the image.
     bool OverwriteWhole(const std::string& bytes, const std::string& was) const
     {
         std::ifstream in(m_image, std::ios::binary);
         const std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const std::size_t at = image.find(was);
-        if (at == std::string::npos || bytes.size() != was.size())
-            return false;
+        return at != std::string::npos && bytes.size() == was.size() && WriteImage(bytes.data(), bytes.size(), at);
+    }
+
+    // Writes into the image, synced: what the loop device reads next.
+    bool WriteImage(const char* bytes, std::uint64_t count, std::uint64_t at) const
+    {
         const int fd = ::open(m_image.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
         const bool written =
-            ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(bytes.size()) &&
-            ::fsync(fd) == 0;
+            ::pwrite(fd, bytes, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count) && ::fsync(fd) == 0;
         return ::close(fd) == 0 && written;
     }
 
@@ -292,6 +340,27 @@ TEST(DeviceReadTest, ReadsTheDeviceWhereDirectReadsAreRefused)
     ASSERT_TRUE(disk.OverwriteOnDevice(output, onDevice, cached));
     ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(cached)) << "the cache no longer held the file";
     EXPECT_EQ(HashFile(output, HashSource::Device), Md5Of(onDevice));
+}
+
+// On btrfs a direct read of a compressed extent is answered from the cache:
+// the hash from the device reads through the cache there, dropped ahead of
+// it, and so meets the device's damaged bytes, whose checksums fail, while
+// the cache still holds the bytes written.
+TEST(DeviceReadTest, ReadsTheDeviceOnCompressedBtrfs)
+{
+    const TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const LoopDisk disk(folder.Path(), LoopDisk::Kind::CompressedBtrfs);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    std::string bytes;
+    for (int line = 0; bytes.size() < (4 << 20); ++line)
+        bytes += "line " + std::to_string(line) + " of a file that compresses well\n";
+    const std::string output = disk.Path("output.bin");
+    ASSERT_TRUE(WriteSynced(output, bytes));
+    ASSERT_TRUE(disk.DamageOnBtrfs(output));
+    ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(bytes)) << "the cache no longer held the file";
+    EXPECT_EQ(HashFile(output, HashSource::Device), std::nullopt) << "the device's damaged bytes were not read";
 }
 
 // Sizes at and around the ends of the device's reads (blocks of 4 KiB, reads
