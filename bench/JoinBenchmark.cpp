@@ -732,7 +732,7 @@ double TimeReadFromDevice(const std::string& path)
 }
 
 // The cached pages of `path` dropped at once, as a check that drops them
-// before its first read would; the wall time.
+// before its first read would; the wall time. Dirty pages stay.
 double TimeDropCached(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -778,7 +778,7 @@ void CheckAfterJoin(TForm1& form, BenchPlatform& platform, const Options& option
     // either side of each check, on a file of the same size on the same
     // device, each time out of the cache.
     const std::string before = out + "/before.bin";
-    std::vector<double> checks, reads, hashes, ratios, strictRatios;
+    std::vector<double> checks, reads, hashes, ratios, strictRatios, outputDrops;
     bool matched = true;
     // A first join and check, not counted, leaves the file read before the
     // first counted check.
@@ -795,6 +795,8 @@ void CheckAfterJoin(TForm1& form, BenchPlatform& platform, const Options& option
         const bool match = join.finished && !platform.messages.empty() &&
                            WideToAnsi(platform.messages.back()).rfind("The output matches its checksum", 0) == 0;
         const double check = Seconds(platform.boxShown - joinEnd);
+        // What the join left in the cache, and the check did not drop.
+        const double drop = TimeDropCached(output);
         DropCached({output});
         const double readAfter = TimeRead(output);
         const double hash = TimeHashInMemory(options.checkBytes);
@@ -807,6 +809,7 @@ void CheckAfterJoin(TForm1& form, BenchPlatform& platform, const Options& option
         }
         const double read = (readBefore + readAfter) / 2;
         checks.push_back(check);
+        outputDrops.push_back(drop);
         reads.push_back(read);
         hashes.push_back(hash);
         ratios.push_back(check / std::max(read, hash));
@@ -818,16 +821,14 @@ void CheckAfterJoin(TForm1& form, BenchPlatform& platform, const Options& option
     }
     // Where the check's time goes, on the last output: the program's hash
     // with no window, of the file in the cache (the hand-over between the
-    // reading and the hash) and from the device (past the cache), reading
-    // it as the check does with no hash, and what dropping its cached pages
-    // at once costs.
-    std::vector<double> cachedHashes, deviceHashes, deviceReads, drops;
+    // reading and the hash) and from the device (past the cache), and
+    // reading it as the check does with no hash.
+    std::vector<double> cachedHashes, deviceHashes, deviceReads;
     for (int run = 0; run < options.runs; ++run) {
         ReadThrough({before});
         cachedHashes.push_back(TimeHashOfFile(before, platform::HashSource::Any));
         deviceHashes.push_back(TimeHashOfFile(before, platform::HashSource::Device));
         deviceReads.push_back(TimeReadFromDevice(before));
-        drops.push_back(TimeDropCached(before));
     }
     RemoveFile(before);
     Print("hash_of_cached_file_seconds", Median(cachedHashes), "s",
@@ -836,7 +837,8 @@ void CheckAfterJoin(TForm1& form, BenchPlatform& platform, const Options& option
           "(the program's hash with no window, from the device, the file also in the cache)");
     Print("read_from_device_seconds", Median(deviceReads), "s",
           "(read past the cache as the check reads, nothing else; -1: no direct reads here)");
-    Print("drop_cached_file_seconds", Median(drops), "s", "(the file's cached pages dropped at once)");
+    Print("drop_cached_output_seconds", Median(outputDrops), "s",
+          "(what the cache held of the output after its check, dropped at once)");
     const std::string size = "(" + std::to_string(options.checkBytes / 1'000'000) + " MB, SHA-256, median of " +
                              std::to_string(options.runs) + ")";
     Print("check_after_join_seconds", Median(checks), "s", size.c_str());
