@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/kit/HashWorker.h"
+#include "platform/posix/DeviceReader.h"
 #include "platform/posix/OutputTarget.h"
 #include "platform/posix/PosixInput.h"
 
@@ -85,17 +86,28 @@ constexpr std::uint64_t kAskStep = 8 << 20;
 // asking the device for it first would only cost a call.
 constexpr std::uint64_t kAskNothingUpTo = 128 << 10;
 
-// The file as the hash reads it: opened and read as a join's input is.
+// The file as the hash reads it: opened and read as a join's input is. From
+// the device, the cached pages of each stretch are dropped just before the
+// device is asked for it: a file written back to the device (a join's output
+// once flushed) has only clean pages in the cache, and those dropped are read
+// from the device, while the first bytes come without waiting for the whole
+// file's pages to go. A small file read where it is asks nothing ahead.
 class FdReader : public platform::FileReader {
 public:
-    FdReader(UniqueFd fd, std::uint64_t size) : m_fd(std::move(fd)), m_small(size <= kAskNothingUpTo) {}
+    FdReader(UniqueFd fd, bool fromDevice, std::uint64_t size)
+        : m_fd(std::move(fd)), m_fromDevice(fromDevice), m_askAhead(fromDevice || size > kAskNothingUpTo)
+    {
+    }
     std::int64_t Read(void* buffer, std::uint32_t count) override
     {
-        if (!m_small && m_at + count + kAskAhead > m_asked) {
+        if (m_askAhead && m_at + count + kAskAhead > m_asked) {
             const std::uint64_t from = std::max(m_asked, m_at);
             m_asked = m_at + kAskAhead + kAskStep;
-            ::posix_fadvise(m_fd.Get(), static_cast<off_t>(from), static_cast<off_t>(m_asked - from),
-                            POSIX_FADV_WILLNEED);
+            const auto start = static_cast<off_t>(from);
+            const auto length = static_cast<off_t>(m_asked - from);
+            if (m_fromDevice)
+                ::posix_fadvise(m_fd.Get(), start, length, POSIX_FADV_DONTNEED);
+            ::posix_fadvise(m_fd.Get(), start, length, POSIX_FADV_WILLNEED);
         }
         const std::int64_t got = ReadSome(m_fd.Get(), buffer, count);
         if (got > 0)
@@ -105,11 +117,15 @@ public:
 
 private:
     UniqueFd m_fd;
-    const bool m_small;
+    bool m_fromDevice;
+    bool m_askAhead;
     std::uint64_t m_at = 0;    // read so far
     std::uint64_t m_asked = 0; // asked of the device so far
 };
 
+// From the device: past the cache where the file system reads directly,
+// leaving the cache as it is; else through the cache, dropped ahead of the
+// reads.
 std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name, platform::HashSource source)
 {
     struct stat status {};
@@ -117,13 +133,13 @@ std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name, platfo
     if (!fd)
         return nullptr;
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    // A file written back to the device (a join's output once flushed) has
-    // only clean pages in the cache: dropped, they are read from the device.
-    if (source == platform::HashSource::Device)
-        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_DONTNEED);
-    if (size > kAskNothingUpTo)
+    const bool fromDevice = source == platform::HashSource::Device;
+    if (fromDevice)
+        if (auto reader = OpenDeviceReader(fd))
+            return reader;
+    if (fromDevice || size > kAskNothingUpTo)
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<FdReader>(std::move(fd), size);
+    return std::make_unique<FdReader>(std::move(fd), fromDevice, size);
 }
 
 } // namespace
