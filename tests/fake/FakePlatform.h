@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake/FakeChecks.h"
+#include "platform/MeasureFiles.h"
 #include "platform/Platform.h"
 
 namespace tess::fake {
@@ -308,6 +309,12 @@ public:
     // The regular files whose names are `dir`, "/" and a name without "/",
     // in the order of the names' code units; nullopt unless `dir` is a folder.
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
+    // Through the calls above, one file after the other, so that each is
+    // noted and scripted failures apply as to single calls.
+    std::vector<platform::MeasuredFile> MeasureFiles(const std::vector<WideString>& entries, bool open) override
+    {
+        return platform::MeasureFilesOneByOne(*this, entries, open);
+    }
     std::string LastErrorText() override { return lastError; }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
     // The output takes the highest zone of the inputs that have one; a step
