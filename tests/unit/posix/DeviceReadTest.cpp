@@ -7,7 +7,6 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/statfs.h>
@@ -117,8 +116,9 @@ private:
     std::string m_path;
 };
 
-// A file system image on a loop device, mounted in a mount namespace of
-// the test's own: an empty ext4; a squashfs of the files in a folder, stored
+// A file system image on a loop device, mounted where every thread of the
+// test sees it (the hashes read on threads of their own, which a mount
+// namespace of the calling thread alone would hide it from): an empty ext4; a squashfs of the files in a folder, stored
 // as they are (no compression, no fragments), which takes no direct reads;
 // an empty btrfs that compresses what is written to it. Needs root, a loop
 // device and the tools that make the image; Why() says what was missing.
@@ -131,10 +131,6 @@ public:
     {
         if (::geteuid() != 0) {
             m_why = "a loop device needs root";
-            return;
-        }
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_why = "no private mount namespace here";
             return;
         }
         fs::create_directory(m_mountPoint);
