@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -31,9 +32,11 @@ namespace {
 // untimed.
 class CallTimer {
 public:
+    // The clocks are read on the GUI thread only: the worker's calls pay
+    // for no measuring they are not part of.
     CallTimer(double& seconds, double& cpuSeconds, std::thread::id guiThread)
         : m_seconds(seconds), m_cpuSeconds(cpuSeconds), m_timed(std::this_thread::get_id() == guiThread),
-          m_start(Clock::now()), m_cpuStart(ThreadCpuSeconds())
+          m_start(m_timed ? Clock::now() : Clock::time_point{}), m_cpuStart(m_timed ? ThreadCpuSeconds() : 0)
     {
     }
     ~CallTimer()
@@ -191,6 +194,53 @@ private:
     BenchPlatform& m_owner;
 };
 
+// The real worker, each job timed: handed out and taken in on the windows'
+// thread, begun and ended on the worker's.
+class TimedWorker : public platform::Worker {
+public:
+    TimedWorker(std::unique_ptr<platform::Worker> real, BenchPlatform& owner) : m_real(std::move(real)), m_owner(owner)
+    {
+    }
+    void Start(std::function<void()> task) override
+    {
+        BenchPlatform::WorkerJob job;
+        job.label = m_owner.jobLabel ? m_owner.jobLabel() : std::string();
+        job.handed = Clock::now();
+        m_owner.workerJobs.push_back(job);
+        const std::size_t index = m_owner.workerJobs.size() - 1;
+        m_real->Start([this, index, task = std::move(task)] {
+            const auto begun = Clock::now();
+            task();
+            const auto ended = Clock::now();
+            std::lock_guard lock(m_lock);
+            m_begun = begun;
+            m_ended = ended;
+            m_index = index;
+        });
+    }
+    bool WaitIdle(int milliseconds) override
+    {
+        if (!m_real->WaitIdle(milliseconds))
+            return false;
+        std::lock_guard lock(m_lock);
+        if (m_index < m_owner.workerJobs.size()) {
+            BenchPlatform::WorkerJob& job = m_owner.workerJobs[m_index];
+            job.begun = m_begun;
+            job.ended = m_ended;
+            job.takenIn = Clock::now();
+            m_index = SIZE_MAX;
+        }
+        return true;
+    }
+
+private:
+    std::unique_ptr<platform::Worker> m_real;
+    BenchPlatform& m_owner;
+    std::mutex m_lock;
+    Clock::time_point m_begun, m_ended;
+    std::size_t m_index = SIZE_MAX;
+};
+
 } // namespace
 
 void OffscreenUnlessChosen()
@@ -322,7 +372,7 @@ std::unique_ptr<platform::Timer> BenchPlatform::CreateTimer(std::function<void()
 
 std::unique_ptr<platform::Worker> BenchPlatform::CreateWorker()
 {
-    return m_real.CreateWorker();
+    return std::make_unique<TimedWorker>(m_real.CreateWorker(), *this);
 }
 
 platform::FileSystem& BenchPlatform::Files()

@@ -5,6 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <mutex>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -74,6 +77,15 @@ public:
     // When the size pass started and ended (first and last size measured).
     std::chrono::steady_clock::time_point firstMeasure, lastMeasure;
     int measures = 0;
+    // Each job of the join's worker: what the join was doing when it was
+    // handed out (jobLabel, set by the benchmark), when it was handed out,
+    // began and ended on the worker, and when the windows' thread took it in.
+    struct WorkerJob {
+        std::string label;
+        Clock::time_point handed, begun, ended, takenIn;
+    };
+    std::vector<WorkerJob> workerJobs;
+    std::function<std::string()> jobLabel;
 
     void Initialize() override { m_real.Initialize(); }
     void SetTitle(const WideString& title) override { m_real.SetTitle(title); }
