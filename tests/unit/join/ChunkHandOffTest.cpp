@@ -213,5 +213,45 @@ TEST(ChunkHandOffThreadTest, AJoinOnTheWorkerThreadGivesEveryByteInOrder)
     }
 }
 
+// The probe goes out with the launch, before the progress window is made.
+// Back before the launch ends, its findings are taken in there, and the
+// first tick hands out the first step; still out, the first tick that finds
+// it back takes it in, and the step goes out at the next. No step goes out
+// with the launch itself.
+TEST(LaunchTest, TheProbesFindingsAreTakenInByTheLaunchWhenBack)
+{
+    const struct {
+        const char* what;
+        bool probeHeld;
+        TickState afterLaunch;
+        int ticksToTheEnd; // once the probe may finish
+    } cases[] = {
+        {"the probe back within the launch", false, TickState::Opening, 1},
+        {"the probe still out", true, TickState::Probing, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        fresh.holdWorkerTasks = c.probeHeld;
+        fresh.files.AddFile(u"/in/a", "AAAA");
+        fresh.mainWindow->list.items = {u"/in/a"};
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        ASSERT_EQ(window.Joining, 1);
+        ASSERT_NE(fresh.worker, nullptr);
+        EXPECT_EQ(window.Join.State, c.afterLaunch);
+        EXPECT_EQ(fresh.worker->starts, 1) << "only the probe goes out with the launch";
+        EXPECT_EQ(window.Join.ChunkSize != 0, !c.probeHeld) << "the probe's findings";
+        EXPECT_EQ(fresh.files.PendingContents(Wide(kOut)), "");
+        fresh.holdWorkerTasks = false;
+        fresh.RunWorkerTask();
+        EXPECT_EQ(fresh.TickUntilStopped(10), c.ticksToTheEnd);
+        EXPECT_EQ(fresh.worker->starts, 4) << "the probe, the step, the seal, the commit";
+        EXPECT_EQ(fresh.files.Contents(Wide(kOut)), "AAAA");
+        EXPECT_EQ(fake::Utf8(fresh.messages.back().text), "Joining finished (elapsed time: 0:0'00\").");
+    }
+}
+
 } // namespace
 } // namespace tess::testing_join
