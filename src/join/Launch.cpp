@@ -59,6 +59,12 @@ void Joiner::LaunchJoin(WideString listText)
         m_taskbar = m_platform.CreateTaskbarProgress(m_mainWindow);
     ReportTaskbar(platform::TaskbarState::Normal);
     ProbeStep();
+    // The first tick comes once the event loop has dealt with what the
+    // launch queued (the progress window's first paint), not a timer period
+    // later: it hands out the first step, or takes in the probe's findings.
+    // It is a tick like the timer's, so a break question opened meanwhile or
+    // an end already reached makes it return at once.
+    m_platform.Post([this] { JoinTimerProc(); });
 }
 
 } // namespace tess
