@@ -340,34 +340,54 @@ std::unique_ptr<platform::OpenDialog> BenchPlatform::CreateOpenDialog(platform::
     return std::make_unique<ScriptedOpenDialog>(filesToAdd);
 }
 
+void BenchPlatform::TimedTick(const std::function<void()>& tick)
+{
+    // A tick inside a tick's message box returns at once; it is not one of the join's.
+    if (m_inTick) {
+        tick();
+        return;
+    }
+    const auto start = Clock::now();
+    const auto boxBefore = boxCalled;
+    const double filesBefore = fileSeconds;
+    const double fileCpuBefore = fileCpuSeconds;
+    const double cpuStart = ThreadCpuSeconds();
+    const bool counting = m_app.counting;
+    m_inTick = true;
+    m_app.counting = false;
+    tick();
+    m_app.counting = counting;
+    m_inTick = false;
+    const auto end = boxCalled != boxBefore ? boxCalled : Clock::now();
+    tickStarts.push_back(start);
+    tickPaintBefore.push_back(m_app.paintSeconds);
+    tickSeconds.push_back(std::chrono::duration<double>(end - start).count());
+    tickFileSeconds.push_back(fileSeconds - filesBefore);
+    tickCpuSeconds.push_back(ThreadCpuSeconds() - cpuStart);
+    tickFileCpuSeconds.push_back(fileCpuSeconds - fileCpuBefore);
+}
+
 std::unique_ptr<platform::Timer> BenchPlatform::CreateTimer(std::function<void()> tick)
 {
-    auto timed = [this, tick = std::move(tick)] {
-        // A tick inside a tick's message box returns at once; it is not one of the join's.
-        if (m_inTick) {
-            tick();
-            return;
-        }
-        const auto start = Clock::now();
-        const auto boxBefore = boxCalled;
-        const double filesBefore = fileSeconds;
-        const double fileCpuBefore = fileCpuSeconds;
-        const double cpuStart = ThreadCpuSeconds();
-        const bool counting = m_app.counting;
-        m_inTick = true;
-        m_app.counting = false;
-        tick();
-        m_app.counting = counting;
-        m_inTick = false;
-        const auto end = boxCalled != boxBefore ? boxCalled : Clock::now();
-        tickStarts.push_back(start);
-        tickPaintBefore.push_back(m_app.paintSeconds);
-        tickSeconds.push_back(std::chrono::duration<double>(end - start).count());
-        tickFileSeconds.push_back(fileSeconds - filesBefore);
-        tickCpuSeconds.push_back(ThreadCpuSeconds() - cpuStart);
-        tickFileCpuSeconds.push_back(fileCpuSeconds - fileCpuBefore);
-    };
-    return m_real.CreateTimer(std::move(timed));
+    return m_real.CreateTimer([this, tick = std::move(tick)] { TimedTick(tick); });
+}
+
+void BenchPlatform::Post(std::function<void()> call)
+{
+    m_real.Post([this, call = std::move(call)] { TimedTick(call); });
+}
+
+void BenchPlatform::RunInBackground(const std::function<void()>& task)
+{
+    BackgroundPass pass;
+    const auto start = Clock::now();
+    m_real.RunInBackground([&] {
+        const auto begun = Clock::now();
+        task();
+        pass.taskSeconds = std::chrono::duration<double>(Clock::now() - begun).count();
+    });
+    pass.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    backgroundPasses.push_back(pass);
 }
 
 std::unique_ptr<platform::Worker> BenchPlatform::CreateWorker()

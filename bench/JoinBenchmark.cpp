@@ -129,6 +129,9 @@ struct JoinRun {
     // the output), their time on the worker; the time from hand-out to the
     // worker's start of it, and from its end to the tick that took it in.
     double launchToFirstTick = 0;
+    // Save As's passes in the background: their time from call to return,
+    // and their tasks' own.
+    double backgroundPasses = 0, backgroundTasks = 0;
     double probeJob = 0, stepJobs = 0, endJobs = 0, jobStarts = 0, jobWaits = 0;
     int jobCount = 0;
     std::vector<BenchPlatform::WorkerJob> jobs;
@@ -162,6 +165,7 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     platform.tickPaintBefore.clear();
     platform.messages.clear();
     platform.workerJobs.clear();
+    platform.backgroundPasses.clear();
     platform.jobLabel = [&form] {
         switch (form.Join.State) {
         case tess::TickState::Probing:
@@ -199,6 +203,10 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     run.launched = launched;
     run.tickStarts = platform.tickStarts;
     run.jobs = platform.workerJobs;
+    for (const auto& pass : platform.backgroundPasses) {
+        run.backgroundPasses += pass.seconds;
+        run.backgroundTasks += pass.taskSeconds;
+    }
     for (const auto& job : run.jobs) {
         const double onWorker = Seconds(job.ended - job.begun);
         (job.label == "probe" ? run.probeJob : job.label == "end" ? run.endJobs : run.stepJobs) += onWorker;
@@ -252,6 +260,10 @@ void PrintBreakdown(const std::vector<JoinRun>& runs)
     Print("paint_between_ticks_ms", median(&JoinRun::paintBetween), "ms", "(window paints by the event loop)");
     Print("wait_between_ticks_ms", median(&JoinRun::otherBetween), "ms", "(the timer's wait and other events)");
     Print("last_tick_to_end_box_ms", median(&JoinRun::lastTickToBox), "ms", "(finish, end box on the screen)");
+    Print("save_as_background_ms", median(&JoinRun::backgroundPasses), "ms",
+          "(of Save As, its passes in the background, from call to return)");
+    Print("save_as_background_tasks_ms", median(&JoinRun::backgroundTasks), "ms",
+          "(the same passes' own work on their threads)");
     Print("save_as_to_first_tick_ms", median(&JoinRun::launchToFirstTick), "ms",
           "(Save As returned to the first tick: paints, the timer's first wait)");
     Print("probe_job_ms", median(&JoinRun::probeJob), "ms", "(the probe's reads on the worker)");
