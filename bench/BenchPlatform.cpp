@@ -183,6 +183,19 @@ public:
     {
         return m_real.ListRegularFiles(dir);
     }
+    // The set-up's pass opens its inputs here, all in one call.
+    std::vector<platform::MeasuredFile> MeasureFiles(const std::vector<WideString>& names, bool open) override
+    {
+        const auto start = Clock::now();
+        std::vector<platform::MeasuredFile> measured = m_real.MeasureFiles(names, open);
+        if (open && !names.empty()) {
+            if (m_owner.measures == 0)
+                m_owner.firstMeasure = start;
+            m_owner.measures += static_cast<int>(names.size());
+            m_owner.lastMeasure = Clock::now();
+        }
+        return measured;
+    }
     std::string LastErrorText() override { return m_real.LastErrorText(); }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override
     {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "BenchFiles.h"
@@ -39,6 +40,7 @@
 #include "VerifyBenchmark.h"
 #include "checks/CheckRun.h"
 #include "common/Unit3.h"
+#include "platform/posix/DeviceReader.h"
 #include "platform/posix/PosixChecks.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/qt/LauncherEntryProgress.h"
@@ -82,8 +84,10 @@ against an .sfv, cached and out of the page cache, beside rhash -c:
 verify_vs_rhash_N and cold_verify_vs_rhash_N (rhash's time over ours).
 afterjoin joins two parts and times the check of the output against its
 .sha256 (the end box to the verdict) beside reading the output back from the
-device alone and hashing as many bytes in memory alone:
-check_after_join_vs_slower_alone (goal <= 1.1).
+device alone (a file of its size, out of the cache, just before and just
+after each check: the mean) and hashing as many bytes in memory alone:
+check_after_join_vs_slower_alone (goal <= 1.1), each run printed, after one
+join and check that is not counted.
 )";
 
 struct Options {
@@ -767,6 +771,49 @@ double TimeHashInMemory(std::uint64_t bytes)
     return Seconds(Clock::now() - start);
 }
 
+// The program's own hash of `path` (SHA-256) from `source`, on its threads
+// but with no window; the wall time, or -1 when it gave no digest.
+double TimeHashOfFile(const std::string& path, platform::HashSource source)
+{
+    posix::PosixChecks checks;
+    const auto start = Clock::now();
+    const auto run = checks.StartHash(AnsiToWide(path), {platform::HashKind::Sha256}, source);
+    platform::HashProgress progress = run->Poll();
+    while (!progress.finished) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        progress = run->Poll();
+    }
+    return progress.digests ? Seconds(Clock::now() - start) : -1;
+}
+
+// `path` read from the device past the cache, as the check reads it, with
+// nothing else done with its bytes; the wall time, or -1 when the file
+// system takes no direct reads.
+double TimeReadFromDevice(const std::string& path)
+{
+    const auto start = Clock::now();
+    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto reader = posix::OpenDeviceReader(fd);
+    if (!reader)
+        return -1;
+    std::vector<char> buffer(1 << 20);
+    while (reader->Read(buffer.data(), static_cast<std::uint32_t>(buffer.size())) > 0) {
+    }
+    return Seconds(Clock::now() - start);
+}
+
+// The cached pages of `path` dropped at once, as a check that drops them
+// before its first read would; the wall time. Dirty pages stay.
+double TimeDropCached(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto start = Clock::now();
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    const double seconds = Seconds(Clock::now() - start);
+    ::close(fd);
+    return seconds;
+}
+
 // The check after a join: two parts joined into a folder of their own, the
 // output's SHA-256 beside the parts. From the end box to the verdict, beside
 // reading the output back from the device alone and hashing as many bytes
@@ -797,32 +844,83 @@ void CheckAfterJoin(TForm1& form, BenchPlatform& platform, const Options& option
     }
     ReadThrough(inputs);
     const std::string output = out + "/check.bin";
-    std::vector<double> checks, reads, hashes, ratios;
+    // The output of the run before, kept to be read alone just before the
+    // next check: the device's speed swings, so reading alone is taken on
+    // either side of each check, on a file of the same size on the same
+    // device, each time out of the cache.
+    const std::string before = out + "/before.bin";
+    std::vector<double> checks, reads, hashes, ratios, strictRatios, outputDrops;
     bool matched = true;
-    for (int run = 0; run < options.runs; ++run) {
+    // A first join and check, not counted, leaves the file read before the
+    // first counted check.
+    for (int run = 0; run <= options.runs; ++run) {
+        double readBefore = 0;
+        if (run > 0) {
+            DropCached({before});
+            readBefore = TimeRead(before);
+        }
         const JoinRun join = Join(form, platform, inputs, output);
         const auto joinEnd = platform.boxShown;
         while (form.Check && form.Check->Running())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        matched = matched && join.finished && !platform.messages.empty() &&
-                  WideToAnsi(platform.messages.back()).rfind("The output matches its checksum", 0) == 0;
-        checks.push_back(Seconds(platform.boxShown - joinEnd));
+        const bool match = join.finished && !platform.messages.empty() &&
+                           WideToAnsi(platform.messages.back()).rfind("The output matches its checksum", 0) == 0;
+        const double check = Seconds(platform.boxShown - joinEnd);
+        // What the join left in the cache, and the check did not drop.
+        const double drop = TimeDropCached(output);
         DropCached({output});
-        reads.push_back(TimeRead(output));
-        hashes.push_back(TimeHashInMemory(options.checkBytes));
-        ratios.push_back(checks.back() / std::max(reads.back(), hashes.back()));
-        std::printf("# run %d: check %.3f s, reading alone %.3f s, hashing alone %.3f s\n", run + 1, checks.back(),
-                    reads.back(), hashes.back());
-        RemoveFile(output);
+        const double readAfter = TimeRead(output);
+        const double hash = TimeHashInMemory(options.checkBytes);
+        std::filesystem::rename(output, before);
+        matched = matched && match;
+        if (run == 0) {
+            std::printf("# not counted: check %.3f s, reading alone after %.3f s, hashing alone %.3f s\n", check,
+                        readAfter, hash);
+            continue;
+        }
+        const double read = (readBefore + readAfter) / 2;
+        checks.push_back(check);
+        outputDrops.push_back(drop);
+        reads.push_back(read);
+        hashes.push_back(hash);
+        ratios.push_back(check / std::max(read, hash));
+        strictRatios.push_back(check / std::max(std::min(readBefore, readAfter), hash));
+        std::printf("# run %d: check %.3f s, reading alone %.3f s before and %.3f s after, hashing alone %.3f s, "
+                    "check over the slower %.3f x (%.3f x with the faster reading)\n",
+                    run, check, readBefore, readAfter, hash, ratios.back(), strictRatios.back());
+        std::fflush(stdout);
     }
+    // Where the check's time goes, on the last output: the program's hash
+    // with no window, of the file in the cache (the hand-over between the
+    // reading and the hash) and from the device (past the cache), and
+    // reading it as the check does with no hash.
+    std::vector<double> cachedHashes, deviceHashes, deviceReads;
+    for (int run = 0; run < options.runs; ++run) {
+        ReadThrough({before});
+        cachedHashes.push_back(TimeHashOfFile(before, platform::HashSource::Any));
+        deviceHashes.push_back(TimeHashOfFile(before, platform::HashSource::Device));
+        deviceReads.push_back(TimeReadFromDevice(before));
+    }
+    RemoveFile(before);
+    Print("hash_of_cached_file_seconds", Median(cachedHashes), "s",
+          "(the program's hash with no window, the file in the cache)");
+    Print("hash_from_device_seconds", Median(deviceHashes), "s",
+          "(the program's hash with no window, from the device, the file also in the cache)");
+    Print("read_from_device_seconds", Median(deviceReads), "s",
+          "(read past the cache as the check reads, nothing else; -1: no direct reads here)");
+    Print("drop_cached_output_seconds", Median(outputDrops), "s",
+          "(what the cache held of the output after its check, dropped at once)");
     const std::string size = "(" + std::to_string(options.checkBytes / 1'000'000) + " MB, SHA-256, median of " +
                              std::to_string(options.runs) + ")";
     Print("check_after_join_seconds", Median(checks), "s", size.c_str());
-    Print("read_back_alone_seconds", Median(reads), "s", "(the output read from the device, nothing else)");
+    Print("read_back_alone_seconds", Median(reads), "s",
+          "(the output read from the device, nothing else; the mean of just before and just after each check)");
     Print("hash_alone_seconds", Median(hashes), "s", "(as many bytes hashed in memory)");
     Print("check_after_join_vs_slower_alone", Median(ratios), "x",
-          matched ? "(the check over the slower of the two; goal <= 1.1)"
-                  : "(the check over the slower of the two; goal <= 1.1)  NOT EVERY CHECK MATCHED");
+          matched ? "(each check over the slower of the two in its run; goal <= 1.1)"
+                  : "(each check over the slower of the two in its run; goal <= 1.1)  NOT EVERY CHECK MATCHED");
+    Print("check_after_join_vs_slower_alone_faster_reading", Median(strictRatios), "x",
+          "(the same with the faster of the two readings alone of each run)");
     for (const auto& input : inputs)
         RemoveFile(input);
     RemoveFile(parts + "/check.bin.sha256");

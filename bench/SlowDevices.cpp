@@ -27,6 +27,8 @@ namespace {
 // then every 1.3 s: each click meets a chunk of about a second at another
 // point of its way.
 constexpr int kCancelClicks = 5;
+// Joins broken once each, for the time a break takes.
+constexpr int kBreaks = 5;
 constexpr auto kFirstClick = std::chrono::milliseconds(1000);
 constexpr auto kBetweenClicks = std::chrono::milliseconds(1300);
 
@@ -36,13 +38,24 @@ struct SlowJoin {
     double joinStallMs = 0;      // the same, from the end of Save As on
     double cancelQuestionMs = 0; // the longest from a click on Cancel to the question shown
     bool finished = false;       // ended with "Joining finished"
+    bool broken = false;         // ended with "Joining broken by user"
+    double breakMs = 0;          // when broken: from the question shown to the end box
 };
 
-// One join of `inputs` into `output` through the real windows. With
-// `clickCancel`, Cancel is clicked kCancelClicks times, from outside the GUI
-// thread as a user's click comes, and each question is answered No.
+// How the user meets the join.
+struct Clicks {
+    // Cancel is clicked this many times, from outside the GUI thread as a
+    // user's click comes, the first a second after Save As.
+    int cancels = 0;
+    // What each question is answered.
+    int answer = Answer::No;
+};
+
+// One join of `inputs` into `output` through the real windows, the user
+// acting as `clicks` says. With `smallChunk`, the join takes the small chunk
+// once the probe has chosen, as for inputs that cannot be opened for update.
 SlowJoin JoinOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::string>& inputs,
-                  const std::string& output, bool clickCancel)
+                  const std::string& output, Clicks clicks, bool smallChunk = false)
 {
     platform.filesToAdd.clear();
     for (const auto& input : inputs)
@@ -52,14 +65,20 @@ SlowJoin JoinOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::
     platform.outputName = AnsiToWide(output);
     platform.messages.clear();
     platform.shownTimes.clear();
-    platform.yesNoAnswer = Answer::No;
+    platform.yesNoAnswer = clicks.answer;
+    const bool clickCancel = clicks.cancels > 0;
 
     SlowJoin result;
     UiStallProbe probe;
     const auto start = Clock::now();
     form.OnSaveAs();
     probe.MarkNow();
-    std::vector<Clock::time_point> clicks;
+    if (smallChunk) {
+        while (form.Joining && form.Join.State == TickState::Probing)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        form.Join.ChunkSize = kSmallChunk;
+    }
+    std::vector<Clock::time_point> clickTimes;
     std::thread user;
     // The click reaches the GUI thread as an event; a join that has ended by
     // then has no Cancel to click.
@@ -68,10 +87,10 @@ SlowJoin JoinOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::
             dynamic_cast<QWidget&>(*form.ProgressForm->View).findChild<QPushButton*>()->click();
     };
     if (clickCancel) {
-        user = std::thread([&clicks, click, start] {
-            for (int i = 0; i < kCancelClicks; ++i) {
+        user = std::thread([&clickTimes, click, start, count = clicks.cancels] {
+            for (int i = 0; i < count; ++i) {
                 std::this_thread::sleep_until(start + kFirstClick + i * kBetweenClicks);
-                clicks.push_back(Clock::now());
+                clickTimes.push_back(Clock::now());
                 QMetaObject::invokeMethod(qApp, click, Qt::QueuedConnection);
             }
         });
@@ -88,10 +107,16 @@ SlowJoin JoinOnce(TForm1& form, BenchPlatform& platform, const std::vector<std::
         return result;
     result.seconds = std::chrono::duration<double>(platform.shownTimes.back() - start).count();
     result.finished = WideToAnsi(platform.messages.back()).rfind("Joining finished", 0) == 0;
+    result.broken = WideToAnsi(platform.messages.back()).rfind("Joining broken", 0) == 0;
     // The questions come first, in the order of the clicks; the end box last.
-    for (std::size_t i = 0; clickCancel && i < clicks.size() && i + 1 < platform.shownTimes.size(); ++i) {
-        const std::chrono::duration<double, std::milli> waited = platform.shownTimes[i] - clicks[i];
+    for (std::size_t i = 0; clickCancel && i < clickTimes.size() && i + 1 < platform.shownTimes.size(); ++i) {
+        const std::chrono::duration<double, std::milli> waited = platform.shownTimes[i] - clickTimes[i];
         result.cancelQuestionMs = std::max(result.cancelQuestionMs, waited.count());
+    }
+    if (result.broken && platform.shownTimes.size() >= 2) {
+        const std::chrono::duration<double, std::milli> waited =
+            platform.shownTimes.back() - platform.shownTimes[platform.shownTimes.size() - 2];
+        result.breakMs = waited.count();
     }
     return result;
 }
@@ -137,7 +162,7 @@ void SlowDevices(TForm1& form, BenchPlatform& platform, const SlowDeviceOptions&
     }
     ReadThrough(inputs);
     const std::string onDevice = device.Path("joined.out");
-    const SlowJoin out = JoinOnce(form, platform, inputs, onDevice, true);
+    const SlowJoin out = JoinOnce(form, platform, inputs, onDevice, {kCancelClicks, Answer::No});
     const std::string catOutput = local + "/cat.out";
     TimeCat(inputs, catOutput);
     const bool identical = out.finished && SameContents(backing + "/joined.out", catOutput);
@@ -156,12 +181,37 @@ void SlowDevices(TForm1& form, BenchPlatform& platform, const SlowDeviceOptions&
         std::filesystem::rename(inputs[i], backing + "/part" + std::to_string(i) + ".bin");
         slowInputs.push_back(device.Path("part" + std::to_string(i) + ".bin"));
     }
-    const SlowJoin in = JoinOnce(form, platform, slowInputs, local + "/joined.out", false);
+    const SlowJoin in = JoinOnce(form, platform, slowInputs, local + "/joined.out", {});
     Print("slow_in_longest_ui_stall_ms", in.longestStallMs, "ms", "(target <= 50)");
     Print("slow_in_longest_ui_stall_after_save_as_ms", in.joinStallMs, "ms", "(Save As itself left out)");
     Print("slow_in_throughput_vs_device", static_cast<double>(2 * part) / in.seconds / rate, "x",
           "(Save As to the end box, the probe's reads included)");
     PrintSame("slow_in_output_identical", in.finished && SameContents(local + "/joined.out", catOutput));
+    RemoveFile(local + "/joined.out");
+
+    // The same parts with the small chunk, as parts that cannot be opened
+    // for update get it: whole, then broken a second in.
+    const SlowJoin small = JoinOnce(form, platform, slowInputs, local + "/joined.out", {}, true);
+    Print("slow_in_small_chunk_longest_ui_stall_ms", small.longestStallMs, "ms", "(target <= 50)");
+    Print("slow_in_small_chunk_throughput_vs_device", static_cast<double>(2 * part) / small.seconds / rate, "x",
+          "(Save As to the end box, the probe's reads included)");
+    PrintSame("slow_in_small_chunk_output_identical", small.finished && SameContents(local + "/joined.out", catOutput));
+    RemoveFile(local + "/joined.out");
+    std::vector<double> breaks;
+    for (int i = 0; i < kBreaks; ++i) {
+        const SlowJoin broken = JoinOnce(form, platform, slowInputs, local + "/joined.out", {1, Answer::Yes}, true);
+        if (broken.broken)
+            breaks.push_back(broken.breakMs);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    if (breaks.size() == static_cast<std::size_t>(kBreaks)) {
+        Print("slow_in_small_chunk_break_ms", breaks.back(), "ms",
+              "(the longest of 5 joins broken a second in, from the break question to the end box)");
+        Print("slow_in_small_chunk_break_median_ms", breaks[breaks.size() / 2], "ms");
+    } else {
+        std::printf("%sslow_in_small_chunk_break_ms: none (%zu of %d joins were broken)\n", g_prefix.c_str(),
+                    breaks.size(), kBreaks);
+    }
     for (int i = 0; i < 2; ++i)
         RemoveFile(backing + "/part" + std::to_string(i) + ".bin");
     RemoveFile(local + "/joined.out");

@@ -3,10 +3,21 @@
 # under the same Wine, in one run: prints win_join_vs_copy_b and the times
 # behind it, for the 64-bit program, and for the 32-bit one where the kernel
 # runs 32-bit programs (and 32-bit Wine is installed). Arguments: the size
-# of each part in MB (300) and the runs of each (3).
+# of each part in MB (300) and the runs of each (3). With `readonly` first,
+# it prints instead readonly_vs_writable: the join of the parts with the
+# read-only attribute against the join of them writable.
+#
+#   bench-windows.sh [readonly] [part-MB] [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 builds="$root/build-windows"
+mode=()
+figure=win32_join_vs_copy_b
+if [[ "${1:-}" == readonly ]]; then
+  mode=(readonly)
+  figure=win32_readonly_vs_writable
+  shift
+fi
 part_mb=${1:-300}
 runs=${2:-3}
 bash "$root/scripts/install-deps.sh" windows
@@ -28,15 +39,16 @@ make_wine_prefix
 
 echo "# the 64-bit Windows program under Wine"
 build_bench win64 x86_64
-wine "$builds/win64/bench/win32/bench_join_vs_copy.exe" "$part_mb" "$runs"
+wine "$builds/win64/bench/win32/bench_join_vs_copy.exe" ${mode[@]+"${mode[@]}"} "$part_mb" "$runs"
 
 echo "# the 32-bit Windows program under Wine"
 if ! bash "$root/scripts/runs-32bit.sh"; then
-  echo "win32_join_vs_copy_b: skipped: this kernel does not run 32-bit programs"
+  echo "$figure: skipped: this kernel does not run 32-bit programs"
 elif [[ ! -x /usr/lib/wine/wine ]]; then
-  echo "win32_join_vs_copy_b: skipped: 32-bit Wine (wine32:i386) is not installed"
+  echo "$figure: skipped: 32-bit Wine (wine32:i386) is not installed"
 else
   build_bench win32 i686
   WINE=/usr/lib/wine/wine
-  "$WINE" "$builds/win32/bench/win32/bench_join_vs_copy.exe" "$part_mb" "$runs" | sed 's/^win_/win32_/'
+  "$WINE" "$builds/win32/bench/win32/bench_join_vs_copy.exe" ${mode[@]+"${mode[@]}"} "$part_mb" "$runs" |
+    sed -e 's/^win_/win32_/' -e 's/^readonly_/win32_readonly_/'
 fi

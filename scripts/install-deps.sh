@@ -6,7 +6,8 @@
 #            and scripts/package.sh need
 #   windows  also what cross-builds the Windows programs and runs them under
 #            Wine
-#   bench    also the benchmark's tools that make XFS and btrfs images
+#   bench    also the benchmark's tool that makes XFS images (the tests
+#            bring the one that makes btrfs images)
 # Without "run", everything that building and testing need is installed too.
 #
 #   install-deps.sh [run | [windows] [bench]]
@@ -28,7 +29,7 @@ tests=(
   x11-utils python3-xlib libxcb1-dev
   lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
   clang-14 libclang-rt-14-dev fuse3 libfuse3-dev openbox
-  dosfstools e2fsprogs acl attr
+  dosfstools e2fsprogs squashfs-tools btrfs-progs acl attr
   rhash cksfv par2 7zip zip python3-pyatspi at-spi2-core
   weston xwayland qt6-wayland
 )
@@ -40,7 +41,7 @@ else
     case $group in
       windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 fonts-wine
         x11-xkb-utils wixl msitools libz-mingw-w64-dev osslsigncode) ;;
-      bench) packages+=(xfsprogs btrfs-progs) ;;
+      bench) packages+=(xfsprogs) ;;
       *)
         echo "install-deps.sh: unknown group '$group' (run, windows, bench)" >&2
         exit 2

@@ -5,11 +5,17 @@
 // benchmark), and copied by cmd into one file. Both outputs are checked to be
 // the parts joined. Prints `name: value unit` lines; asserts nothing.
 //
+// With `readonly` first, it times instead the join of the same parts with
+// the read-only attribute (which the probe cannot open for update, so that
+// they get the small chunk) against the join of them writable, alternated.
+//
 //   bench_join_vs_copy.exe [part-MB] [runs]
+//   bench_join_vs_copy.exe readonly [part-MB] [runs]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +65,16 @@ public:
     std::unique_ptr<tess::platform::SaveDialog> CreateSaveDialog(tess::platform::MainWindowView&) override
     {
         return std::make_unique<ChosenName>(output);
+    }
+    // Runs after each tick of the join timer, when set.
+    std::function<void()> afterTick;
+    std::unique_ptr<tess::platform::Timer> CreateTimer(std::function<void()> tick) override
+    {
+        return WinPlatform::CreateTimer([this, tick = std::move(tick)] {
+            tick();
+            if (afterTick)
+                afterTick();
+        });
     }
 };
 
@@ -114,12 +130,25 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-double JoinOnce(const std::vector<std::wstring>& parts, const std::wstring& output)
+struct JoinRun {
+    double seconds = 0;
+    std::int32_t chunkSize = 0; // what the probe chose
+};
+
+// With `smallChunk`, the join takes the small chunk once the probe has
+// chosen, whatever it chose.
+JoinRun TimedJoin(const std::vector<std::wstring>& parts, const std::wstring& output, bool smallChunk = false)
 {
     DeleteFileW(output.c_str());
     AnsweringPlatform platform;
     platform.output = tess::win32::FromWide(output.c_str());
     tess::TForm1 form(platform);
+    if (smallChunk) {
+        platform.afterTick = [&form] {
+            if (form.Joining && form.Join.State != tess::TickState::Probing)
+                form.Join.ChunkSize = tess::kSmallChunk;
+        };
+    }
     std::vector<WideString> names;
     for (const std::wstring& part : parts)
         names.push_back(tess::win32::FromWide(part.c_str()));
@@ -135,7 +164,21 @@ double JoinOnce(const std::vector<std::wstring>& parts, const std::wstring& outp
                      platform.texts.empty() ? "no box" : tess::win32::ToUtf8(platform.texts.back()).c_str());
         std::exit(1);
     }
-    return Seconds(platform.ended - started);
+    return {Seconds(platform.ended - started), form.Join.ChunkSize};
+}
+
+double JoinOnce(const std::vector<std::wstring>& parts, const std::wstring& output)
+{
+    return TimedJoin(parts, output).seconds;
+}
+
+bool SetReadOnly(const std::vector<std::wstring>& parts, bool readOnly)
+{
+    for (const std::wstring& part : parts) {
+        if (!SetFileAttributesW(part.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL))
+            return false;
+    }
+    return true;
 }
 
 double CopyOnce(const std::vector<std::wstring>& parts, const std::wstring& output)
@@ -167,10 +210,71 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Whether the system refuses to open `name` for update, as Windows refuses
+// a file with the read-only attribute; Wine running as root does not.
+bool RefusesUpdate(const std::wstring& name)
+{
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return true;
+    CloseHandle(file);
+    return false;
+}
+
+// The join of read-only parts against the join of the same parts writable.
+bool ReadOnlyAgainstWritable(const std::vector<std::wstring>& parts, const std::wstring& joined, std::uint64_t partMb,
+                             int runs)
+{
+    SetReadOnly(parts, true);
+    const bool refused = RefusesUpdate(parts[0]);
+    SetReadOnly(parts, false);
+    if (!refused)
+        std::printf("# this system opens a read-only part for update (Wine as root), so the probe gives it the"
+                    " large chunk: the read-only joins take the small chunk, as on Windows, after the probe\n");
+    std::vector<double> writable;
+    std::vector<double> readOnly;
+    std::vector<double> ratios;
+    JoinRun lastWritable;
+    JoinRun lastReadOnly;
+    // The first join pays for what is done once (the parts into the cache).
+    JoinOnce(parts, joined);
+    bool right = true;
+    for (int run = 0; run < runs; ++run) {
+        lastWritable = TimedJoin(parts, joined);
+        if (!SetReadOnly(parts, true)) {
+            std::fprintf(stderr, "cannot mark the parts read-only (error %lu)\n", GetLastError());
+            std::exit(1);
+        }
+        lastReadOnly = TimedJoin(parts, joined, !refused);
+        SetReadOnly(parts, false);
+        right = right && IsJoined(joined, parts);
+        std::printf("# run %d: writable %.3f s, read-only %.3f s\n", run + 1, lastWritable.seconds,
+                    lastReadOnly.seconds);
+        writable.push_back(lastWritable.seconds);
+        readOnly.push_back(lastReadOnly.seconds);
+        ratios.push_back(lastWritable.seconds / lastReadOnly.seconds);
+    }
+    const double mb = 3.0 * double(partMb);
+    std::printf("win_parts: 3 x %llu MB, %d runs each, medians\n", static_cast<unsigned long long>(partMb), runs);
+    std::printf("win_chunk_bytes: writable %ld, read-only %ld\n", static_cast<long>(lastWritable.chunkSize),
+                static_cast<long>(lastReadOnly.chunkSize));
+    std::printf("win_writable_join_seconds: %.3f s  (%.1f MB/s)\n", Median(writable), mb / Median(writable));
+    std::printf("win_readonly_join_seconds: %.3f s  (%.1f MB/s)\n", Median(readOnly), mb / Median(readOnly));
+    std::printf("readonly_vs_writable: %.3f x  (median of the runs' ratios, target >= 0.9)\n", Median(ratios));
+    std::printf("win_outputs_checked: read-only join %s\n", right ? "right" : "WRONG");
+    return right;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool readOnlyMode = argc > 1 && std::string(argv[1]) == "readonly";
+    if (readOnlyMode) {
+        --argc;
+        ++argv;
+    }
     const std::uint64_t partMb = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 300;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     wchar_t temp[MAX_PATH] = {};
@@ -187,6 +291,14 @@ int main(int argc, char** argv)
     }
     const std::wstring joined = dir + L"\\joined.bin";
     const std::wstring copied = dir + L"\\copied.bin";
+    if (readOnlyMode) {
+        const bool right = ReadOnlyAgainstWritable(parts, joined, partMb, runs);
+        SetReadOnly(parts, false);
+        for (const std::wstring& name : {joined, parts[0], parts[1], parts[2]})
+            DeleteFileW(name.c_str());
+        RemoveDirectoryW(dir.c_str());
+        return right ? 0 : 1;
+    }
     std::vector<double> join;
     std::vector<double> copy;
     // Alternated, so that both meet the same cache and the same load.

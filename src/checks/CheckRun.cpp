@@ -10,13 +10,18 @@ namespace {
 
 // How often the window shows how far the hashes have come and the run looks
 // whether they are done; the system goes from one file to the next itself.
-constexpr int kPollMs = 10;
+// Thousands of small parts are hashed in a few of these.
+constexpr int kPollMs = 5;
 
-std::unique_ptr<platform::HashRun> StartJob(platform::CheckCalls& checks, const HashJob& job)
+// The whole-file hashes of jobs [from, to), started together.
+std::vector<std::unique_ptr<platform::HashRun>>
+StartWholeFiles(platform::CheckCalls& checks, const std::vector<HashJob>& jobs, std::size_t from, std::size_t to)
 {
-    if (job.pieces.empty())
-        return checks.StartHash(job.path, job.kinds, job.source);
-    return checks.StartPiecesHash(job.path, job.kinds.front(), job.pieces, job.source);
+    std::vector<platform::HashRequest> requests;
+    requests.reserve(to - from);
+    for (std::size_t job = from; job < to; ++job)
+        requests.push_back({jobs[job].path, jobs[job].kinds, jobs[job].source});
+    return checks.StartHashes(requests);
 }
 
 } // namespace
@@ -37,9 +42,25 @@ CheckRun::CheckRun(platform::Platform& platform, ProgressHost& host, int& gate, 
     progress.Label4.SetCaption(WideString{});
     m_gate = 1;
     progress.View->Show();
+    // In the jobs' order: the whole-file ones between two in pieces together.
+    platform::CheckCalls& checks = platform.Checks();
     m_inFlight.reserve(m_jobs.size());
-    for (std::size_t job = 0; job < m_jobs.size(); ++job)
-        m_inFlight.push_back({job, StartJob(platform.Checks(), m_jobs[job])});
+    std::size_t wholeFrom = 0;
+    const auto startWhole = [&](std::size_t to) {
+        std::vector<std::unique_ptr<platform::HashRun>> runs = StartWholeFiles(checks, m_jobs, wholeFrom, to);
+        for (std::size_t job = wholeFrom; job < to; ++job)
+            m_inFlight.push_back({job, std::move(runs[job - wholeFrom])});
+    };
+    for (std::size_t job = 0; job < m_jobs.size(); ++job) {
+        const HashJob& pieces = m_jobs[job];
+        if (pieces.pieces.empty())
+            continue;
+        startWhole(job);
+        m_inFlight.push_back(
+            {job, checks.StartPiecesHash(pieces.path, pieces.kinds.front(), pieces.pieces, pieces.source)});
+        wholeFrom = job + 1;
+    }
+    startWhole(m_jobs.size());
     m_timer = platform.CreateTimer([this] { Tick(); });
     m_timer->Start(kPollMs);
 }

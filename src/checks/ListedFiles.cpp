@@ -33,14 +33,15 @@ std::vector<ListedFile> ReadListedFiles(platform::FileSystem& files, const std::
 {
     std::vector<ListedFile> listed;
     listed.reserve(entries.size());
-    for (const auto& entry : entries) {
-        // A look, never an open: the one pass after the save dialog opens
-        // each input; only a name that an archive's volume could have is
-        // opened here, for its first bytes.
-        const platform::FileStatus status = files.Status(entry);
+    // A look, never an open: the one pass after the save dialog opens each
+    // input; only a name that an archive's volume could have is opened here,
+    // for its first bytes.
+    const std::vector<platform::MeasuredFile> looks = files.MeasureFiles(entries, false);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const WideString& entry = entries[i];
         ListedFile file{entry, std::nullopt, {}};
-        if (status.kind == platform::FileKind::Regular)
-            file.size = status.size;
+        if (looks[i].look.kind == platform::FileKind::Regular)
+            file.size = looks[i].look.size;
         if (file.size && MayTellAVolume(LeafOf(entry)))
             file.head = ReadHead(files, entry);
         listed.push_back(std::move(file));

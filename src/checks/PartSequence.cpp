@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/DirectoryMemory.h"
 
@@ -417,10 +418,13 @@ std::optional<WideString> MissingPart(const PartSequence& sequence)
 
 std::optional<WideString> RepeatedPart(const PartSequence& sequence)
 {
-    for (std::size_t i = 0; i < sequence.numbers.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (sequence.numbers[i] == sequence.numbers[j])
-                return PartName(sequence, sequence.numbers[i]);
+    // The first number, in list order, that came before: one pass, as a list
+    // may hold thousands of parts.
+    std::unordered_set<std::uint64_t> seen;
+    seen.reserve(sequence.numbers.size());
+    for (const std::uint64_t number : sequence.numbers)
+        if (!seen.insert(number).second)
+            return PartName(sequence, number);
     return std::nullopt;
 }
 

@@ -63,14 +63,19 @@ std::unique_ptr<CheckRun> StartPartsCheck(platform::Platform& platform, Progress
     std::vector<Part> parts;
     std::vector<HashJob> jobs;
     const CatalogIndex catalog(facts.catalog);
+    parts.reserve(facts.entries.size());
+    jobs.reserve(facts.entries.size());
     for (const auto& entry : facts.entries) {
-        const WideString name = LeafOf(entry.name);
+        // A part that could not be measured is the size pass's to report.
+        if (!entry.size)
+            continue;
+        WideString name = LeafOf(entry.name);
         Expectations expected =
             Expect(catalog.EntriesNaming(platform.Checks(), DirectoryOf(entry.name), name), platform.Checks());
-        if (expected.kinds.empty() || !entry.size)
+        if (expected.kinds.empty())
             continue;
         jobs.push_back(HashJob{entry.name, expected.kinds, *entry.size, {}});
-        parts.push_back(Part{name, std::move(expected), *entry.size});
+        parts.push_back(Part{std::move(name), std::move(expected), *entry.size});
     }
     if (jobs.empty())
         return nullptr;

@@ -1,6 +1,7 @@
 #include "checks/SetQuestions.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
 
 #include "checks/ArchiveVolumes.h"
 #include "checks/PartSizes.h"
@@ -27,13 +28,25 @@ bool ConfirmArchiveVolumes(platform::Platform& platform, const ArchiveVolumes& v
 bool ConfirmPartSizes(platform::Platform& platform, const PartSequence& sequence,
                       const std::vector<WideString>& entries, const std::vector<ListedFile>& files)
 {
-    std::map<WideString, std::optional<std::uint64_t>> measured;
-    for (const auto& file : files)
-        measured.emplace(file.path, file.size);
     std::vector<std::optional<std::uint64_t>> sizes;
-    for (const auto& entry : entries) {
-        const auto found = measured.find(entry);
-        sizes.push_back(found == measured.end() ? std::nullopt : found->second);
+    sizes.reserve(entries.size());
+    // The files were measured in the list's order, unless the parts were
+    // put in order since.
+    const bool sameOrder =
+        files.size() == entries.size() &&
+        std::equal(entries.begin(), entries.end(), files.begin(),
+                   [](const WideString& entry, const ListedFile& file) { return entry == file.path; });
+    if (sameOrder) {
+        for (const auto& file : files)
+            sizes.push_back(file.size);
+    } else {
+        std::unordered_map<WideString, std::optional<std::uint64_t>> measured;
+        for (const auto& file : files)
+            measured.emplace(file.path, file.size);
+        for (const auto& entry : entries) {
+            const auto found = measured.find(entry);
+            sizes.push_back(found == measured.end() ? std::nullopt : found->second);
+        }
     }
     const auto odd = FirstOddSize(sequence, sizes);
     if (!odd)
@@ -54,16 +67,14 @@ std::optional<OutputProposal> ConfirmListedSet(platform::Platform& platform, pla
     const auto volumes = FindArchiveVolumes(files, same);
     if (volumes && !ConfirmArchiveVolumes(platform, *volumes))
         return std::nullopt;
-    if (!ConfirmNumberedParts(platform, list, listText))
+    // The list as it is after them: in order, where the user asked for it.
+    const NumberedPartsAnswer numbered = ConfirmNumberedParts(platform, list, listText);
+    if (!numbered.goOn)
         return std::nullopt;
     if (volumes)
         return OutputProposal{};
-    // The list as it is now: in order, where the user asked for it.
-    const std::vector<WideString> entries = SplitLines(listText);
-    std::vector<WideString> names;
-    for (const auto& entry : entries)
-        names.push_back(LeafOf(entry));
-    const auto sequence = FindPartSequence(names, same);
+    const std::vector<WideString>& entries = numbered.entries;
+    const std::optional<PartSequence>& sequence = numbered.sequence;
     if (!sequence)
         return OutputProposal{};
     if (MadeBySplitter(sequence->numbering) && !ConfirmPartSizes(platform, *sequence, entries, files))

@@ -5,37 +5,23 @@
 
 namespace tess {
 
-namespace {
-
-// A look first, so that a FIFO or a device is never opened; then one open,
-// whose handle says what the file is, whatever the name named at the look.
-EntryFacts MeasureEntry(platform::FileSystem& files, const WideString& name)
-{
-    EntryFacts entry{name, files.Status(name), std::nullopt};
-    if (entry.status.kind != platform::FileKind::Regular)
-        return entry;
-    const platform::FileHandle handle = files.OpenInput(name);
-    if (handle == platform::kInvalidFile)
-        return entry;
-    const platform::FileStatus opened = files.StatusOf(handle);
-    files.Close(handle);
-    if (opened.kind != platform::FileKind::Regular)
-        return entry;
-    entry.status = opened;
-    entry.size = opened.size;
-    return entry;
-}
-
-} // namespace
-
 SetupFacts GatherSetupFacts(platform::Platform& platform, const std::vector<WideString>& entries,
                             const WideString& output)
 {
     platform::FileSystem& files = platform.Files();
     SetupFacts facts;
     facts.entries.reserve(entries.size());
-    for (const auto& entry : entries)
-        facts.entries.push_back(MeasureEntry(files, entry));
+    // A look first, so that a FIFO or a device is never opened; then one
+    // open, whose handle says what the file is, whatever the name named at
+    // the look.
+    const std::vector<platform::MeasuredFile> measured = files.MeasureFiles(entries, true);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const platform::MeasuredFile& file = measured[i];
+        if (file.opened)
+            facts.entries.push_back(EntryFacts{entries[i], *file.opened, file.opened->size});
+        else
+            facts.entries.push_back(EntryFacts{entries[i], file.look, std::nullopt});
+    }
     facts.output = files.Status(output);
     facts.log = files.Status(AnsiToWide(kLogName));
     facts.volume = platform.Checks().VolumeOf(output);

@@ -7,11 +7,20 @@ std::uint32_t KernelCopySize(std::uint32_t size)
     return size > kCopyAlignment ? size - size % kCopyAlignment : size;
 }
 
+std::uint32_t AskedBytes(const ChunkRequest& request, bool written)
+{
+    const std::uint32_t bytes = (written ? KernelCopySize(request.size) : request.size) * request.chunks;
+    if (!written || request.chunks == 1 || bytes <= kCopyAlignment)
+        return bytes;
+    // Less than kCopyAlignment is cut, so some bytes remain.
+    return bytes - static_cast<std::uint32_t>((request.inputOffset + bytes) % kCopyAlignment);
+}
+
 Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request)
 {
     Chunk chunk;
     if (!request.readOnly && !request.kernelCopyUnsupported) {
-        const std::int64_t copied = request.output->CopyFrom(request.input, KernelCopySize(request.size));
+        const std::int64_t copied = request.output->CopyFrom(request.input, AskedBytes(request, true));
         if (copied > 0)
             return {copied, true, false};
         chunk.kernelCopyRefused = copied == platform::FileSystem::kCopyUnsupported;
@@ -20,7 +29,7 @@ Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request)
         // too: a kernel copy from some file systems (FUSE) reports a read
         // error there as the end of the file.
     }
-    chunk.count = files.Read(request.input, request.buffer, request.size);
+    chunk.count = files.Read(request.input, request.buffer, AskedBytes(request, false));
     return chunk;
 }
 

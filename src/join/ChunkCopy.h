@@ -17,6 +17,11 @@ struct ChunkRequest {
     platform::PendingOutput* output = nullptr;
     char* buffer = nullptr; // ChunkBuffer
     std::uint32_t size = 0; // ChunkSize
+    // Consecutive chunks of the input that this one call moves: the buffer
+    // holds `size` times as many bytes.
+    std::uint32_t chunks = 1;
+    // The bytes of the input read before this call.
+    std::uint64_t inputOffset = 0;
     bool kernelCopyUnsupported = false;
     // Only read the bytes into the buffer: a join being broken writes no more.
     bool readOnly = false;
@@ -42,9 +47,18 @@ inline constexpr std::uint32_t kCopyAlignment = 1U << 20;
 // The bytes a kernel copy of a chunk of `size` asks for.
 std::uint32_t KernelCopySize(std::uint32_t size);
 
-// Up to `size` bytes of the input (KernelCopySize(size) when copied inside
-// the kernel). Copies them inside the kernel where it can; else, or when
-// `readOnly`, reads them into the buffer.
+// The bytes the call of `request` asks for: `chunks` times the chunk, or
+// times KernelCopySize of it when the bytes were copied inside the kernel.
+// A kernel copy of several chunks that comes to more than kCopyAlignment
+// ends at a whole multiple of it in the input, as the chunks of a large one
+// start at one: the calls after it then start there too, which lets the
+// kernel move whole pages (and share whole blocks) instead of copying pages
+// cut in two. A call that returns fewer than asked has reached the end of
+// the input, or a short read or copy that the next call goes on from.
+std::uint32_t AskedBytes(const ChunkRequest& request, bool written);
+
+// Up to AskedBytes(request, ...) bytes of the input. Copies them inside the
+// kernel where it can; else, or when `readOnly`, reads them into the buffer.
 Chunk FetchChunk(platform::FileSystem& files, const ChunkRequest& request);
 
 } // namespace tess

@@ -1,5 +1,7 @@
 #include "join/ChunkWorker.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "common/ListText.h"
@@ -72,6 +74,18 @@ bool Differs(const platform::FileStatus* measured, const platform::FileStatus& n
 
 } // namespace
 
+std::uint32_t NextChunksPerCall(std::uint32_t chunks, double seconds, double budgetSeconds, std::uint32_t most)
+{
+    most = std::max<std::uint32_t>(most, 1);
+    if (seconds < budgetSeconds / 8)
+        return std::min(most, chunks * 2);
+    if (seconds > budgetSeconds / 2) {
+        const double fitting = std::floor(chunks * (budgetSeconds / 4) / seconds);
+        return static_cast<std::uint32_t>(std::clamp(fitting, 1.0, static_cast<double>(chunks)));
+    }
+    return std::min(most, chunks);
+}
+
 FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock, const StepRequest& request)
 {
     FinishedStep step;
@@ -98,14 +112,26 @@ FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock,
             ++at.inputsOpened;
             at.inputBytesRead = 0;
             at.kernelCopyUnsupported = false;
+            // Another input may lie on another device: its first call is one
+            // chunk again.
+            at.chunksPerCall = 1;
             if (Differs(Measured(request, at), files.StatusOf(at.input)))
                 return end(StepEnd::OpenedAnother);
         } else if (name.empty()) {
             name = list.substr(static_cast<std::size_t>(at.listCursor - 2 - at.nameLength),
                                static_cast<std::size_t>(at.nameLength));
         }
-        const ChunkRequest chunkRequest{at.input,     request.output,           request.buffer,
-                                        request.size, at.kernelCopyUnsupported, request.readOnly};
+        const std::uint32_t most = request.size == 0 ? 1 : request.bufferBytes / request.size;
+        ChunkRequest chunkRequest;
+        chunkRequest.input = at.input;
+        chunkRequest.output = request.output;
+        chunkRequest.buffer = request.buffer;
+        chunkRequest.size = request.size;
+        chunkRequest.chunks = request.readOnly ? 1 : std::clamp<std::uint32_t>(at.chunksPerCall, 1, most);
+        chunkRequest.inputOffset = at.inputBytesRead;
+        chunkRequest.kernelCopyUnsupported = at.kernelCopyUnsupported;
+        chunkRequest.readOnly = request.readOnly;
+        const double callStart = clock.SteadySeconds();
         const Chunk chunk = FetchChunk(files, chunkRequest);
         // The kernel cannot copy between this input and the output: its other
         // chunks are read and written, without asking again.
@@ -120,12 +146,15 @@ FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock,
             if (auto failure = WriteAll(*request.output, request.buffer, count))
                 return end(StepEnd::WriteFailed, std::move(*failure));
         }
+        const double callEnd = clock.SteadySeconds();
+        if (!request.readOnly)
+            at.chunksPerCall = NextChunksPerCall(chunkRequest.chunks, callEnd - callStart, request.budgetSeconds, most);
         const platform::FileStatus* measured = Measured(request, at);
         if (measured && at.inputBytesRead > measured->size)
             return end(StepEnd::Changed);
         // A read that returns nothing is the end; so is a short one that
         // reaches the measured size, without a read more to confirm it.
-        const std::uint32_t asked = chunk.written ? KernelCopySize(request.size) : request.size;
+        const std::uint32_t asked = AskedBytes(chunkRequest, chunk.written);
         const bool atEnd = count == 0 || (measured && count < asked && at.inputBytesRead == measured->size);
         if (atEnd) {
             const platform::FileStatus now = files.StatusOf(at.input);
@@ -153,9 +182,11 @@ void ChunkWorker::HandOutStep(const JoinState& join, bool readOnly)
     request.listText = &join.ListCopy;
     request.measured = &join.Inputs;
     request.position = {join.ListCursor,   join.NameLength,     join.InputHandle,
-                        join.InputsOpened, join.InputBytesRead, join.KernelCopyUnsupported};
+                        join.InputsOpened, join.InputBytesRead, join.KernelCopyUnsupported,
+                        join.ChunksPerCall};
     request.output = join.Output.get();
     request.buffer = join.ChunkBuffer.get();
+    request.bufferBytes = kLargeChunk;
     request.size = static_cast<std::uint32_t>(join.ChunkSize);
     request.readOnly = readOnly;
     request.budgetSeconds = join.StepBudgetSeconds;

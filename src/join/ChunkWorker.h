@@ -36,6 +36,9 @@ struct StepPosition {
     std::size_t inputsOpened = 0;
     std::uint64_t inputBytesRead = 0;
     bool kernelCopyUnsupported = false;
+    // How many consecutive chunks of the current input the next call moves
+    // (NextChunksPerCall); one again for each input opened.
+    std::uint32_t chunksPerCall = 1;
 };
 
 // How a step ended, besides its time budget running out.
@@ -58,6 +61,8 @@ struct StepRequest {
     StepPosition position;
     platform::PendingOutput* output = nullptr;
     char* buffer = nullptr;
+    // The bytes the buffer holds, which bound how many chunks one call moves.
+    std::uint32_t bufferBytes = 0;
     std::uint32_t size = 0;
     // A join being broken: one chunk read (the input opened first where none
     // is open), and nothing written.
@@ -77,11 +82,23 @@ struct FinishedStep {
     std::string reason;
 };
 
+// How many chunks the call after one of `chunks` chunks moves, when that
+// call took `seconds` in a step of `budgetSeconds`: twice as many (at most
+// `most`) after a call that came back well inside the budget, about as many
+// as take a quarter of it after a slow one (at least one), else as many. On
+// a quick device the calls grow until each moves the buffer's worth; on a
+// slow one, where a chunk takes a good part of the budget, a call stays one
+// chunk, so that a step, and the break that waits for it, still ends about
+// one chunk after its budget.
+std::uint32_t NextChunksPerCall(std::uint32_t chunks, double seconds, double budgetSeconds, std::uint32_t most);
+
 // One step of the join: from `request.position`, opens the next input where
 // none is open, copies its chunks in order, and at its end (a read that
 // returns nothing, or a short one that reaches the measured size) checks it
 // and closes it; then goes on with the next, until the budget, measured on
-// `clock`, has run out after a chunk, or the step ended.
+// `clock`, has run out after a call, or the step ended. Consecutive chunks
+// of an input go in one call where the device is quick (NextChunksPerCall);
+// a read-only step moves one chunk.
 FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock, const StepRequest& request);
 
 class ChunkWorker {

@@ -68,7 +68,12 @@ void Joiner::SaveAs()
     // A recovery set's own scan verifies what it describes, and its
     // questions replace the checksum questions about those parts.
     const std::optional<RecoverySetChoice> recovery = ChooseRecoverySet(m_platform.Checks(), m_facts, OutputPath);
-    const SetupFacts checked = recovery ? WithoutRecoverySet(m_facts, *recovery) : m_facts;
+    // Without a recovery set the checks read the set-up's facts themselves:
+    // a copy of thousands of entries would cost as much as a question.
+    std::optional<SetupFacts> withoutSet;
+    if (recovery)
+        withoutSet = WithoutRecoverySet(m_facts, *recovery);
+    const SetupFacts& checked = withoutSet ? *withoutSet : m_facts;
     if (!ConfirmNamedParts(m_platform, checked))
         return;
     const auto afterParts = [this, recovery](WideString text) {

@@ -93,6 +93,10 @@ struct JoinState {
     // input's chunks are read and written instead, without asking again. Each
     // input is asked afresh; it may lie on another file system.
     bool KernelCopyUnsupported = false;
+    // How many consecutive chunks of the current input a step's next call
+    // moves: one at each input's start, more while the device answers well
+    // inside a step's budget, never more than ChunkBuffer holds.
+    std::uint32_t ChunksPerCall = 1;
     // A join that rebuilds from recovery files reads its output from here,
     // piece by piece, instead of the inputs one after another; the bytes of
     // it written so far.

@@ -148,6 +148,7 @@ bool Joiner::CopyStep()
     join.InputsOpened = at.inputsOpened;
     join.InputBytesRead = at.inputBytesRead;
     join.KernelCopyUnsupported = at.kernelCopyUnsupported;
+    join.ChunksPerCall = at.chunksPerCall;
     join.State = at.input == platform::kInvalidFile ? TickState::Opening : TickState::Copying;
     const WideString name = Quoted(finished->name);
     switch (finished->end) {

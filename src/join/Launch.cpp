@@ -42,6 +42,7 @@ void Joiner::LaunchJoin(WideString listText)
     progress.CancelRequested = 0;
 
     join.KernelCopyUnsupported = false;
+    join.ChunksPerCall = 1;
     join.ListCursor = 0;
     join.FileCounter = 0;
     join.DoneBytes = 0;

@@ -48,6 +48,13 @@ enum class HashSource {
     Device
 };
 
+// One file to hash with every one of `kinds` (CheckCalls::StartHash).
+struct HashRequest {
+    WideString name;
+    std::vector<HashKind> kinds;
+    HashSource source = HashSource::Any;
+};
+
 // A hash of one file in progress. Destroying it asks the reading to stop and
 // returns at once: a read in flight on a slow device ends on its own.
 class HashRun {
@@ -83,9 +90,13 @@ public:
     virtual bool CanHash(HashKind kind) = 0;
     // Starts hashing the file `name` with every one of `kinds` in one read;
     // Poll() tells how far it has come. Files started one after another are
-    // hashed two at a time, each taken as soon as one before it is done.
+    // hashed four at a time, each taken as soon as one before it is done.
     virtual std::unique_ptr<HashRun> StartHash(const WideString& name, const std::vector<HashKind>& kinds,
                                                HashSource source) = 0;
+    // StartHash of each of `files`, in their order, handed to the hashing
+    // all at once: thousands of files started one by one would each wait
+    // for the threads already hashing. One run per file, in the same order.
+    virtual std::vector<std::unique_ptr<HashRun>> StartHashes(const std::vector<HashRequest>& files) = 0;
     // Starts hashing the file `name` in consecutive pieces of `lengths`
     // bytes with `kind`, in one read: one digest per piece, in order, and
     // nullopt when the file is not exactly their sum long.

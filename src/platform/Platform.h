@@ -272,6 +272,17 @@ struct FolderEntry {
     bool undecodable = false;
 };
 
+// What one look at a name and, for a regular file, one open of it tell.
+struct MeasuredFile {
+    // The look at the name, as Status gives it.
+    FileStatus look;
+    // What the handle of the one open says, where the look found a regular
+    // file and the open was asked for; nullopt when no open was made or it
+    // failed, and when the handle is not of a regular file (the name was
+    // replaced between the look and the open).
+    std::optional<FileStatus> opened;
+};
+
 // An open file: a descriptor on POSIX, a HANDLE on Windows. Pointer-sized, so
 // that either fits; kInvalidFile (-1) is what a failed open gives on both.
 enum class FileHandle : std::intptr_t {};
@@ -380,6 +391,11 @@ public:
     // The regular files (links followed) directly inside the folder `dir`, in
     // no particular order, hidden ones included; nullopt when it cannot be read.
     virtual std::optional<std::vector<FolderEntry>> ListRegularFiles(const WideString& dir) = 0;
+    // For each of `names`, in their order: a look (Status) and, where `open`
+    // is set and the look finds a regular file, one open for reading whose
+    // handle is asked what it is (StatusOf) and closed. Nothing else is
+    // opened. A long list may be measured on several threads at once.
+    virtual std::vector<MeasuredFile> MeasureFiles(const std::vector<WideString>& names, bool open) = 0;
     // The system's wording of the error of the last failed call.
     virtual std::string LastErrorText() = 0;
     // Creates or empties the file `name` in the current folder and writes `bytes`.

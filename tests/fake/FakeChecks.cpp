@@ -82,6 +82,14 @@ FakeChecks::StartHash(const WideString& name, const std::vector<platform::HashKi
     return std::make_unique<FakeHashRun>(*this, size, std::move(result));
 }
 
+std::vector<std::unique_ptr<platform::HashRun>> FakeChecks::StartHashes(const std::vector<platform::HashRequest>& files)
+{
+    std::vector<std::unique_ptr<platform::HashRun>> runs;
+    for (const platform::HashRequest& file : files)
+        runs.push_back(StartHash(file.name, file.kinds, file.source));
+    return runs;
+}
+
 std::unique_ptr<platform::HashRun> FakeChecks::StartPiecesHash(const WideString& name, platform::HashKind kind,
                                                                const std::vector<std::uint64_t>& lengths,
                                                                platform::HashSource source)

@@ -23,6 +23,9 @@ public:
     platform::VolumeFacts VolumeOf(const WideString& path) override;
     bool SameFileName(const WideString& a, const WideString& b) override;
     bool CanHash(platform::HashKind kind) override { return !unhashable.contains(kind); }
+    // StartHash of each, noted as each is.
+    std::vector<std::unique_ptr<platform::HashRun>>
+    StartHashes(const std::vector<platform::HashRequest>& files) override;
     std::unique_ptr<platform::HashRun> StartHash(const WideString& name, const std::vector<platform::HashKind>& kinds,
                                                  platform::HashSource source) override;
     // The digests of the pieces of the file's own bytes.

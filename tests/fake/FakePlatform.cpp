@@ -374,6 +374,18 @@ std::int64_t FakeFileSystem::ReadFrom(platform::FileHandle handle, std::uint64_t
             return -1;
         }
     }
+    for (const auto& [name, at] : failReadAt) {
+        auto named = names.find(name);
+        if (named == names.end() || named->second != h.inode)
+            continue;
+        if (offset >= at) {
+            lastError = failureText;
+            return -1;
+        }
+        count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, at - offset));
+    }
+    if (shortRead)
+        count = std::min(count, *shortRead);
     const FakeFile& file = inodes.at(h.inode);
     const std::uint64_t size = file.readsAsZeros ? file.reportedSize.value_or(0) : file.bytes.size();
     if (offset >= size)
@@ -393,8 +405,11 @@ std::int64_t FakeFileSystem::Read(platform::FileHandle handle, void* buffer, std
         steadyClock->store(steadyClock->load() + secondsPerCall);
     const auto it = handles.find(handle);
     const std::int64_t n = ReadFrom(handle, it == handles.end() ? 0 : it->second.position, buffer, count);
-    if (n > 0)
+    if (n > 0) {
         it->second.position += static_cast<std::uint64_t>(n);
+        if (steadyClock)
+            steadyClock->store(steadyClock->load() + static_cast<double>(n) * secondsPerByte);
+    }
     return n;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake/FakeChecks.h"
+#include "platform/MeasureFiles.h"
 #include "platform/Platform.h"
 
 namespace tess::fake {
@@ -308,6 +309,12 @@ public:
     // The regular files whose names are `dir`, "/" and a name without "/",
     // in the order of the names' code units; nullopt unless `dir` is a folder.
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
+    // Through the calls above, one file after the other, so that each is
+    // noted and scripted failures apply as to single calls.
+    std::vector<platform::MeasuredFile> MeasureFiles(const std::vector<WideString>& entries, bool open) override
+    {
+        return platform::MeasureFilesOneByOne(*this, entries, open);
+    }
     std::string LastErrorText() override { return lastError; }
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
     // The output takes the highest zone of the inputs that have one; a step
@@ -330,11 +337,20 @@ public:
     bool copyUnsupported = true; // CopyChunk answers kCopyUnsupported
     // Reads of this file fail (with `failureText`) from its Nth read on (1-based).
     std::map<WideString, int> failReadFrom;
+    // Reads of this file fail (with `failureText`) at this byte: one that
+    // starts before it gives the bytes up to it, as a read stops short at a
+    // bad block; one that starts there or beyond fails.
+    std::map<WideString, std::uint64_t> failReadAt;
+    // Each read gives at most this many bytes (a device that answers in
+    // pieces).
+    std::optional<std::uint32_t> shortRead;
     // The platform's steady clock, advanced by `secondsPerCall` at each read
-    // and kernel copy: how long the device takes. By default each call
-    // outlasts a join step's time budget, so that a step moves one chunk.
+    // and kernel copy, and by `secondsPerByte` for each byte a read gives:
+    // how long the device takes. By default each call outlasts a join step's
+    // time budget, so that a step moves one chunk.
     std::atomic<double>* steadyClock = nullptr;
     double secondsPerCall = 1;
+    double secondsPerByte = 0;
     // The output takes at most this many bytes in all; a write beyond fails.
     std::optional<std::uint64_t> writeLimit;
     // Each write takes at most this many bytes.

@@ -81,8 +81,10 @@ std::string HexOf(const unsigned char* bytes, std::size_t count)
 
 namespace {
 
-// Files hashed at once: two cores, whatever the number of files.
-constexpr std::size_t kHashThreads = 2;
+// Files hashed at once: four cores, whatever the number of files. Small
+// files cost their opens and reads, which run side by side; large ones read
+// ahead on a thread of their own besides.
+constexpr std::size_t kHashThreads = 4;
 // A file that gives this many whole reads is long: the rest of it is read on
 // a thread of its own while the bytes already read are hashed.
 constexpr int kReadsBeforeReadAhead = 2;
@@ -271,6 +273,14 @@ public:
         Balance();
     }
 
+    void Queue(std::vector<StatePtr> states)
+    {
+        const std::lock_guard lock(m_guard);
+        for (StatePtr& state : states)
+            m_queue.push_back(std::move(state));
+        Balance();
+    }
+
     // A file was stopped: its thread may no longer count.
     void Stopped()
     {
@@ -343,7 +353,35 @@ HashPool& Pool()
     return *pool;
 }
 
+// The batch the runs that this thread starts now wait in, if any.
+thread_local std::vector<StatePtr>* t_batch = nullptr;
+
 } // namespace
+
+HashBatch::HashBatch() : m_nested(t_batch != nullptr)
+{
+    if (!m_nested)
+        t_batch = &m_waiting;
+}
+
+std::vector<std::unique_ptr<HashRun>> StartHashesTogether(CheckCalls& checks, const std::vector<HashRequest>& files)
+{
+    const HashBatch batch;
+    std::vector<std::unique_ptr<HashRun>> runs;
+    runs.reserve(files.size());
+    for (const HashRequest& file : files)
+        runs.push_back(checks.StartHash(file.name, file.kinds, file.source));
+    return runs;
+}
+
+HashBatch::~HashBatch()
+{
+    if (m_nested)
+        return;
+    t_batch = nullptr;
+    if (!m_waiting.empty())
+        Pool().Queue(std::move(m_waiting));
+}
 
 ThreadedHashRun::ThreadedHashRun(std::function<std::unique_ptr<FileReader>()> open,
                                  std::vector<std::unique_ptr<Digest>> digests, std::vector<std::uint64_t> pieces)
@@ -355,7 +393,9 @@ ThreadedHashRun::ThreadedHashRun(std::function<std::unique_ptr<FileReader>()> op
     const bool ready = !m_state->digests.empty() &&
                        std::all_of(m_state->digests.begin(), m_state->digests.end(),
                                    [](const std::unique_ptr<Digest>& digest) { return digest != nullptr; });
-    if (ready)
+    if (ready && t_batch)
+        t_batch->push_back(m_state);
+    else if (ready)
         Pool().Queue(m_state);
     else
         m_state->finished = true;

@@ -75,6 +75,25 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// While one lives, the runs that its thread starts wait, and are handed to
+// the hashing together when it goes: one turn of the threads' guard for
+// thousands of files instead of one each.
+class HashBatch {
+public:
+    HashBatch();
+    ~HashBatch();
+    HashBatch(const HashBatch&) = delete;
+    HashBatch& operator=(const HashBatch&) = delete;
+
+private:
+    std::vector<std::shared_ptr<ThreadedHashRun::State>> m_waiting;
+    // Inside another batch of this thread, which then takes the runs.
+    bool m_nested;
+};
+
+// CheckCalls::StartHashes through `checks`' own StartHash, in one batch.
+std::vector<std::unique_ptr<HashRun>> StartHashesTogether(CheckCalls& checks, const std::vector<HashRequest>& files);
+
 // A run of `kinds` over the file that `open` opens, with digests from `make`
 // (null for a kind it cannot compute: the run then ends unfinished at once).
 std::unique_ptr<HashRun> StartThreadedHash(std::function<std::unique_ptr<FileReader>()> open,

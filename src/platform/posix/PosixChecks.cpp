@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/kit/HashWorker.h"
+#include "platform/posix/DeviceReader.h"
 #include "platform/posix/OutputTarget.h"
 #include "platform/posix/PosixInput.h"
 
@@ -81,17 +82,32 @@ const EVP_MD* EvpType(platform::HashKind kind)
 constexpr std::uint64_t kAskAhead = 32 << 20;
 constexpr std::uint64_t kAskStep = 8 << 20;
 
-// The file as the hash reads it: opened and read as a join's input is.
+// A file no larger than this comes in with the first read's own readahead:
+// asking the device for it first would only cost a call.
+constexpr std::uint64_t kAskNothingUpTo = 128 << 10;
+
+// The file as the hash reads it: opened and read as a join's input is. From
+// the device, the cached pages of each stretch are dropped just before the
+// device is asked for it: a file written back to the device (a join's output
+// once flushed) has only clean pages in the cache, and those dropped are read
+// from the device, while the first bytes come without waiting for the whole
+// file's pages to go. A small file read where it is asks nothing ahead.
 class FdReader : public platform::FileReader {
 public:
-    explicit FdReader(UniqueFd fd) : m_fd(std::move(fd)) {}
+    FdReader(UniqueFd fd, bool fromDevice, std::uint64_t size)
+        : m_fd(std::move(fd)), m_fromDevice(fromDevice), m_askAhead(fromDevice || size > kAskNothingUpTo)
+    {
+    }
     std::int64_t Read(void* buffer, std::uint32_t count) override
     {
-        if (m_at + count + kAskAhead > m_asked) {
+        if (m_askAhead && m_at + count + kAskAhead > m_asked) {
             const std::uint64_t from = std::max(m_asked, m_at);
             m_asked = m_at + kAskAhead + kAskStep;
-            ::posix_fadvise(m_fd.Get(), static_cast<off_t>(from), static_cast<off_t>(m_asked - from),
-                            POSIX_FADV_WILLNEED);
+            const auto start = static_cast<off_t>(from);
+            const auto length = static_cast<off_t>(m_asked - from);
+            if (m_fromDevice)
+                ::posix_fadvise(m_fd.Get(), start, length, POSIX_FADV_DONTNEED);
+            ::posix_fadvise(m_fd.Get(), start, length, POSIX_FADV_WILLNEED);
         }
         const std::int64_t got = ReadSome(m_fd.Get(), buffer, count);
         if (got > 0)
@@ -101,21 +117,29 @@ public:
 
 private:
     UniqueFd m_fd;
+    bool m_fromDevice;
+    bool m_askAhead;
     std::uint64_t m_at = 0;    // read so far
     std::uint64_t m_asked = 0; // asked of the device so far
 };
 
+// From the device: past the cache where the file system reads directly,
+// leaving the cache as it is; else through the cache, dropped ahead of the
+// reads.
 std::unique_ptr<platform::FileReader> OpenRegular(const WideString& name, platform::HashSource source)
 {
-    UniqueFd fd = OpenRegularForReading(name);
+    struct stat status {};
+    UniqueFd fd = OpenRegularForReading(name, &status);
     if (!fd)
         return nullptr;
-    // A file written back to the device (a join's output once flushed) has
-    // only clean pages in the cache: dropped, they are read from the device.
-    if (source == platform::HashSource::Device)
-        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_DONTNEED);
-    ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<FdReader>(std::move(fd));
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    const bool fromDevice = source == platform::HashSource::Device;
+    if (fromDevice)
+        if (auto reader = OpenDeviceReader(fd))
+            return reader;
+    if (fromDevice || size > kAskNothingUpTo)
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<FdReader>(std::move(fd), fromDevice, size);
 }
 
 } // namespace
@@ -155,6 +179,12 @@ std::unique_ptr<platform::HashRun> PosixChecks::StartHash(const WideString& name
                                                           platform::HashSource source)
 {
     return platform::StartThreadedHash([name, source] { return OpenRegular(name, source); }, kinds, MakeDigest);
+}
+
+std::vector<std::unique_ptr<platform::HashRun>>
+PosixChecks::StartHashes(const std::vector<platform::HashRequest>& files)
+{
+    return platform::StartHashesTogether(*this, files);
 }
 
 std::unique_ptr<platform::HashRun> PosixChecks::StartPiecesHash(const WideString& name, platform::HashKind kind,

@@ -32,6 +32,8 @@ public:
     platform::VolumeFacts VolumeOf(const WideString& path) override;
     bool SameFileName(const WideString& a, const WideString& b) override { return a == b; }
     bool CanHash(platform::HashKind kind) override;
+    std::vector<std::unique_ptr<platform::HashRun>>
+    StartHashes(const std::vector<platform::HashRequest>& files) override;
     std::unique_ptr<platform::HashRun> StartHash(const WideString& name, const std::vector<platform::HashKind>& kinds,
                                                  platform::HashSource source) override;
     std::unique_ptr<platform::HashRun> StartPiecesHash(const WideString& name, platform::HashKind kind,

@@ -1,7 +1,10 @@
 #include "platform/posix/PosixFiles.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include <cerrno>
 #include <cstdio>
@@ -79,6 +82,61 @@ platform::FileStatus PosixFileSystem::StatusOf(platform::FileHandle handle)
         return {};
     }
     return StatusFrom(st);
+}
+
+namespace {
+
+// Files a thread measures at least: fewer are not worth its start.
+constexpr std::size_t kFilesPerThread = 256;
+constexpr unsigned kMaxMeasureThreads = 8;
+
+platform::MeasuredFile Measure(const WideString& name, bool open)
+{
+    platform::MeasuredFile file;
+    const std::string path = EncodeName(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return file;
+    file.look = StatusFrom(st);
+    if (!open || file.look.kind != platform::FileKind::Regular)
+        return file;
+    // O_NONBLOCK: a FIFO put in the file's place since the look does not
+    // block the open; its handle then tells what it is.
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd && ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode))
+        file.opened = StatusFrom(st);
+    return file;
+}
+
+} // namespace
+
+std::vector<platform::MeasuredFile> PosixFileSystem::MeasureFiles(const std::vector<WideString>& names, bool open)
+{
+    std::vector<platform::MeasuredFile> measured(names.size());
+    const auto measureRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            measured[i] = Measure(names[i], open);
+    };
+    const std::size_t wanted = std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), kMaxMeasureThreads, names.size() / kFilesPerThread});
+    const std::size_t threads = std::max<std::size_t>(wanted, 1);
+    const std::size_t share = (names.size() + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    std::size_t from = share;
+    // The first share is this thread's; a thread that cannot be started
+    // leaves its share to this one.
+    for (; from < names.size(); from += share) {
+        try {
+            helpers.emplace_back(measureRange, from, std::min(names.size(), from + share));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    measureRange(0, std::min(names.size(), share));
+    measureRange(std::min(names.size(), from), names.size());
+    for (std::thread& helper : helpers)
+        helper.join();
+    return measured;
 }
 
 bool PosixFileSystem::CanOpenForReading(const WideString& name)
@@ -238,17 +296,26 @@ std::optional<std::vector<platform::FolderEntry>> PosixFileSystem::ListRegularFi
     if (!folder)
         return Fail(), std::nullopt;
     const std::string path = WithSeparator(encoded);
+    // The folder's own name came as text, so its bytes are whole UTF-8:
+    // each name is decoded alone and put after it.
+    const WideString widePath = platform::FromUtf8(path);
     std::vector<platform::FolderEntry> files;
     while (const dirent* entry = ::readdir(folder.get())) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        // Links are followed: a link to a regular file counts as one.
-        struct stat st {};
-        if (::stat((path + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        const bool undecodable = !platform::DecodeUtf8(path + name);
-        files.push_back({platform::FromUtf8(path + name), platform::FromUtf8(name), false, undecodable});
+        // Links are followed: a link to a regular file counts as one. The
+        // folder's own record of the kind spares a look at each file; only
+        // a link, or a file system that records no kinds, needs one.
+        if (entry->d_type != DT_REG) {
+            struct stat st {};
+            if ((entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) || ::stat((path + name).c_str(), &st) != 0 ||
+                !S_ISREG(st.st_mode))
+                continue;
+        }
+        const bool undecodable = !platform::DecodeUtf8(name);
+        WideString wideName = platform::FromUtf8(name);
+        files.push_back({widePath + wideName, std::move(wideName), false, undecodable});
     }
     return files;
 }

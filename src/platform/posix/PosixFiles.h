@@ -33,6 +33,9 @@ public:
     std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override;
     bool Close(platform::FileHandle handle) override;
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
+    // On several threads where the list is long: each look and open is a
+    // path walk in the kernel, and those of different files run side by side.
+    std::vector<platform::MeasuredFile> MeasureFiles(const std::vector<WideString>& names, bool open) override;
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
     // Linux keeps no mark of where a file came from.

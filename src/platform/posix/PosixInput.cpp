@@ -15,7 +15,7 @@ std::string EncodeName(const WideString& name)
     return bytes && bytes->find('\0') == std::string::npos ? *bytes : std::string();
 }
 
-UniqueFd OpenRegularForReading(const WideString& name)
+UniqueFd OpenRegularForReading(const WideString& name, struct stat* status)
 {
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused right after.
     UniqueFd fd(::open(EncodeName(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -29,9 +29,10 @@ UniqueFd OpenRegularForReading(const WideString& name)
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return {};
     }
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    // The open set no other status flag, so none is read back first.
+    ::fcntl(fd.Get(), F_SETFL, O_RDONLY);
+    if (status)
+        *status = st;
     return fd;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/Platform.h"
 #include "platform/posix/UniqueFd.h"
@@ -16,8 +17,9 @@ namespace tess::posix {
 std::string EncodeName(const WideString& name);
 
 // Opens an existing regular file read only. Nothing blocks on a FIFO; a file
-// that is not regular is refused with EISDIR or EINVAL in errno.
-UniqueFd OpenRegularForReading(const WideString& name);
+// that is not regular is refused with EISDIR or EINVAL in errno. `status`,
+// when given, receives what the open file is.
+UniqueFd OpenRegularForReading(const WideString& name, struct stat* status = nullptr);
 
 // Bytes read (0 at the end), or -1 with errno; an interrupted read is retried.
 std::int64_t ReadSome(int fd, void* buffer, std::uint32_t count);

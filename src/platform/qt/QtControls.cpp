@@ -75,6 +75,9 @@ QtListBox::QtListBox(QListWidget* list) : WidgetControl(list), m_list(list)
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setItemDelegate(new ListWidthDelegate(m_list));
+    // Every entry is one line of one font: the view lays out ten thousand
+    // entries from the first one's size instead of asking each.
+    m_list->setUniformItemSizes(true);
 }
 
 int QtListBox::Count() const

@@ -186,6 +186,11 @@ WinChecks::StartHash(const WideString& name, const std::vector<platform::HashKin
     return platform::StartThreadedHash([name, source] { return OpenRegular(name, source); }, kinds, MakeDigest);
 }
 
+std::vector<std::unique_ptr<platform::HashRun>> WinChecks::StartHashes(const std::vector<platform::HashRequest>& files)
+{
+    return platform::StartHashesTogether(*this, files);
+}
+
 std::unique_ptr<platform::HashRun> WinChecks::StartPiecesHash(const WideString& name, platform::HashKind kind,
                                                               const std::vector<std::uint64_t>& lengths,
                                                               platform::HashSource source)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/MeasureFiles.h"
 #include "platform/Platform.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinApi.h"
@@ -45,6 +46,11 @@ public:
     std::int64_t CopyChunk(platform::FileHandle input, platform::FileHandle output, std::uint32_t count) override;
     bool Close(platform::FileHandle handle) override;
     std::optional<std::vector<platform::FolderEntry>> ListRegularFiles(const WideString& dir) override;
+    // One file after the other, through the calls above.
+    std::vector<platform::MeasuredFile> MeasureFiles(const std::vector<WideString>& names, bool open) override
+    {
+        return platform::MeasureFilesOneByOne(*this, names, open);
+    }
     std::string LastErrorText() override;
     bool WriteWholeFile(const std::string& name, const std::string& bytes) override;
     // WinZoneMark.cpp

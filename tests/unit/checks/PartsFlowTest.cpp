@@ -201,6 +201,69 @@ TEST_F(PartsFlowTest, NumbersInsideTheNamesAreAskedAbout)
     }
 }
 
+// Thousands of parts ask what three ask, in the same order: the order first,
+// then the repeat, then the gap; a No stops there, Yes to all puts them in
+// order and opens the save dialog.
+TEST_F(PartsFlowTest, AThousandsLongListAsksWhatAShortOneAsks)
+{
+    const auto part = [](int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/in/set.bin.%04d", n);
+        return std::string(name);
+    };
+    // 1..3000 without 1500, 2000 listed twice, 3000 before 2999.
+    std::vector<std::string> listed;
+    for (int n = 1; n <= 2998; ++n) {
+        if (n == 1500)
+            continue;
+        listed.push_back(part(n));
+        if (n == 2000)
+            listed.push_back(part(n));
+    }
+    listed.push_back(part(3000));
+    listed.push_back(part(2999));
+    std::vector<std::string> inOrder = listed;
+    std::stable_sort(inOrder.begin(), inOrder.end());
+    const std::string order =
+        "The numbered parts are not in order (\"set.bin.3000\" comes before \"set.bin.2999\").\nPut them in order?";
+    const std::string repeat = "\"set.bin.2000\" is in the list twice.\nJoin anyway?";
+    const std::string gap = "\"set.bin.1500\" seems to be missing from the numbered parts in the list.\nJoin anyway?";
+    struct Case {
+        const char* what;
+        std::deque<int> answers;
+        std::vector<std::string> questions;
+        bool saveDialog;
+        const std::vector<std::string>* items;
+    };
+    const Case cases[] = {
+        {"Yes to all", {Answer::Yes, Answer::Yes, Answer::Yes}, {order, repeat, gap}, true, &inOrder},
+        {"No to the repeat", {Answer::No, Answer::No}, {order, repeat}, false, &listed},
+        {"No to the gap", {Answer::Yes, Answer::Yes, Answer::No}, {order, repeat, gap}, false, &inOrder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        for (const auto& name : listed) {
+            if (!fresh.files.Find(Wide(name)))
+                fresh.files.AddFile(Wide(name), "abc");
+            fresh.mainWindow->list.items.push_back(Wide(name));
+        }
+        fresh.answers = c.answers;
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        std::vector<std::string> questions;
+        for (const auto& message : fresh.messages)
+            questions.push_back(message.Text());
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(fresh.saveDialogsCreated, c.saveDialog ? 1 : 0);
+        std::vector<std::string> items;
+        for (const auto& item : fresh.mainWindow->list.items)
+            items.push_back(Utf8(item));
+        EXPECT_EQ(items, *c.items);
+    }
+}
+
 TEST_F(PartsFlowTest, OrdinaryNamesAreNeverAskedAbout)
 {
     for (const auto& names :

@@ -78,5 +78,52 @@ TEST_F(HashReadPathTest, ReadsWhatAJoinReads)
         EXPECT_EQ(Hash(Name(leaf)), (std::vector<std::string>{"cbf43926"})) << leaf;
 }
 
+// Files started together are hashed as each alone is: around the size below
+// which no readahead is asked for, and one long enough to be read ahead; a
+// file that cannot be read among them gives nothing and holds up no other.
+TEST_F(HashReadPathTest, FilesStartedTogetherGiveWhatEachGivesAlone)
+{
+    const struct {
+        const char* leaf;
+        std::size_t size; // SIZE_MAX: no such file
+    } files[] = {
+        {"empty", 0},
+        {"nine", 9},
+        {"missing", SIZE_MAX},
+        {"readahead-size", 128 << 10},
+        {"just-above", (128 << 10) + 1},
+        {"long", (3 << 20) + 5},
+    };
+    posix::PosixChecks checks;
+    std::vector<platform::HashRequest> requests;
+    std::vector<std::optional<std::string>> expected;
+    for (const auto& file : files) {
+        if (file.size != SIZE_MAX) {
+            std::string bytes(file.size, '\0');
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+            std::ofstream(m_dir / file.leaf, std::ios::binary) << bytes;
+            expected.push_back(checks.HashBytes(platform::HashKind::Crc32, bytes));
+        } else {
+            expected.push_back(std::nullopt);
+        }
+        requests.push_back({Name(file.leaf), {platform::HashKind::Crc32}, platform::HashSource::Any});
+    }
+    const auto runs = checks.StartHashes(requests);
+    ASSERT_EQ(runs.size(), requests.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(files[i].leaf);
+        platform::HashProgress progress;
+        while (!(progress = runs[i]->Poll()).finished)
+            std::this_thread::yield();
+        const auto alone = Hash(requests[i].name);
+        EXPECT_EQ(progress.digests, alone);
+        if (expected[i])
+            EXPECT_EQ(progress.digests, (std::vector<std::string>{*expected[i]}));
+        else
+            EXPECT_EQ(progress.digests, std::nullopt);
+    }
+}
+
 } // namespace
 } // namespace tess

@@ -4,12 +4,14 @@
 // folders, file-size limits and in-kernel copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -57,6 +59,11 @@ struct ScriptedCalls {
     }
     static posix::KernelCopyCalls Calls() { return {&Range, &Splice}; }
 };
+
+std::ptrdiff_t OpenDescriptors()
+{
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+}
 
 class PosixFilesTest : public ::testing::Test {
 protected:
@@ -373,6 +380,72 @@ TEST_F(PosixFilesTest, FolderListingMarksNamesThatAreNotUtf8)
     const std::map<WideString, bool> expected = {
         {u"p.001", false}, {u".hidden", false}, {u"caf\uFFFD", true}, {u"x\uFFFD\uFFFD", true}};
     EXPECT_EQ(undecodable, expected);
+}
+
+// A folder lists the regular files in it and those its links lead to; a
+// folder, a FIFO and a dangling link are left out.
+TEST_F(PosixFilesTest, FolderListingFollowsLinksToRegularFilesOnly)
+{
+    fs::create_symlink(m_dir / "directory", m_dir / "link-to-directory");
+    fs::create_symlink(m_dir / "fifo", m_dir / "link-to-fifo");
+    const auto listed = m_files.ListRegularFiles(Name(""));
+    ASSERT_TRUE(listed.has_value());
+    std::vector<WideString> names;
+    for (const platform::FolderEntry& entry : *listed)
+        names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<WideString>{u"empty", u"hardlink", u"link", u"regular"}));
+}
+
+// One look at each name, and one open of each regular file when asked: a
+// FIFO, a folder and a name that leads nowhere are never opened. A long list
+// is measured on several threads and still answers in its own order.
+TEST_F(PosixFilesTest, MeasureFilesLooksAtEachNameAndOpensOnlyRegularFiles)
+{
+    const platform::FileStatus regular = m_files.Status(Name("regular"));
+    const struct {
+        const char* leaf;
+        FileKind look;
+        std::optional<std::uint64_t> openedSize; // nullopt: not opened
+    } cases[] = {
+        {"regular", FileKind::Regular, 5},
+        {"empty", FileKind::Regular, 0},
+        {"link", FileKind::Regular, 5},
+        {"hardlink", FileKind::Regular, 5},
+        {"directory", FileKind::Directory, std::nullopt},
+        {"fifo", FileKind::Other, std::nullopt},
+        {"dangling", FileKind::Missing, std::nullopt},
+        {"missing", FileKind::Missing, std::nullopt},
+    };
+    // Long enough to be shared among threads.
+    constexpr std::size_t kRounds = 300;
+    std::vector<WideString> names;
+    for (std::size_t round = 0; round < kRounds; ++round)
+        for (const auto& c : cases)
+            names.push_back(Name(c.leaf));
+    const auto descriptorsBefore = OpenDescriptors();
+    for (const bool open : {false, true}) {
+        const auto measured = m_files.MeasureFiles(names, open);
+        ASSERT_EQ(measured.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto& c = cases[i % std::size(cases)];
+            SCOPED_TRACE(std::string(c.leaf) + (open ? ", opened" : ", looked at") + " #" + std::to_string(i));
+            EXPECT_EQ(measured[i].look.kind, c.look);
+            const bool opened = measured[i].opened.has_value();
+            EXPECT_EQ(opened, open && c.openedSize.has_value());
+            if (!opened)
+                continue;
+            EXPECT_EQ(measured[i].opened->kind, FileKind::Regular);
+            EXPECT_EQ(measured[i].opened->size, *c.openedSize);
+            if (std::string(c.leaf) != "empty") {
+                EXPECT_EQ(measured[i].opened->id, regular.id);
+            }
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    // Nothing it opened stays open.
+    EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
 }
 
 // The log is written only into a regular file. A FIFO would block the window

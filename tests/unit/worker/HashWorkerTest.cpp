@@ -176,6 +176,28 @@ TEST(HashWorkerTest, TwoFilesAreHashedAtOnce)
     EXPECT_EQ(WaitFinished(*two).digests, std::vector<std::string>{CrcOf(second.bytes)});
 }
 
+// Four small files started together are all read at the same time: small
+// files cost their opens and reads, which the threads make side by side.
+TEST(HashWorkerTest, FourFilesAreHashedAtOnce)
+{
+    std::promise<void> release;
+    const std::shared_future<void> gate = release.get_future().share();
+    std::vector<MemoryFile> files(4);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].bytes = Bytes(4096, static_cast<unsigned char>(10 + i));
+        files[i].gate = gate;
+    }
+    std::vector<std::unique_ptr<HashRun>> runs;
+    for (const auto& file : files)
+        runs.push_back(Start(file));
+    // Every read begins while none can end.
+    while (std::any_of(files.begin(), files.end(), [](const MemoryFile& file) { return *file.reads == 0; }))
+        std::this_thread::yield();
+    release.set_value();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(WaitFinished(*runs[i]).digests, std::vector<std::string>{CrcOf(files[i].bytes)});
+}
+
 // Reads that never return, short and long files alike, dropped by a check
 // that was cancelled: the next check's files are hashed all the same.
 TEST(HashWorkerTest, DroppedFilesWhoseReadsBlockHoldUpNoLaterHash)
