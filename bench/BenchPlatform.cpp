@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -31,9 +32,11 @@ namespace {
 // untimed.
 class CallTimer {
 public:
+    // The clocks are read on the GUI thread only: the worker's calls pay
+    // for no measuring they are not part of.
     CallTimer(double& seconds, double& cpuSeconds, std::thread::id guiThread)
         : m_seconds(seconds), m_cpuSeconds(cpuSeconds), m_timed(std::this_thread::get_id() == guiThread),
-          m_start(Clock::now()), m_cpuStart(ThreadCpuSeconds())
+          m_start(m_timed ? Clock::now() : Clock::time_point{}), m_cpuStart(m_timed ? ThreadCpuSeconds() : 0)
     {
     }
     ~CallTimer()
@@ -204,6 +207,53 @@ private:
     BenchPlatform& m_owner;
 };
 
+// The real worker, each job timed: handed out and taken in on the windows'
+// thread, begun and ended on the worker's.
+class TimedWorker : public platform::Worker {
+public:
+    TimedWorker(std::unique_ptr<platform::Worker> real, BenchPlatform& owner) : m_real(std::move(real)), m_owner(owner)
+    {
+    }
+    void Start(std::function<void()> task) override
+    {
+        BenchPlatform::WorkerJob job;
+        job.label = m_owner.jobLabel ? m_owner.jobLabel() : std::string();
+        job.handed = Clock::now();
+        m_owner.workerJobs.push_back(job);
+        const std::size_t index = m_owner.workerJobs.size() - 1;
+        m_real->Start([this, index, task = std::move(task)] {
+            const auto begun = Clock::now();
+            task();
+            const auto ended = Clock::now();
+            std::lock_guard lock(m_lock);
+            m_begun = begun;
+            m_ended = ended;
+            m_index = index;
+        });
+    }
+    bool WaitIdle(int milliseconds) override
+    {
+        if (!m_real->WaitIdle(milliseconds))
+            return false;
+        std::lock_guard lock(m_lock);
+        if (m_index < m_owner.workerJobs.size()) {
+            BenchPlatform::WorkerJob& job = m_owner.workerJobs[m_index];
+            job.begun = m_begun;
+            job.ended = m_ended;
+            job.takenIn = Clock::now();
+            m_index = SIZE_MAX;
+        }
+        return true;
+    }
+
+private:
+    std::unique_ptr<platform::Worker> m_real;
+    BenchPlatform& m_owner;
+    std::mutex m_lock;
+    Clock::time_point m_begun, m_ended;
+    std::size_t m_index = SIZE_MAX;
+};
+
 } // namespace
 
 void OffscreenUnlessChosen()
@@ -303,39 +353,59 @@ std::unique_ptr<platform::OpenDialog> BenchPlatform::CreateOpenDialog(platform::
     return std::make_unique<ScriptedOpenDialog>(filesToAdd);
 }
 
+void BenchPlatform::TimedTick(const std::function<void()>& tick)
+{
+    // A tick inside a tick's message box returns at once; it is not one of the join's.
+    if (m_inTick) {
+        tick();
+        return;
+    }
+    const auto start = Clock::now();
+    const auto boxBefore = boxCalled;
+    const double filesBefore = fileSeconds;
+    const double fileCpuBefore = fileCpuSeconds;
+    const double cpuStart = ThreadCpuSeconds();
+    const bool counting = m_app.counting;
+    m_inTick = true;
+    m_app.counting = false;
+    tick();
+    m_app.counting = counting;
+    m_inTick = false;
+    const auto end = boxCalled != boxBefore ? boxCalled : Clock::now();
+    tickStarts.push_back(start);
+    tickPaintBefore.push_back(m_app.paintSeconds);
+    tickSeconds.push_back(std::chrono::duration<double>(end - start).count());
+    tickFileSeconds.push_back(fileSeconds - filesBefore);
+    tickCpuSeconds.push_back(ThreadCpuSeconds() - cpuStart);
+    tickFileCpuSeconds.push_back(fileCpuSeconds - fileCpuBefore);
+}
+
 std::unique_ptr<platform::Timer> BenchPlatform::CreateTimer(std::function<void()> tick)
 {
-    auto timed = [this, tick = std::move(tick)] {
-        // A tick inside a tick's message box returns at once; it is not one of the join's.
-        if (m_inTick) {
-            tick();
-            return;
-        }
-        const auto start = Clock::now();
-        const auto boxBefore = boxCalled;
-        const double filesBefore = fileSeconds;
-        const double fileCpuBefore = fileCpuSeconds;
-        const double cpuStart = ThreadCpuSeconds();
-        const bool counting = m_app.counting;
-        m_inTick = true;
-        m_app.counting = false;
-        tick();
-        m_app.counting = counting;
-        m_inTick = false;
-        const auto end = boxCalled != boxBefore ? boxCalled : Clock::now();
-        tickStarts.push_back(start);
-        tickPaintBefore.push_back(m_app.paintSeconds);
-        tickSeconds.push_back(std::chrono::duration<double>(end - start).count());
-        tickFileSeconds.push_back(fileSeconds - filesBefore);
-        tickCpuSeconds.push_back(ThreadCpuSeconds() - cpuStart);
-        tickFileCpuSeconds.push_back(fileCpuSeconds - fileCpuBefore);
-    };
-    return m_real.CreateTimer(std::move(timed));
+    return m_real.CreateTimer([this, tick = std::move(tick)] { TimedTick(tick); });
+}
+
+void BenchPlatform::Post(std::function<void()> call)
+{
+    m_real.Post([this, call = std::move(call)] { TimedTick(call); });
+}
+
+void BenchPlatform::RunInBackground(const std::function<void()>& task)
+{
+    BackgroundPass pass;
+    const auto start = Clock::now();
+    m_real.RunInBackground([&] {
+        const auto begun = Clock::now();
+        task();
+        pass.taskSeconds = std::chrono::duration<double>(Clock::now() - begun).count();
+    });
+    pass.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    backgroundPasses.push_back(pass);
 }
 
 std::unique_ptr<platform::Worker> BenchPlatform::CreateWorker()
 {
-    return m_real.CreateWorker();
+    return std::make_unique<TimedWorker>(m_real.CreateWorker(), *this);
 }
 
 platform::FileSystem& BenchPlatform::Files()

@@ -5,6 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <mutex>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -74,13 +77,30 @@ public:
     // When the size pass started and ended (first and last size measured).
     std::chrono::steady_clock::time_point firstMeasure, lastMeasure;
     int measures = 0;
+    // Each job of the join's worker: what the join was doing when it was
+    // handed out (jobLabel, set by the benchmark), when it was handed out,
+    // began and ended on the worker, and when the windows' thread took it in.
+    struct WorkerJob {
+        std::string label;
+        Clock::time_point handed, begun, ended, takenIn;
+    };
+    std::vector<WorkerJob> workerJobs;
+    // Each pass that Save As ran in the background: from the call to its
+    // return, and the task's own time on its thread.
+    struct BackgroundPass {
+        double seconds = 0, taskSeconds = 0;
+    };
+    std::vector<BackgroundPass> backgroundPasses;
+    std::function<std::string()> jobLabel;
 
     void Initialize() override { m_real.Initialize(); }
     void SetTitle(const WideString& title) override { m_real.SetTitle(title); }
     void Run(platform::MainWindowView& mainWindow) override { m_real.Run(mainWindow); }
     void ShowException(const std::string& message) override { m_real.ShowException(message); }
     int ShowMessageBox(const WideString& text, const WideString& caption, int flags) override;
-    void Post(std::function<void()> call) override { m_real.Post(std::move(call)); }
+    // A call posted to the event loop (the launch posts the join's first
+    // tick) is timed as a tick of the join timer.
+    void Post(std::function<void()> call) override;
     std::unique_ptr<platform::MainWindowView> CreateMainWindow(platform::MainWindowEvents& events) override
     {
         return m_real.CreateMainWindow(events);
@@ -102,7 +122,7 @@ public:
     // A benchmark's long joins end in nobody's sight by design: they tell the
     // desktop nothing.
     void NotifyElsewhere(platform::MainWindowView&, const WideString&) override {}
-    void RunInBackground(const std::function<void()>& task) override { m_real.RunInBackground(task); }
+    void RunInBackground(const std::function<void()>& task) override;
     platform::SettingsStore& Settings() override { return m_real.Settings(); }
     platform::FileSystem& Files() override;
     platform::CheckCalls& Checks() override { return m_real.Checks(); }
@@ -116,6 +136,8 @@ private:
     TimingApplication& m_app;
     std::unique_ptr<platform::FileSystem> m_files;
     bool m_inTick = false;
+    // Runs `tick`, noting its start, time and file calls as a tick's.
+    void TimedTick(const std::function<void()>& tick);
 };
 
 } // namespace tess::bench

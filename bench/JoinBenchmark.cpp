@@ -128,6 +128,19 @@ struct JoinRun {
     double ticksCopyCpu = 0, ticksPaintCpu = 0; // the same two in CPU time
     double toFirstTick = 0, paintBefore = 0, ticksCopy = 0, ticksPaint = 0, paintBetween = 0, otherBetween = 0,
            lastTickToBox = 0;
+    // Save As returned to the first tick; the worker's jobs by what the join
+    // was doing when each was handed out (the probe, the steps, the end of
+    // the output), their time on the worker; the time from hand-out to the
+    // worker's start of it, and from its end to the tick that took it in.
+    double launchToFirstTick = 0;
+    // Save As's passes in the background: their time from call to return,
+    // and their tasks' own.
+    double backgroundPasses = 0, backgroundTasks = 0;
+    double probeJob = 0, stepJobs = 0, endJobs = 0, jobStarts = 0, jobWaits = 0;
+    int jobCount = 0;
+    std::vector<BenchPlatform::WorkerJob> jobs;
+    std::vector<Clock::time_point> tickStarts;
+    Clock::time_point start, launched;
 };
 
 double Seconds(Clock::duration span)
@@ -155,6 +168,18 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     platform.tickFileCpuSeconds.clear();
     platform.tickPaintBefore.clear();
     platform.messages.clear();
+    platform.workerJobs.clear();
+    platform.backgroundPasses.clear();
+    platform.jobLabel = [&form] {
+        switch (form.Join.State) {
+        case tess::TickState::Probing:
+            return std::string("probe");
+        case tess::TickState::Committing:
+            return std::string("end");
+        default:
+            return std::string("step");
+        }
+    };
     auto& app = static_cast<TimingApplication&>(*qApp);
     app.paintSeconds = 0;
     app.counting = true;
@@ -178,6 +203,21 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     JoinRun run;
     run.seconds = Seconds(platform.boxShown - start);
     run.saveAsSeconds = Seconds(launched - start);
+    run.start = start;
+    run.launched = launched;
+    run.tickStarts = platform.tickStarts;
+    run.jobs = platform.workerJobs;
+    for (const auto& pass : platform.backgroundPasses) {
+        run.backgroundPasses += pass.seconds;
+        run.backgroundTasks += pass.taskSeconds;
+    }
+    for (const auto& job : run.jobs) {
+        const double onWorker = Seconds(job.ended - job.begun);
+        (job.label == "probe" ? run.probeJob : job.label == "end" ? run.endJobs : run.stepJobs) += onWorker;
+        run.jobStarts += Seconds(job.begun - job.handed);
+        run.jobWaits += Seconds(job.takenIn - job.ended);
+        ++run.jobCount;
+    }
     run.ticks = platform.tickSeconds;
     run.tickFiles = platform.tickFileSeconds;
     run.tickCpus = platform.tickCpuSeconds;
@@ -185,6 +225,7 @@ JoinRun Join(TForm1& form, BenchPlatform& platform, const std::vector<std::strin
     const std::size_t n = platform.tickStarts.size();
     if (n > 0) {
         run.toFirstTick = Seconds(platform.tickStarts.front() - start);
+        run.launchToFirstTick = Seconds(platform.tickStarts.front() - launched);
         run.lastTickToBox = Seconds(platform.boxShown - platform.tickStarts.back());
         double inTicks = 0;
         for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -223,6 +264,36 @@ void PrintBreakdown(const std::vector<JoinRun>& runs)
     Print("paint_between_ticks_ms", median(&JoinRun::paintBetween), "ms", "(window paints by the event loop)");
     Print("wait_between_ticks_ms", median(&JoinRun::otherBetween), "ms", "(the timer's wait and other events)");
     Print("last_tick_to_end_box_ms", median(&JoinRun::lastTickToBox), "ms", "(finish, end box on the screen)");
+    Print("save_as_background_ms", median(&JoinRun::backgroundPasses), "ms",
+          "(of Save As, its passes in the background, from call to return)");
+    Print("save_as_background_tasks_ms", median(&JoinRun::backgroundTasks), "ms",
+          "(the same passes' own work on their threads)");
+    Print("save_as_to_first_tick_ms", median(&JoinRun::launchToFirstTick), "ms",
+          "(Save As returned to the first tick: paints, the timer's first wait)");
+    Print("probe_job_ms", median(&JoinRun::probeJob), "ms", "(the probe's reads on the worker)");
+    Print("step_jobs_ms", median(&JoinRun::stepJobs), "ms", "(the steps on the worker)");
+    Print("end_jobs_ms", median(&JoinRun::endJobs), "ms", "(the output sealed and put in place, on the worker)");
+    Print("job_start_waits_ms", median(&JoinRun::jobStarts), "ms", "(hand-out to the worker's start, all jobs)");
+    Print("job_done_waits_ms", median(&JoinRun::jobWaits), "ms",
+          "(a job's end on the worker to the tick that took it in, all jobs)");
+    std::vector<double> counts;
+    for (const auto& run : runs)
+        counts.push_back(run.jobCount);
+    Print("worker_jobs", Median(counts), "", "(jobs handed to the worker in a join)");
+    // One join's jobs in order, from the confirmed name: where each began
+    // and ended on the worker, and when a tick took it in.
+    if (!runs.empty()) {
+        const JoinRun& last = runs.back();
+        std::printf("# %sjobs of the last join (ms from the confirmed name: begun-ended, taken in):", g_prefix.c_str());
+        auto at = [&](Clock::time_point t) { return Seconds(t - last.start) * 1000; };
+        for (const auto& job : last.jobs)
+            std::printf(" %s %.2f-%.2f, %.2f;", job.label.c_str(), at(job.begun), at(job.ended), at(job.takenIn));
+        std::printf(" end box %.2f\n# %sticks of the last join (ms from the confirmed name): Save As returned %.2f;",
+                    last.seconds * 1000, g_prefix.c_str(), at(last.launched));
+        for (const auto& tick : last.tickStarts)
+            std::printf(" %.2f", at(tick));
+        std::printf("\n");
+    }
 }
 
 double TimerTicksPerSecond(int milliseconds)

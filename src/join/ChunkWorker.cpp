@@ -34,6 +34,13 @@ bool ChunkWorker::Done(Job job)
     return true;
 }
 
+void ChunkWorker::Settle()
+{
+    while (m_job != Job::None && !m_worker->WaitIdle(kWaitMs)) {
+    }
+    m_job = Job::None;
+}
+
 void ChunkWorker::HandOutProbe(const WideString& listText)
 {
     Start(Job::Probe, [this, &listText] { m_probed = ProbeInputs(m_platform, listText); });

@@ -110,6 +110,9 @@ public:
     explicit ChunkWorker(platform::Platform& platform);
 
     bool InFlight() const { return m_job != Job::None; }
+    // Waits for the job in flight, however long it takes, and drops what it
+    // found: only where no tick will take it in.
+    void Settle();
 
     // The probe: its timed reads of the inputs of `listText`; the text must
     // stay as it is until they are back. Then its findings, once back,

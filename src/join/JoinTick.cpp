@@ -72,28 +72,25 @@ bool Joiner::CommitStep()
 }
 
 // The last input is done: the output goes to the worker to be sealed, then
-// put in place, and the join finishes only once it is, in this tick when
-// that is quick. The name is touched only once the ticks have seen the seal
-// back, so that a break confirmed until then still leaves it as it was.
-// Returns false when the join ended.
-bool Joiner::CommitOutput()
+// put in place (CommitStep), and the join finishes only once it is, in this
+// tick when that is quick. The name is touched only once the ticks have seen
+// the seal back, so that a break confirmed until then still leaves it as it
+// was.
+void Joiner::SealOutput()
 {
     Join.State = TickState::Committing;
     Join.Sealed = false;
     Copier().HandOutSeal(*Join.Output, Join.ListCopy);
-    return CommitStep();
 }
 
-// The probe reads the first inputs on the worker, as a chunk would be
-// copied, so that a slow input never holds up the windows. The join's clock
-// starts when its findings are back, as it did when the probe ran in Save As.
+// The probe reads the first inputs on the worker, handed out at the launch,
+// so that a slow input never holds up the windows. Its findings are taken
+// in at the end of the launch, or by the first tick that finds them back.
+// The join's clock starts then, as it did when the probe ran in Save As.
 void Joiner::ProbeStep()
 {
     JoinState& join = Join;
-    ChunkWorker& copier = Copier();
-    if (!copier.InFlight())
-        copier.HandOutProbe(join.ListCopy);
-    const std::optional<ProbeFlags> probed = copier.ProbeFinished();
+    const std::optional<ProbeFlags> probed = Copier().ProbeFinished();
     if (!probed)
         return;
     join.ChunkSize = ChooseChunkSize(*probed);
@@ -102,10 +99,15 @@ void Joiner::ProbeStep()
     join.StartTime = m_platform.Time();
 }
 
-bool Joiner::TakeInChunk(std::uint64_t count, const std::optional<std::string>& writeFailure)
+bool Joiner::TakeInChunk(std::uint64_t count, const std::optional<std::string>& writeFailure, bool last)
 {
     JoinState& join = Join;
     join.DoneBytes += static_cast<double>(count);
+    // The output is complete: it goes to be sealed before the windows show
+    // the last bytes, so that the device flushes while they paint. Only the
+    // seal: a break confirmed until its outcome is in still keeps the name.
+    if (last && !writeFailure && !join.ActiveProgressForm->CancelRequested)
+        SealOutput();
     ShowProgress(m_platform, join);
     ReportTaskbar(platform::TaskbarState::Normal);
 
@@ -165,26 +167,22 @@ bool Joiner::CopyStep()
     std::optional<std::string> writeFailure;
     if (finished->end == StepEnd::WriteFailed)
         writeFailure = finished->reason;
-    if (!TakeInChunk(finished->bytes, writeFailure))
+    const bool last = finished->end == StepEnd::ListDone;
+    if (!TakeInChunk(finished->bytes, writeFailure, last))
         return false;
     if (finished->end == StepEnd::Changed) {
         StopJoin(ChangedText(finished->name));
         return false;
     }
-    if (finished->end == StepEnd::ListDone)
-        return CommitOutput();
-    return true;
+    return last ? CommitStep() : true;
 }
 
 bool Joiner::RepairedStep()
 {
     JoinState& join = Join;
     ChunkWorker& copier = Copier();
-    if (!copier.InFlight()) {
-        if (join.RepairedOffset >= join.Repaired->Size())
-            return CommitOutput();
+    if (!copier.InFlight())
         copier.HandOutRepaired(join, join.ActiveProgressForm->CancelRequested != 0);
-    }
     const std::optional<FinishedChunk> finished = copier.ChunkFinished();
     if (!finished)
         return true;
@@ -199,7 +197,10 @@ bool Joiner::RepairedStep()
         return false;
     }
     join.RepairedOffset += static_cast<std::uint64_t>(chunk.count);
-    return TakeInChunk(static_cast<std::uint64_t>(chunk.count), finished->writeFailure);
+    const bool last = join.RepairedOffset >= join.Repaired->Size();
+    if (!TakeInChunk(static_cast<std::uint64_t>(chunk.count), finished->writeFailure, last))
+        return false;
+    return last ? CommitStep() : true;
 }
 
 void Joiner::JoinTimerProc()

@@ -118,13 +118,15 @@ private:
     // opened, copied and closed, and the output committed after the last.
     bool CopyStep();
     // Counts the bytes of a step or a chunk and shows them; ends the join on
-    // a break or a failed write. False when the join ended.
-    bool TakeInChunk(std::uint64_t count, const std::optional<std::string>& writeFailure);
+    // a break or a failed write. The `last` bytes of the output, when neither
+    // ends it, first hand the output out to be sealed. False when the join
+    // ended.
+    bool TakeInChunk(std::uint64_t count, const std::optional<std::string>& writeFailure, bool last);
     // CopyStep for a join with rebuilt bytes, which reads the output's
     // pieces instead of one input after another.
     bool RepairedStep();
-    // Hands the output to the worker to be flushed and put in place.
-    bool CommitOutput();
+    // Hands the output to the worker to be flushed and closed.
+    void SealOutput();
     // Takes in the output once it is in place, and ends the join.
     bool CommitStep();
 

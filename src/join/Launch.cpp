@@ -1,5 +1,6 @@
 // Starts a join whose output is open and whose inputs are measured.
 #include "common/Unit3.h"
+#include "join/ChunkWorker.h"
 #include "join/Joiner.h"
 
 namespace tess {
@@ -13,6 +14,16 @@ void Joiner::LaunchJoin(WideString listText)
     join.InputsOpened = 0;
     join.InputBytesRead = 0;
     join.ChunkBuffer = std::make_unique_for_overwrite<char[]>(kLargeChunk);
+
+    // The probe reads on the worker while the progress window is made; its
+    // findings are taken in at the end, when they are back within a tick's
+    // wait; else the ticks take them in. A launch that failed part of the
+    // way may have left a job out: it is taken back before the list it reads
+    // is replaced.
+    ChunkWorker& copier = Copier();
+    copier.Settle();
+    join.ListCopy = std::move(listText);
+    copier.HandOutProbe(join.ListCopy);
 
     join.ProgressOwner = m_host.CreateProgressWindow(ProgressUse::Join);
     ProgressWindow& progress = *join.ProgressOwner;
@@ -30,7 +41,6 @@ void Joiner::LaunchJoin(WideString listText)
     progress.Label1.Repaint();
     progress.CancelRequested = 0;
 
-    join.ListCopy = std::move(listText);
     join.KernelCopyUnsupported = false;
     join.ChunksPerCall = 1;
     join.ListCursor = 0;
@@ -49,6 +59,13 @@ void Joiner::LaunchJoin(WideString listText)
     if (!m_taskbar)
         m_taskbar = m_platform.CreateTaskbarProgress(m_mainWindow);
     ReportTaskbar(platform::TaskbarState::Normal);
+    ProbeStep();
+    // The first tick comes once the event loop has dealt with what the
+    // launch queued (the progress window's first paint), not a timer period
+    // later: it hands out the first step, or takes in the probe's findings.
+    // It is a tick like the timer's, so a break question opened meanwhile or
+    // an end already reached makes it return at once.
+    m_platform.Post([this] { JoinTimerProc(); });
 }
 
 } // namespace tess

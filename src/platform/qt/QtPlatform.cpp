@@ -9,7 +9,9 @@
 #include <QTime>
 
 #include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "platform/kit/BackgroundThread.h"
@@ -154,12 +156,33 @@ void QtPlatform::RunInBackground(const std::function<void()>& task)
 {
     QEventLoop loop;
     std::exception_ptr failure;
-    // The quit is handled by this loop once it runs: it cannot be missed.
-    std::thread thread = platform::StartBackgroundThread(task, failure, [&loop] {
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    // Whether the task has ended, and the loop that waits for it once the
+    // quick wait is over.
+    struct Ending {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool ended = false;
+        QEventLoop* loop = nullptr;
+    } ending;
+    // The quit is handled by the loop once it runs: it cannot be missed.
+    std::thread thread = platform::StartBackgroundThread(task, failure, [&ending] {
+        const std::lock_guard lock(ending.lock);
+        ending.ended = true;
+        if (QEventLoop* waiting = ending.loop)
+            QMetaObject::invokeMethod(
+                waiting, [waiting] { waiting->quit(); }, Qt::QueuedConnection);
+        ending.changed.notify_all();
     });
-    loop.exec();
+    bool quick = false;
+    {
+        std::unique_lock lock(ending.lock);
+        quick = ending.changed.wait_for(lock, std::chrono::milliseconds(platform::kQuickTaskMs),
+                                        [&ending] { return ending.ended; });
+        if (!quick)
+            ending.loop = &loop;
+    }
+    if (!quick)
+        loop.exec();
     // The task has ended: this waits for nothing but the thread's exit.
     thread.join();
     if (failure)

@@ -100,7 +100,9 @@ void WinPlatform::RunInBackground(const std::function<void()>& task)
     std::thread thread = platform::StartBackgroundThread(task, failure, [ended] { SetEvent(ended); });
     bool quit = false;
     int quitCode = 0;
-    while (MsgWaitForMultipleObjects(1, &ended, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+    // A quick task is waited for without dispatching what came in meanwhile.
+    const bool quick = WaitForSingleObject(ended, platform::kQuickTaskMs) == WAIT_OBJECT_0;
+    while (!quick && MsgWaitForMultipleObjects(1, &ended, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
         MSG message;
         while (!quit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {

@@ -17,6 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <future>
+#include <stdexcept>
+
 #include "common/DirectoryMemory.h"
 #include "gui/support/EventWaits.h"
 #include "gui/support/GuiSession.h"
@@ -125,6 +129,8 @@ private slots:
     void messageBoxStyles_data();
     void messageBoxStyles();
     void timerTicksWhileBoxIsOpen();
+    void runInBackgroundWaitsForItsTask_data();
+    void runInBackgroundWaitsForItsTask();
     void exceptionInHandlerIsReported();
     void exceptionInTimerTickIsReported();
     void postMinimizeMinimises();
@@ -550,6 +556,50 @@ void MainWindowTest::messageBoxStyles()
     // Shown as written: a line feed breaks the line, markup stays text.
     QCOMPARE(seen.text, QStringLiteral("First line\n<b>\"/tmp/x\"</b>"));
     QCOMPARE(seen.format, Qt::PlainText);
+}
+
+// A task that ends at once is waited for, and one that needs the event loop
+// to go on meanwhile gets it: it ends only once a call queued on the loop
+// has run. Either way, what the task wrote, or what it threw, is the
+// caller's once RunInBackground returns.
+void MainWindowTest::runInBackgroundWaitsForItsTask_data()
+{
+    QTest::addColumn<bool>("needsTheLoop");
+    QTest::addColumn<bool>("throws");
+    QTest::newRow("quick") << false << false;
+    QTest::newRow("waiting for the loop") << true << false;
+    QTest::newRow("throwing") << false << true;
+}
+
+void MainWindowTest::runInBackgroundWaitsForItsTask()
+{
+    QFETCH(bool, needsTheLoop);
+    QFETCH(bool, throws);
+    QtPlatform platform;
+    std::promise<void> loopRan;
+    std::future<void> loopRanSeen = loopRan.get_future();
+    if (needsTheLoop)
+        QMetaObject::invokeMethod(
+            qApp, [&loopRan] { loopRan.set_value(); }, Qt::QueuedConnection);
+    int written = 0;
+    bool released = !needsTheLoop;
+    bool thrown = false;
+    try {
+        platform.RunInBackground([&] {
+            // Only a loop that stands still would leave this waiting; the
+            // guard then ends the task and the test reports it.
+            if (needsTheLoop)
+                released = loopRanSeen.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+            written = 42;
+            if (throws)
+                throw std::runtime_error("disk gone");
+        });
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+    QVERIFY2(released, "the event loop did not run while the task waited for it");
+    QCOMPARE(written, 42);
+    QCOMPARE(thrown, throws);
 }
 
 void MainWindowTest::timerTicksWhileBoxIsOpen()

@@ -2,6 +2,8 @@
 // each one finish: one chunk at a time, the bar moved only by finished
 // chunks, a break honoured after the chunk in flight, failures reported with
 // the reason of the call that failed.
+#include <utility>
+
 #include "JoinFixture.h"
 
 namespace tess::testing_join {
@@ -210,6 +212,53 @@ TEST(ChunkHandOffThreadTest, AJoinOnTheWorkerThreadGivesEveryByteInOrder)
         EXPECT_EQ(window.Join.DoneBytes, static_cast<double>(expected.size()));
         EXPECT_EQ(fresh.messages.back().Text(), "Joining finished (elapsed time: 0:0'00\").");
         EXPECT_EQ(fresh.files.OpenHandles(), 0);
+    }
+}
+
+// The probe goes out with the launch, before the progress window is made.
+// Back before the launch ends, its findings are taken in there; still out,
+// the first tick that finds it back takes it in. No step goes out with the
+// launch itself: the first tick, posted by the launch to come once the event
+// loop has painted, hands it out, or takes in the findings still out.
+TEST(LaunchTest, TheProbesFindingsAreTakenInByTheLaunchWhenBack)
+{
+    const struct {
+        const char* what;
+        bool probeHeld;
+        TickState afterLaunch;
+        // The fake's worker runs a step as it goes out: the posted tick
+        // that hands out the one step of this join takes it in and ends it.
+        int joiningAfterThePostedTick;
+        int timerTicksToTheEnd;
+    } cases[] = {
+        {"the probe back within the launch", false, TickState::Opening, 0, 0},
+        {"the probe still out", true, TickState::Probing, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        fresh.holdWorkerTasks = c.probeHeld;
+        fresh.files.AddFile(u"/in/a", "AAAA");
+        fresh.mainWindow->list.items = {u"/in/a"};
+        fresh.saveAnswers.push_back(Wide(kOut));
+        window.OnSaveAs();
+        ASSERT_EQ(window.Joining, 1);
+        ASSERT_NE(fresh.worker, nullptr);
+        EXPECT_EQ(window.Join.State, c.afterLaunch);
+        EXPECT_EQ(fresh.worker->starts, 1) << "only the probe goes out with the launch";
+        EXPECT_EQ(window.Join.ChunkSize != 0, !c.probeHeld) << "the probe's findings";
+        EXPECT_EQ(fresh.files.PendingContents(Wide(kOut)), "");
+        ASSERT_EQ(fresh.posted.size(), 1u) << "the first tick";
+        fresh.holdWorkerTasks = false;
+        fresh.RunWorkerTask();
+        for (auto& call : std::exchange(fresh.posted, {}))
+            call();
+        EXPECT_EQ(window.Joining, c.joiningAfterThePostedTick);
+        EXPECT_EQ(fresh.TickUntilStopped(10), c.timerTicksToTheEnd);
+        EXPECT_EQ(fresh.worker->starts, 4) << "the probe, the step, the seal, the commit";
+        EXPECT_EQ(fresh.files.Contents(Wide(kOut)), "AAAA");
+        EXPECT_EQ(fake::Utf8(fresh.messages.back().text), "Joining finished (elapsed time: 0:0'00\").");
     }
 }
 

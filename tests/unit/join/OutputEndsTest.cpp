@@ -261,6 +261,74 @@ TEST_F(JoinTest, ASlowFlushLeavesTheWindowsAnswering)
     ExpectReleased();
 }
 
+// The join of "AAAA" into a file holding `old`, its replacement agreed to,
+// with the worker's tasks held until the test runs them.
+void HeldJoinOver(FakePlatform& fresh, const char* old)
+{
+    fresh.holdWorkerTasks = true;
+    fresh.files.AddFile(u"/in/a", "AAAA");
+    fresh.files.AddFile(Wide(kOut), old);
+    fresh.mainWindow->list.items = {u"/in/a"};
+    fresh.saveAnswers.push_back(Wide(kOut));
+    fresh.answers = {Answer::Yes}; // overwrite
+}
+
+// The tick that takes in the last bytes hands the output out to be sealed
+// and shows the bytes: the device flushes while the windows paint. A break
+// confirmed while the last step was out hands out no seal: the join is
+// broken, and the file of that name stays as it was.
+TEST_F(JoinTest, TheTickOfTheLastBytesHandsOutTheSealAndShowsThem)
+{
+    const struct {
+        const char* what;
+        bool breakDuringTheStep;
+        int startsAfterTheTick; // the probe, the step, then the seal
+        TickState state;
+        int position;
+        const char* percent;
+    } cases[] = {
+        {"no break", false, 3, TickState::Committing, 1000, "100%"},
+        {"a break confirmed meanwhile", true, 2, TickState::Opening, 1000, "100%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        TForm1 window(fresh);
+        HeldJoinOver(fresh, kOld);
+        window.OnSaveAs();
+        RunProbe(fresh, window);
+        ASSERT_EQ(window.Join.State, TickState::Opening);
+        fresh.Tick(); // the one step goes out
+        ASSERT_EQ(fresh.worker->starts, 2);
+        ProgressWindow& progress = *window.ProgressForm;
+        if (c.breakDuringTheStep) {
+            fresh.answers = {Answer::Yes};
+            window.ProgressForm->OnCancel();
+        }
+        ASSERT_TRUE(fresh.RunWorkerTask());
+        const std::size_t boxes = fresh.messages.size(); // the overwrite question's
+        fresh.Tick();
+        EXPECT_EQ(fresh.worker->starts, c.startsAfterTheTick);
+        EXPECT_EQ(window.Join.State, c.state);
+        if (!c.breakDuringTheStep) {
+            EXPECT_NE(fresh.worker->held, nullptr) << "the seal is not on the worker";
+            EXPECT_EQ(progress.ProgressBar1.Position(), c.position);
+            EXPECT_EQ(fake::Utf8(progress.Label2.Caption()), c.percent);
+            EXPECT_EQ(fresh.messages.size(), boxes) << "an end before the output was in place";
+            fresh.holdWorkerTasks = false;
+            fresh.RunWorkerTask();
+            fresh.TickUntilStopped(10);
+        }
+        ASSERT_FALSE(fresh.messages.empty());
+        EXPECT_EQ(fake::Utf8(fresh.messages.back().text), c.breakDuringTheStep
+                                                              ? "Joining broken by user (elapsed time: 0:0'00\")."
+                                                              : "Joining finished (elapsed time: 0:0'00\").");
+        EXPECT_EQ(fresh.files.Contents(Wide(kOut)), c.breakDuringTheStep ? kOld : "AAAA");
+        EXPECT_TRUE(fresh.files.pendingOutputs.empty()) << "a new output was left behind";
+        EXPECT_EQ(window.Joining, 0);
+    }
+}
+
 // Escape at 100 % while a slow device takes the flush, and Yes: the join is
 // broken, and the file of that name stays as it was. Once the rename went
 // out, the break comes too late and the join finishes.
@@ -279,12 +347,7 @@ TEST_F(JoinTest, ABreakConfirmedDuringTheFlushKeepsTheOldFile)
         SCOPED_TRACE(c.what);
         FakePlatform fresh;
         TForm1 window(fresh);
-        fresh.holdWorkerTasks = true;
-        fresh.files.AddFile(u"/in/a", "AAAA");
-        fresh.files.AddFile(Wide(kOut), "the old file");
-        fresh.mainWindow->list.items = {u"/in/a"};
-        fresh.saveAnswers.push_back(Wide(kOut));
-        fresh.answers = {Answer::Yes}; // overwrite
+        HeldJoinOver(fresh, "the old file");
         window.OnSaveAs();
         for (int tick = 0; tick < 20; ++tick) {
             fresh.Tick();
