@@ -1,5 +1,7 @@
 #include "join/ChunkCopy.h"
 
+#include <algorithm>
+
 namespace tess {
 
 std::uint32_t KernelCopySize(std::uint32_t size)
@@ -9,8 +11,10 @@ std::uint32_t KernelCopySize(std::uint32_t size)
 
 std::uint32_t AskedBytes(const ChunkRequest& request, bool written)
 {
-    const std::uint32_t bytes = (written ? KernelCopySize(request.size) : request.size) * request.chunks;
-    if (!written || request.chunks == 1 || bytes <= kCopyAlignment)
+    if (!written)
+        return request.size * std::max<std::uint32_t>(1, std::min(request.chunks, request.bufferChunks));
+    const std::uint32_t bytes = KernelCopySize(request.size) * request.chunks;
+    if (request.chunks == 1 || bytes <= kCopyAlignment)
         return bytes;
     // Less than kCopyAlignment is cut, so some bytes remain.
     return bytes - static_cast<std::uint32_t>((request.inputOffset + bytes) % kCopyAlignment);

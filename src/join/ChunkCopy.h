@@ -17,9 +17,11 @@ struct ChunkRequest {
     platform::PendingOutput* output = nullptr;
     char* buffer = nullptr; // ChunkBuffer
     std::uint32_t size = 0; // ChunkSize
-    // Consecutive chunks of the input that this one call moves: the buffer
-    // holds `size` times as many bytes.
+    // Consecutive chunks of the input that this one call moves. A kernel
+    // copy may move more than the buffer holds; a read moves at most
+    // `bufferChunks` of them.
     std::uint32_t chunks = 1;
+    std::uint32_t bufferChunks = 1;
     // The bytes of the input read before this call.
     std::uint64_t inputOffset = 0;
     bool kernelCopyUnsupported = false;
@@ -44,11 +46,16 @@ struct Chunk {
 // blocks that a chunk boundary would cut.
 inline constexpr std::uint32_t kCopyAlignment = 1U << 20;
 
+// The most one kernel copy asks for. A file system that shares blocks moves
+// an aligned part in a few calls of this size instead of a call per chunk.
+inline constexpr std::uint32_t kMostCopyBytes = 1U << 30;
+
 // The bytes a kernel copy of a chunk of `size` asks for.
 std::uint32_t KernelCopySize(std::uint32_t size);
 
-// The bytes the call of `request` asks for: `chunks` times the chunk, or
-// times KernelCopySize of it when the bytes were copied inside the kernel.
+// The bytes the call of `request` asks for: `chunks` times KernelCopySize of
+// the chunk when the bytes were copied inside the kernel, else as many of
+// the chunks as the buffer holds.
 // A kernel copy of several chunks that comes to more than kCopyAlignment
 // ends at a whole multiple of it in the input, as the chunks of a large one
 // start at one: the calls after it then start there too, which lets the

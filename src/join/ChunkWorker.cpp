@@ -121,13 +121,21 @@ FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock,
             name = list.substr(static_cast<std::size_t>(at.listCursor - 2 - at.nameLength),
                                static_cast<std::size_t>(at.nameLength));
         }
-        const std::uint32_t most = request.size == 0 ? 1 : request.bufferBytes / request.size;
+        // A read moves what the buffer holds; a kernel copy, which needs no
+        // buffer, may move more.
+        const std::uint32_t bufferChunks =
+            request.size == 0 ? 1 : std::max<std::uint32_t>(1, request.bufferBytes / request.size);
+        const std::uint32_t most =
+            at.kernelCopyUnsupported || request.size == 0
+                ? bufferChunks
+                : std::max(bufferChunks, kMostCopyBytes / std::max<std::uint32_t>(1, KernelCopySize(request.size)));
         ChunkRequest chunkRequest;
         chunkRequest.input = at.input;
         chunkRequest.output = request.output;
         chunkRequest.buffer = request.buffer;
         chunkRequest.size = request.size;
         chunkRequest.chunks = request.readOnly ? 1 : std::clamp<std::uint32_t>(at.chunksPerCall, 1, most);
+        chunkRequest.bufferChunks = bufferChunks;
         chunkRequest.inputOffset = at.inputBytesRead;
         chunkRequest.kernelCopyUnsupported = at.kernelCopyUnsupported;
         chunkRequest.readOnly = request.readOnly;

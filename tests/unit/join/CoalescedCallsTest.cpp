@@ -34,14 +34,18 @@ struct SmallChunkJoin {
     TForm1 form{platform};
     std::size_t probeReads = 0;
     std::string expected;
+    std::int32_t chunkSize;
 
-    SmallChunkJoin(const std::vector<std::size_t>& sizes, bool kernelCopies)
+    // With `updatable` inputs, which the probe of a quick device gives the
+    // large chunk.
+    SmallChunkJoin(const std::vector<std::size_t>& sizes, bool kernelCopies, bool updatable = false)
+        : chunkSize(updatable ? kLargeChunk : kSmallChunk)
     {
         platform.files.copyUnsupported = !kernelCopies;
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             const auto name = Wide("/in/" + std::to_string(i));
             const std::string bytes = Bytes(sizes[i], static_cast<char>('a' + i));
-            platform.files.AddFile(name, bytes).updatable = false;
+            platform.files.AddFile(name, bytes).updatable = updatable;
             platform.mainWindow->list.items.push_back(name);
             expected += bytes;
         }
@@ -51,7 +55,7 @@ struct SmallChunkJoin {
         platform.saveAnswers.push_back(Wide(kOut));
         form.OnSaveAs();
         RunProbe(platform, form);
-        ASSERT_EQ(form.Join.ChunkSize, kSmallChunk);
+        ASSERT_EQ(form.Join.ChunkSize, chunkSize);
         platform.files.secondsPerCall = secondsPerCall;
         probeReads = platform.files.readRequests.size();
     }
@@ -145,13 +149,44 @@ TEST(CoalescedCallsTest, KernelCopiesOfSeveralChunksEndAtWholeMebibytes)
     EXPECT_EQ(join.LastText(), kFinished);
     const std::vector<std::uint32_t>& copies = join.platform.files.copyRequests;
     // 1, 2, 4, 8 and 16 chunks (1,048,560 bytes, under 1 MiB), then 32
-    // chunks cut to end at 3 MiB, 64 at 6 MiB, 128 at 13 MiB, the buffer's
-    // 152 at 22 MiB, and 9 MiB asked of the last 6.6 MiB: the input's end.
+    // chunks cut to end at 3 MiB, 64 at 6 MiB, 128 at 13 MiB, 256 at 28 MiB
+    // (a kernel copy needs no buffer, so it grows past the 152 chunks that
+    // the buffer holds), and 31 MiB asked of the last 0.6 MB: the input's
+    // end.
     const std::vector<std::uint32_t> expected = {
         kChunk,   2 * kChunk, 4 * kChunk, 8 * kChunk, 16 * kChunk, 3 * kMiB - 31 * kChunk,
-        3 * kMiB, 7 * kMiB,   9 * kMiB,   9 * kMiB};
+        3 * kMiB, 7 * kMiB,   15 * kMiB,  31 * kMiB};
     EXPECT_EQ(copies, expected);
     EXPECT_TRUE(join.JoinReads().empty());
+}
+
+// The large chunk copied inside the kernel on a device that answers at once
+// (a file system that shares blocks) grows past the buffer too. When such a
+// copy fails, the chunk read again to name the failing side is no larger
+// than the buffer, and the join ends with the write failure.
+TEST(CoalescedCallsTest, KernelCopiesOfLargeChunksGrowPastTheBuffer)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the output fills up" : "the whole input");
+        SmallChunkJoin join({100'000'000}, true, true);
+        join.Start(0.0001);
+        if (fails)
+            join.platform.files.writeLimit = 60'000'000;
+        join.platform.TickUntilStopped(10'000);
+        const std::vector<std::uint32_t>& copies = join.platform.files.copyRequests;
+        ASSERT_FALSE(copies.empty());
+        EXPECT_GT(*std::max_element(copies.begin(), copies.end()), kLargeChunk);
+        const std::vector<std::uint32_t> reads = join.JoinReads();
+        EXPECT_TRUE(std::all_of(reads.begin(), reads.end(), [](std::uint32_t n) { return n <= kLargeChunk; }));
+        if (fails) {
+            EXPECT_EQ(join.LastText().rfind("Joining stopped: cannot write the output file", 0), 0U) << join.LastText();
+            EXPECT_EQ(join.platform.files.Find(Wide(kOut)), nullptr);
+        } else {
+            EXPECT_LT(copies.size(), 100'000'000 / kLargeChunk);
+            EXPECT_EQ(join.LastText(), kFinished);
+            EXPECT_EQ(join.Output(), join.expected);
+        }
+    }
 }
 
 // Another input may lie on another device: its first call is one chunk
