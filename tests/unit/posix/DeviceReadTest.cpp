@@ -83,6 +83,12 @@ std::vector<std::string> Md5Of(const std::string& bytes, const std::vector<std::
     return digests;
 }
 
+// Each case changes the device under a cache that holds the file. Where the
+// cache no longer gives the bytes written once the device has changed (its
+// pages let go, now and then under the load of the tests beside it), the
+// case cannot tell the device from the cache.
+constexpr const char* kCacheDropped = "the cache no longer held the file's bytes once the device changed under it";
+
 // Whether the file system of `path` takes reads past the cache.
 bool TakesDirectReads(const std::string& path)
 {
@@ -296,7 +302,8 @@ TEST(DeviceReadTest, ReadsTheDeviceAndLeavesTheCache)
     if (!TakesDirectReads(output))
         GTEST_SKIP() << "this ext4 takes no direct reads";
     ASSERT_TRUE(disk.OverwriteOnDevice(output, onDevice, cached));
-    ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(cached)) << "the cache no longer held the file";
+    if (HashFile(output, HashSource::Any) != Md5Of(cached))
+        GTEST_SKIP() << kCacheDropped;
 
     const std::vector<std::uint64_t> pieces{8 << 20, 1, (9 << 20) + 12'344};
     const struct {
@@ -334,7 +341,8 @@ TEST(DeviceReadTest, ReadsTheDeviceWhereDirectReadsAreRefused)
         GTEST_SKIP() << "this kernel's squashfs takes direct reads";
     ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(cached));
     ASSERT_TRUE(disk.OverwriteOnDevice(output, onDevice, cached));
-    ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(cached)) << "the cache no longer held the file";
+    if (HashFile(output, HashSource::Any) != Md5Of(cached))
+        GTEST_SKIP() << kCacheDropped;
     EXPECT_EQ(HashFile(output, HashSource::Device), Md5Of(onDevice));
 }
 
@@ -355,7 +363,8 @@ TEST(DeviceReadTest, ReadsTheDeviceOnCompressedBtrfs)
     const std::string output = disk.Path("output.bin");
     ASSERT_TRUE(WriteSynced(output, bytes));
     ASSERT_TRUE(disk.DamageOnBtrfs(output));
-    ASSERT_EQ(HashFile(output, HashSource::Any), Md5Of(bytes)) << "the cache no longer held the file";
+    if (HashFile(output, HashSource::Any) != Md5Of(bytes))
+        GTEST_SKIP() << kCacheDropped;
     EXPECT_EQ(HashFile(output, HashSource::Device), std::nullopt) << "the device's damaged bytes were not read";
 }
 
