@@ -125,10 +125,9 @@ FinishedStep RunJoinStep(platform::FileSystem& files, platform::Platform& clock,
         // buffer, may move more.
         const std::uint32_t bufferChunks =
             request.size == 0 ? 1 : std::max<std::uint32_t>(1, request.bufferBytes / request.size);
-        const std::uint32_t most =
-            at.kernelCopyUnsupported || request.size == 0
-                ? bufferChunks
-                : std::max(bufferChunks, kMostCopyBytes / std::max<std::uint32_t>(1, KernelCopySize(request.size)));
+        const std::uint32_t most = at.kernelCopyUnsupported || request.size == 0
+                                       ? bufferChunks
+                                       : std::max(bufferChunks, kMostCopyBytes / KernelCopySize(request.size));
         ChunkRequest chunkRequest;
         chunkRequest.input = at.input;
         chunkRequest.output = request.output;

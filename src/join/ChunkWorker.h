@@ -61,7 +61,7 @@ struct StepRequest {
     StepPosition position;
     platform::PendingOutput* output = nullptr;
     char* buffer = nullptr;
-    // The bytes the buffer holds, which bound how many chunks one call moves.
+    // The bytes the buffer holds, which bound how many chunks one read moves.
     std::uint32_t bufferBytes = 0;
     std::uint32_t size = 0;
     // A join being broken: one chunk read (the input opened first where none
@@ -86,7 +86,8 @@ struct FinishedStep {
 // call took `seconds` in a step of `budgetSeconds`: twice as many (at most
 // `most`) after a call that came back well inside the budget, about as many
 // as take a quarter of it after a slow one (at least one), else as many. On
-// a quick device the calls grow until each moves the buffer's worth; on a
+// a quick device the calls grow until each moves `most` (the buffer's worth
+// for a read, up to kMostCopyBytes for a kernel copy); on a
 // slow one, where a chunk takes a good part of the budget, a call stays one
 // chunk, so that a step, and the break that waits for it, still ends about
 // one chunk after its budget.

@@ -95,7 +95,8 @@ struct JoinState {
     bool KernelCopyUnsupported = false;
     // How many consecutive chunks of the current input a step's next call
     // moves: one at each input's start, more while the device answers well
-    // inside a step's budget, never more than ChunkBuffer holds.
+    // inside a step's budget: for a read never more than ChunkBuffer holds,
+    // for a kernel copy up to kMostCopyBytes.
     std::uint32_t ChunksPerCall = 1;
     // A join that rebuilds from recovery files reads its output from here,
     // piece by piece, instead of the inputs one after another; the bytes of
