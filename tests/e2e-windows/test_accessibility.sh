@@ -69,6 +69,10 @@ done
 echo "$TEST_NAME: attention asked for: $(tr '\n' ' ' <"$work/attention")"
 [ -n "$flashed" ] || fail "the end of the join asked for no attention"
 grep -qx "$(printf '0x%x' "$main")" "$work/attention" || fail "attention was asked for another window than the main one"
+# The user comes back: the other program goes, and the box takes the keys.
+kill "$elsewhere_pid" 2>/dev/null
+wait "$elsewhere_pid" 2>/dev/null
+elsewhere_pid=
 answer_box Info Return
 kill "$hold_pid" 2>/dev/null
 wait "$hold_pid" 2>/dev/null
